@@ -1,0 +1,89 @@
+// Components: plain classes with virtual lifecycle hooks, owned by a scene object.
+//
+// When each hook runs (the engine's frame order is in Engine.h):
+//   Awake       once, when the component is first in a scene while its object is active in the
+//               hierarchy: at AddComponent on a live object, when a detached tree is attached,
+//               or when an inactive object is first activated. Runs even if the component is
+//               disabled. Within one activation, objects are visited parent first, and each
+//               component's Awake is followed at once by its OnEnable.
+//   OnEnable    after Awake, and each time the component becomes enabled and its object active
+//               in the hierarchy again.
+//   Start       once, at step 4 of the first frame that begins with the component enabled
+//               (objects made during a frame start in the next frame), before its first Update.
+//   Update      every frame at step 5 while enabled and active, after it has started; a
+//               component enabled during step 5 is not updated until the next frame.
+//   OnPointerDown  at step 3 when the pointer is pressed on a world Collider of its object and no
+//               user-interface element took the press.
+//   OnTriggerBegin / OnTriggerEnd  when a trigger volume of its object starts or stops
+//               overlapping another (step 8, or at once on Physics::Refresh). An End is also
+//               reported when either volume is disabled or destroyed.
+//   OnDisable   when the component stops being enabled-and-active (disable, deactivation,
+//               destruction). Its routines stop when its object is deactivated.
+//   OnDestroy   once, when the component or its object is destroyed, if Awake had run.
+// A destroyed component gets no further calls. Its memory stays valid until the end of the
+// frame, so a hook that destroys its own object may finish running safely (it should not touch
+// other objects through raw pointers afterwards; test Refs).
+#pragma once
+
+#include <string>
+
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+
+namespace ws {
+
+class SceneObject;
+class TriggerVolume;
+
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  SceneObject& Object() const { return *object_; }
+  const AliveHandle& Liveness() const { return alive_; }
+  bool IsDestroyed() const { return !alive_->alive; }
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+  bool HasStarted() const { return started_; }
+  // The name of the concrete class without namespace ("PopupPause").
+  std::string TypeName() const;
+
+  // Starts a routine owned by this component; it runs at once up to its first wait. Starting a
+  // routine on an inactive object logs an error and does nothing.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopAllRoutines();
+
+  // While true (and the component is active and enabled), the window loop keeps drawing frames
+  // at the target rate even if nothing else moves. Use for continuous animations.
+  void SetWantsFrames(bool wants);
+  bool WantsFrames() const { return wantsFrames_; }
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnPointerDown() {}
+  virtual void OnTriggerBegin(TriggerVolume& /*mine*/, TriggerVolume& /*other*/) {}
+  virtual void OnTriggerEnd(TriggerVolume& /*mine*/, TriggerVolume& /*other*/) {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class Engine;
+  friend class SceneObject;
+  SceneObject* object_ = nullptr;
+  AliveHandle alive_ = std::make_shared<AliveToken>();
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool wantsFrames_ = false;
+  bool destroying_ = false;
+};
+
+}  // namespace ws

@@ -1,0 +1,265 @@
+// The engine: owner of the scene tree, the clock, the frame loop and the services under it.
+// It knows nothing about pipes.
+//
+// Frame order (Engine::Step):
+//   1. platform events -> input state      2. drain the main-thread work queue
+//   3. pointer dispatch (UI, then world)    4. Start for components that have not started
+//   5. Update                               6. resume routines
+//   7. advance tweens                       8. trigger step (overlap begin/end reports)
+//   9. render (when a renderer is attached and a frame is wanted)
+//  10. end-of-frame routines and callbacks (screenshots)
+//  11. deferred destroys, then a pending scene load; memory of destroyed objects is freed
+//
+// Scenes are built by registered builder functions and loaded by name. Loading destroys the
+// current scene's objects (their OnDisable/OnDestroy run), fires the scene-unloaded notification,
+// then builds the new scene, whose components are created and awoken after that notification.
+// Objects marked DontDestroyOnLoad live in the persistent scene and survive every load.
+//
+// One engine is current at a time (Engine::Current()); tests make a fresh one per case.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Input.h"
+#include "engine/Physics.h"
+#include "engine/Random.h"
+#include "engine/Routine.h"
+#include "engine/SceneObject.h"
+#include "engine/Tween.h"
+#include "engine/WorkQueue.h"
+
+namespace ws {
+
+struct Scene {
+  std::string name;
+  bool persistent = false;
+  std::vector<std::unique_ptr<SceneObject>> roots;
+};
+
+struct TimeState {
+  float deltaTime = 0;          // scaled, seconds
+  float unscaledDeltaTime = 0;  // real frame time, seconds
+  double time = 0;              // scaled time since start
+  double unscaledTime = 0;      // real time since start
+  float timeScale = 1;
+  long long frameCount = 0;     // number of the frame running now (the first frame is 1)
+  int targetFrameRate = 60;
+};
+
+// Progress of an asynchronous scene load; the switch happens once progress reaches 0.9 and
+// allowSceneActivation is true.
+struct SceneLoadOperation {
+  std::string scene;
+  float progress = 0;
+  bool allowSceneActivation = true;
+  bool isDone = false;
+};
+
+class FrameRenderer {
+ public:
+  virtual ~FrameRenderer() = default;
+  virtual void Render() = 0;
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  static Engine& Current();
+  static bool HasCurrent();
+
+  // ---- frames ----
+  // Runs one whole frame with the given real frame time (scaled by timeScale for game time).
+  void Step(float unscaledDt);
+  const TimeState& Time() const { return time_; }
+  void SetTimeScale(float s) { time_.timeScale = s < 0 ? 0 : s; }
+  void SetTargetFrameRate(int fps) { time_.targetFrameRate = fps > 0 ? fps : 60; }
+  int Phase() const { return phase_; }  // the frame step running now (0 outside a frame)
+
+  // ---- idle support for the window loop ----
+  // True while anything moves: tweens, routines that wait for frames or conditions, components
+  // that asked for frames, queued input or work, pending destroys or loads, or a redraw asked.
+  bool WantsFrames() const;
+  // Seconds of real time until the next timed routine wakes (nullopt: none pending).
+  std::optional<double> SecondsUntilNextWake() const;
+  void RequestRedraw() { redraw_ = true; }
+  bool ConsumeRedraw();
+
+  // ---- scenes ----
+  using SceneBuilder = std::function<void(Engine&)>;
+  void RegisterScene(const std::string& name, SceneBuilder builder);
+  bool HasScene(const std::string& name) const { return builders_.count(name) > 0; }
+  // Switches at the end of the current frame (immediately when called outside a frame).
+  void LoadScene(const std::string& name);
+  std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name);
+  const std::string& ActiveSceneName() const { return active_->name; }
+  Scene& ActiveScene() { return *active_; }
+  Scene& PersistentScene() { return persistent_; }
+  // Called after a scene's objects are gone and before the next scene is built.
+  using SceneListener = std::function<void(const std::string&)>;
+  static int AddSceneUnloadedListener(SceneListener listener);  // process-wide
+  static void RemoveSceneUnloadedListener(int id);
+
+  // ---- objects ----
+  // A new root object in the active scene (or under `parent`); it is live at once.
+  SceneObject* CreateObject(const std::string& name, SceneObject* parent = nullptr);
+  // A root that is not in any scene yet; build it, then Attach it.
+  std::unique_ptr<SceneObject> CreateDetached(const std::string& name);
+  SceneObject* Attach(std::unique_ptr<SceneObject> obj, SceneObject* parent = nullptr, bool keepWorld = false);
+  void DontDestroyOnLoad(SceneObject* obj);
+  // Destroy at the end of the frame (step 11) / at once. Destroying a parent destroys its
+  // subtree. Either way the object's Refs read dead from the moment it is destroyed.
+  void Destroy(SceneObject* obj);
+  void Destroy(Component* c);
+  void DestroyNow(SceneObject* obj);
+  void DestroyNow(Component* c);
+
+  template <typename T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    T* found = nullptr;
+    VisitAll([&](SceneObject& o) {
+      if (found || (!includeInactive && !o.ActiveInHierarchy())) return;
+      for (auto& c : o.Components())
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !t->IsDestroyed()) { found = t; return; }
+    });
+    return found;
+  }
+  template <typename T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    VisitAll([&](SceneObject& o) {
+      if (!includeInactive && !o.ActiveInHierarchy()) return;
+      for (auto& c : o.Components())
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !t->IsDestroyed()) out.push_back(t);
+    });
+    return out;
+  }
+  SceneObject* FindObject(const std::string& name) const;  // active objects, depth first
+  // Visits every object of the active and the persistent scene, parents before children.
+  void VisitAll(const std::function<void(SceneObject&)>& f) const;
+
+  // ---- templates ----
+  using TemplateBuilder = std::function<void(SceneObject& root)>;
+  void RegisterTemplate(const std::string& name, TemplateBuilder builder,
+                        std::optional<std::type_index> rootType = std::nullopt);
+  bool HasTemplate(const std::string& name) const { return templates_.count(name) > 0; }
+  // Builds the template's tree detached, then attaches it under `parent` (or as a scene root).
+  SceneObject* Instantiate(const std::string& templateName, SceneObject* parent = nullptr);
+  // The name of the first registered template whose root carries component type T.
+  template <typename T>
+  std::optional<std::string> FindTemplateFor() const { return FindTemplateFor(std::type_index(typeid(T))); }
+  std::optional<std::string> FindTemplateFor(std::type_index type) const;
+
+  // ---- services ----
+  WorkQueue& Work() { return work_; }
+  Input& GetInput() { return input_; }
+  Physics& GetPhysics() { return physics_; }
+  TweenManager& GetTweens() { return tweens_; }
+  Random& Rng() { return random_; }
+  // The logical screen (canvas) size in pixels; the window host keeps it current.
+  Vec2 ScreenSize() const { return screenSize_; }
+  void SetScreenSize(Vec2 s) { screenSize_ = s; redraw_ = true; }
+  void SetRenderer(FrameRenderer* r) { renderer_ = r; }
+  FrameRenderer* Renderer() const { return renderer_; }
+  // Runs once at step 10 of the current (or next) frame; screenshots use it.
+  void AtEndOfFrame(std::function<void()> f) { endOfFrame_.push_back(std::move(f)); }
+  // Whether step 9 draws: the host decides (headless hosts draw only for screenshots).
+  void SetRenderEveryFrame(bool on) { renderEveryFrame_ = on; }
+  void RenderNow();
+  size_t ObjectCount() const;
+
+  // ---- used by components and objects ----
+  RoutineHandle StartRoutine(Component* owner, Routine routine);
+  void StopRoutinesOf(const Component* owner);
+  void StopRoutinesOfObject(const SceneObject* obj);  // subtree
+  void ActivateTree(SceneObject* obj);    // awake/enable after an object became active
+  void DeactivateTree(SceneObject* obj);  // disable after an object became inactive
+  void ActivateComponent(Component* c);  // awake/enable one component on an active object
+  bool ActivationSuspended() const { return suspendActivation_ > 0; }
+  long long FrameNumber() const { return time_.frameCount; }
+  void EnableComponent(Component* c);
+  void DisableComponent(Component* c);
+  void QueueStart(Component* c);
+  void MarkDirty() { redraw_ = true; }
+  size_t RoutineCount() const;
+
+ private:
+  struct RoutineRecord {
+    Component* owner;
+    AliveHandle ownerAlive;
+    const SceneObject* ownerObject;
+    Routine::Handle handle;
+    std::shared_ptr<RoutineState> state;
+  };
+  void DispatchPointer(const std::vector<Input::Transition>& transitions);
+  void RunStarts();
+  void RunUpdates();
+  void ResumeRoutines(bool endOfFramePass);
+  void Resume(RoutineRecord& r);
+  void SweepRoutines();
+  void RunDeferredDestroys();
+  void DoSceneLoad(const std::string& name);
+  void DestroyTree(SceneObject* obj);
+  void Bury(std::unique_ptr<SceneObject> obj);
+  void FreeGraveyard();
+  bool RoutineReady(const RoutineRecord& r, bool endOfFramePass) const;
+  void CompactEnabled();
+  void WalkActive(SceneObject* obj, const std::function<bool(SceneObject&)>& f);
+  friend struct WaitAwaiter;
+
+  TimeState time_;
+  int phase_ = 0;
+  bool redraw_ = true;
+  bool renderEveryFrame_ = true;
+  Scene persistent_;
+  std::unique_ptr<Scene> active_;
+  std::map<std::string, SceneBuilder> builders_;
+  struct TemplateEntry {
+    TemplateBuilder build;
+    std::optional<std::type_index> rootType;
+    int order;
+  };
+  std::map<std::string, TemplateEntry> templates_;
+  std::optional<std::string> pendingScene_;
+  std::vector<std::shared_ptr<SceneLoadOperation>> asyncLoads_;
+  std::vector<Component*> enabled_;  // enabled-and-active components; null where removed
+  std::vector<Component*> startQueue_;
+  std::vector<Ref<SceneObject>> deferredObjects_;
+  std::vector<Ref<Component>> deferredComponents_;
+  std::vector<std::unique_ptr<SceneObject>> graveyard_;
+  std::vector<std::unique_ptr<Component>> componentGraveyard_;
+  std::vector<std::unique_ptr<RoutineRecord>> routines_;
+  std::vector<std::function<void()>> endOfFrame_;
+  TweenManager tweens_;
+  WorkQueue work_;
+  Input input_;
+  Physics physics_;
+  Random random_;
+  FrameRenderer* renderer_ = nullptr;
+  Vec2 screenSize_{540, 960};
+  int suspendActivation_ = 0;
+  bool inEndOfFramePass_ = false;
+  Engine* previous_ = nullptr;
+  // The UI element a press landed on, for release/click routing.
+  Ref<SceneObject> pressedUi_;
+  Ref<SceneObject> dragUi_;
+  bool dragging_ = false;
+  Vec2 pressStart_{}, lastPointer_{};
+  static constexpr float kDragThreshold = 12;  // logical pixels before a press becomes a drag
+  std::vector<std::unique_ptr<Scene>> retiredScenes_;
+  friend class SceneObject;
+};
+
+// Shorthands for the current engine's clock and services.
+inline const TimeState& Time() { return Engine::Current().Time(); }
+
+}  // namespace ws

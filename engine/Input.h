@@ -1,0 +1,70 @@
+// Input: platform events become pointer presses, drags and releases (the mouse acts as one
+// touch), touches with phases, mouse buttons and keys. Hosts and tests queue events; the engine
+// folds them into this frame's state at step 1 and dispatches the pointer at step 3:
+// user-interface elements first (topmost canvas and drawing order), then world colliders.
+//
+// Positions are in screen units: the logical canvas space (origin top-left, y down, width 540).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace ws {
+
+class SceneObject;
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+enum class Key { Back, Fullscreen, Other };
+
+struct InputEvent {
+  enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, FocusLost, FocusGained } type;
+  Vec2 position{};
+  Key key = Key::Other;
+};
+
+struct Touch {
+  int fingerId = 0;
+  Vec2 position{};
+  Vec2 deltaPosition{};
+  TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+ public:
+  void Queue(const InputEvent& e) { queued_.push_back(e); }
+  bool HasQueued() const { return !queued_.empty(); }
+
+  // --- this frame's state ---
+  bool PointerDown() const { return pressedThisFrame_; }   // pressed during this frame
+  bool PointerUp() const { return releasedThisFrame_; }    // released during this frame
+  bool PointerHeld() const { return held_; }
+  Vec2 PointerPosition() const { return position_; }
+  int TouchCount() const { return touch_.has_value() ? 1 : 0; }
+  Touch GetTouch(int) const { return touch_.value_or(Touch{}); }
+  bool GetMouseButtonDown(int button) const { return button == 0 && pressedThisFrame_; }
+  bool GetMouseButtonUp(int button) const { return button == 0 && releasedThisFrame_; }
+  bool GetMouseButton(int button) const { return button == 0 && held_; }
+  bool BackPressed() const { return backPressed_; }
+  bool FocusLost() const { return focusLost_; }
+  bool HasFocus() const { return hasFocus_; }
+
+  // Step 1: consume the queue. Returns the pointer transitions for dispatch.
+  struct Transition {
+    enum class Kind { Down, Move, Up } kind;
+    Vec2 position;
+  };
+  std::vector<Transition> BeginFrame();
+
+ private:
+  std::vector<InputEvent> queued_;
+  bool pressedThisFrame_ = false, releasedThisFrame_ = false, held_ = false;
+  bool backPressed_ = false, focusLost_ = false, hasFocus_ = true;
+  Vec2 position_{};
+  std::optional<Touch> touch_;
+};
+
+}  // namespace ws

@@ -1,0 +1,174 @@
+// Trigger overlaps by grid bucketing, and pointer colliders.
+#include "engine/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+
+namespace ws {
+
+// ---- TriggerVolume ----
+
+Vec2 TriggerVolume::WorldCenter() const { return Object().TransformPoint(offset); }
+
+float TriggerVolume::WorldRadius() const {
+  Vec2 s = Object().LossyScale();
+  return radius * std::max(std::fabs(s.x), std::fabs(s.y));
+}
+
+bool TriggerVolume::IsOverlapping(const TriggerVolume* other) const {
+  return std::find(partners_.begin(), partners_.end(), other) != partners_.end();
+}
+
+void TriggerVolume::OnEnable() { Engine::Current().GetPhysics().Register(this); }
+void TriggerVolume::OnDisable() { Engine::Current().GetPhysics().Unregister(this); }
+
+// ---- Collider ----
+
+bool Collider::ContainsWorldPoint(Vec2 world) const {
+  Vec2 local = Object().InverseTransformPoint(world) - offset;
+  return std::fabs(local.x) <= size.x / 2 && std::fabs(local.y) <= size.y / 2;
+}
+
+void Collider::OnEnable() { Engine::Current().GetPhysics().Register(this); }
+void Collider::OnDisable() { Engine::Current().GetPhysics().Unregister(this); }
+
+// ---- Physics ----
+
+void Physics::Refresh() { Engine::Current().GetPhysics().Step(); }
+
+void Physics::Register(TriggerVolume* v) {
+  if (std::find(volumes_.begin(), volumes_.end(), v) != volumes_.end()) return;
+  v->id_ = nextId_++;
+  volumes_.push_back(v);
+}
+
+void Physics::Unregister(TriggerVolume* v) {
+  auto it = std::find(volumes_.begin(), volumes_.end(), v);
+  if (it == volumes_.end()) return;
+  volumes_.erase(it);
+  // End every overlap at once; the partners hear it now, the leaving volume does not.
+  auto partners = std::move(v->partners_);
+  v->partners_.clear();
+  for (TriggerVolume* p : partners) {
+    auto& pp = p->partners_;
+    pp.erase(std::remove(pp.begin(), pp.end(), v), pp.end());
+    ReportEnd(p, v);
+  }
+}
+
+void Physics::Register(Collider* c) {
+  if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end()) colliders_.push_back(c);
+}
+
+void Physics::Unregister(Collider* c) { colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end()); }
+
+Collider* Physics::PickCollider(Vec2 world) const {
+  Collider* best = nullptr;
+  float bestZ = 0;
+  for (Collider* c : colliders_) {
+    if (!c->IsActiveAndEnabled() || !c->ContainsWorldPoint(world)) continue;
+    float z = c->Object().Position().z;
+    if (!best || z <= bestZ) {
+      best = c;
+      bestZ = z;
+    }
+  }
+  return best;
+}
+
+namespace {
+uint64_t CellKey(int cx, int cy) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);
+}
+}  // namespace
+
+void Physics::Step() {
+  if (stepping_) return;  // a report handler asked for a refresh: the running one covers it
+  stepping_ = true;
+  const size_t n = volumes_.size();
+  entries_.resize(n);
+  float maxR = 0;
+  for (size_t i = 0; i < n; ++i) {
+    Vec2 c = volumes_[i]->WorldCenter();
+    float r = volumes_[i]->WorldRadius();
+    entries_[i] = {0, static_cast<uint32_t>(i), c.x, c.y, r};
+    maxR = std::max(maxR, r);
+  }
+  float cell = std::max(maxR * 2, 1e-4f);
+  for (auto& e : entries_) {
+    e.cell = CellKey(static_cast<int>(std::floor(e.x / cell)), static_cast<int>(std::floor(e.y / cell)));
+  }
+  std::vector<Entry> sorted = entries_;
+  std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.cell < b.cell; });
+
+  newPartners_.resize(n);
+  for (auto& v : newPartners_) v.clear();
+  for (size_t i = 0; i < n; ++i) {
+    const Entry& a = entries_[i];
+    int cx = static_cast<int>(std::floor(a.x / cell)), cy = static_cast<int>(std::floor(a.y / cell));
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) {
+        uint64_t key = CellKey(cx + dx, cy + dy);
+        auto lo = std::lower_bound(sorted.begin(), sorted.end(), key, [](const Entry& e, uint64_t k) { return e.cell < k; });
+        for (auto it = lo; it != sorted.end() && it->cell == key; ++it) {
+          if (it->index <= i) continue;  // each pair once
+          float ddx = it->x - a.x, ddy = it->y - a.y, rr = a.r + it->r;
+          if (ddx * ddx + ddy * ddy <= rr * rr) {
+            newPartners_[i].push_back(volumes_[it->index]);
+            newPartners_[it->index].push_back(volumes_[i]);
+          }
+        }
+      }
+  }
+  // Diff against the current overlaps. Collect first, report after, so handlers that change
+  // the scene do not disturb the bookkeeping.
+  std::vector<std::pair<Ref<TriggerVolume>, Ref<TriggerVolume>>> begins, ends;
+  std::vector<TriggerVolume*> snapshot = volumes_;
+  for (size_t i = 0; i < n; ++i) {
+    TriggerVolume* v = snapshot[i];
+    auto& now = newPartners_[i];
+    std::sort(now.begin(), now.end());
+    auto& before = v->partners_;
+    for (TriggerVolume* p : now)
+      if (!std::binary_search(before.begin(), before.end(), p) && v < p) begins.emplace_back(v, p);
+    for (TriggerVolume* p : before)
+      if (!std::binary_search(now.begin(), now.end(), p) && v < p) ends.emplace_back(v, p);
+    before = now;
+  }
+  stepping_ = false;
+  for (auto& [a, b] : ends)
+    if (a && b) {
+      ReportEnd(a.Get(), b.Get());
+      if (a && b) ReportEnd(b.Get(), a.Get());
+    }
+  for (auto& [a, b] : begins)
+    if (a && b && a->IsOverlapping(b.Get())) {
+      ReportBegin(a.Get(), b.Get());
+      if (a && b) ReportBegin(b.Get(), a.Get());
+    }
+}
+
+void Physics::ReportBegin(TriggerVolume* a, TriggerVolume* b) {
+  std::vector<Ref<Component>> comps;
+  for (auto& c : a->Object().Components()) comps.emplace_back(c.get());
+  Ref<TriggerVolume> ra(a), rb(b);
+  for (auto& c : comps) {
+    if (!ra || !rb) return;
+    if (c && c->IsActiveAndEnabled()) c->OnTriggerBegin(*a, *b);
+  }
+}
+
+void Physics::ReportEnd(TriggerVolume* a, TriggerVolume* b) {
+  std::vector<Ref<Component>> comps;
+  for (auto& c : a->Object().Components()) comps.emplace_back(c.get());
+  Ref<TriggerVolume> ra(a);
+  for (auto& c : comps) {
+    if (!ra) return;
+    if (c && (c->IsActiveAndEnabled())) c->OnTriggerEnd(*a, *b);
+  }
+}
+
+}  // namespace ws

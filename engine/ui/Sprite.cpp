@@ -1,0 +1,125 @@
+// Sprite descriptions and their natural sizes, read from file headers without decoding.
+#include "engine/ui/Sprite.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <regex>
+#include <sstream>
+
+#include "engine/Log.h"
+
+namespace ws {
+namespace {
+
+std::mutex gDirMutex;
+std::string& AssetDirSlot() {
+  static std::string dir = [] {
+    if (const char* env = std::getenv("WELLSPRING_ASSETS"); env && *env) return std::string(env);
+    return std::string(WELLSPRING_DEFAULT_ASSET_DIR);
+  }();
+  return dir;
+}
+
+bool ReadSvgSize(const std::string& text, Vec2* out) {
+  std::smatch m;
+  static const std::regex svgTag("<svg[^>]*>");
+  if (!std::regex_search(text, m, svgTag)) return false;
+  std::string tag = m.str();
+  auto attr = [&](const char* name, float* v) {
+    std::regex re(std::string("\\s") + name + "\\s*=\\s*\"([0-9.]+)");
+    std::smatch a;
+    if (!std::regex_search(tag, a, re)) return false;
+    *v = std::strtof(a[1].str().c_str(), nullptr);
+    return *v > 0;
+  };
+  float w = 0, h = 0;
+  if (attr("width", &w) && attr("height", &h)) {
+    *out = {w, h};
+    return true;
+  }
+  static const std::regex viewBox("viewBox\\s*=\\s*\"\\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+)");
+  std::smatch vb;
+  if (std::regex_search(tag, vb, viewBox)) {
+    *out = {std::strtof(vb[1].str().c_str(), nullptr), std::strtof(vb[2].str().c_str(), nullptr)};
+    return out->x > 0 && out->y > 0;
+  }
+  return false;
+}
+
+bool ReadPngSize(const std::string& bytes, Vec2* out) {
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return false;
+  auto be32 = [&](size_t at) {
+    return (static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) << 24) |
+           (static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16) |
+           (static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8) |
+           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
+  };
+  *out = {static_cast<float>(be32(16)), static_cast<float>(be32(20))};
+  return out->x > 0 && out->y > 0;
+}
+
+}  // namespace
+
+const std::string& Sprites::AssetDir() {
+  std::lock_guard<std::mutex> lock(gDirMutex);
+  return AssetDirSlot();
+}
+
+void Sprites::SetAssetDir(std::string dir) {
+  std::lock_guard<std::mutex> lock(gDirMutex);
+  AssetDirSlot() = std::move(dir);
+}
+
+Sprite Sprites::FromFile(const std::string& relativePath, float pixelsPerUnit) {
+  auto data = std::make_shared<SpriteData>();
+  data->kind = SpriteData::Kind::File;
+  data->path = relativePath;
+  data->name = relativePath;
+  data->pixelsPerUnit = pixelsPerUnit;
+  std::ifstream in(AssetDir() + "/" + relativePath, std::ios::binary);
+  std::ostringstream buf;
+  if (in) buf << in.rdbuf();
+  std::string bytes = buf.str();
+  Vec2 size;
+  bool ok = relativePath.ends_with(".svg") ? ReadSvgSize(bytes, &size) : ReadPngSize(bytes, &size);
+  if (!ok) {
+    Log::Error("sprite " + relativePath + ": missing or unreadable under " + AssetDir() +
+               "; drawing a placeholder instead");
+    data->kind = SpriteData::Kind::SolidRect;
+    data->pixelSize = {64, 64};
+    return data;
+  }
+  data->pixelSize = size;
+  return data;
+}
+
+Sprite Sprites::Solid(Vec2 pixelSize, float pixelsPerUnit) {
+  auto d = std::make_shared<SpriteData>();
+  d->kind = SpriteData::Kind::SolidRect;
+  d->pixelSize = pixelSize;
+  d->pixelsPerUnit = pixelsPerUnit;
+  d->name = "solid";
+  return d;
+}
+
+Sprite Sprites::Rounded(Vec2 pixelSize, float cornerRadius, float pixelsPerUnit) {
+  auto d = std::make_shared<SpriteData>();
+  d->kind = SpriteData::Kind::RoundedRect;
+  d->pixelSize = pixelSize;
+  d->cornerRadius = cornerRadius;
+  d->pixelsPerUnit = pixelsPerUnit;
+  d->name = "rounded";
+  return d;
+}
+
+Sprite Sprites::Circle(float diameterPixels, float pixelsPerUnit) {
+  auto d = std::make_shared<SpriteData>();
+  d->kind = SpriteData::Kind::Circle;
+  d->pixelSize = {diameterPixels, diameterPixels};
+  d->pixelsPerUnit = pixelsPerUnit;
+  d->name = "circle";
+  return d;
+}
+
+}  // namespace ws

@@ -1,0 +1,41 @@
+// Sprites: images the renderer can draw. A sprite comes from an SVG or PNG file under the asset
+// folder (rasterised by the renderer at the size it is drawn, so vector art stays crisp at any
+// window size), or is a plain shape drawn in code (solid rectangle, rounded rectangle, circle).
+// Sprites are shared, immutable descriptions; the renderer owns the textures made from them.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Math.h"
+
+namespace ws {
+
+struct SpriteData {
+  enum class Kind { File, SolidRect, RoundedRect, Circle } kind = Kind::SolidRect;
+  std::string path;           // relative to the asset folder, for Kind::File
+  Vec2 pixelSize{100, 100};   // natural size in pixels (from the file, or given)
+  float pixelsPerUnit = 100;  // world units = pixels / pixelsPerUnit
+  float cornerRadius = 0;     // in natural pixels, for RoundedRect
+  // Nine-slice borders in natural pixels (left, bottom, right, top); zero means none.
+  float borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0;
+  std::string name;           // for inline sprite tags and diagnostics
+
+  Vec2 WorldSize() const { return pixelSize / pixelsPerUnit; }
+};
+using Sprite = std::shared_ptr<const SpriteData>;
+
+struct Sprites {
+  // Loads the natural size from the file header (SVG width/height or viewBox, PNG IHDR). A
+  // missing or unreadable file logs an error and returns a magenta placeholder rectangle of
+  // the same name, so a broken asset shows instead of crashing.
+  static Sprite FromFile(const std::string& relativePath, float pixelsPerUnit = 100);
+  static Sprite Solid(Vec2 pixelSize = {100, 100}, float pixelsPerUnit = 100);
+  static Sprite Rounded(Vec2 pixelSize, float cornerRadius, float pixelsPerUnit = 100);
+  static Sprite Circle(float diameterPixels, float pixelsPerUnit = 100);
+  // The asset folder (default: the build's source assets; --assets or WELLSPRING_ASSETS override).
+  static const std::string& AssetDir();
+  static void SetAssetDir(std::string dir);
+};
+
+}  // namespace ws

@@ -1,0 +1,138 @@
+// Canvas traversal: drawing order, fades, clips and the pointer hit test.
+#include "engine/ui/UiRaycast.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/ui/Graphics.h"
+
+namespace ws {
+namespace {
+
+struct Walker {
+  DrawList* out;
+  int sequence = 0;
+  struct Pending {
+    int order;
+    int layer;   // sorting layer for world items
+    int seq;
+    CanvasItem item;
+    int pass;    // 0 behind, 1 world, 2 overlay
+  };
+  std::vector<Pending> items;
+
+  void Walk(SceneObject& o, Canvas* canvas, float alpha, bool blocks, std::optional<Rect> clip) {
+    if (!o.ActiveSelf() || o.IsDestroyed()) return;
+    if (auto* c = o.GetComponent<Canvas>(); c && c->Enabled()) {
+      if (!canvas || c->overrideSorting || c->worldSpace) canvas = c;
+    }
+    if (auto* fg = o.GetComponent<FadeGroup>(); fg && fg->Enabled()) {
+      alpha *= fg->alpha;
+      if (!fg->blocksRaycasts || !fg->interactable) blocks = false;
+    }
+    if (auto* m = o.GetComponent<ClipMask>(); m && m->Enabled()) {
+      Rect local = o.HasRect() ? o.LocalRect() : Rect{-m->size.x / 2, -m->size.y / 2, m->size.x, m->size.y};
+      float rv = Clamp01(m->reveal);
+      switch (m->revealFrom) {
+        case ClipMask::From::Left: local.w *= rv; break;
+        case ClipMask::From::Right: local.x += local.w * (1 - rv); local.w *= rv; break;
+        case ClipMask::From::Bottom: local.h *= rv; break;
+        case ClipMask::From::Top: local.y += local.h * (1 - rv); local.h *= rv; break;
+      }
+      Rect r = TransformedRectBounds(o, local);
+      clip = clip ? clip->Intersect(r) : r;
+    }
+    for (auto& comp : o.Components()) {
+      Component* c = comp.get();
+      if (c->IsDestroyed() || !c->Enabled()) continue;
+      bool isSprite = dynamic_cast<SpriteRenderer*>(c) != nullptr;
+      bool isGraphic = dynamic_cast<Graphic*>(c) != nullptr;
+      if (!isSprite && !isGraphic) continue;
+      Pending p;
+      p.seq = sequence++;
+      p.item = CanvasItem{c, &o, canvas, alpha, blocks, clip};
+      if (isSprite && !canvas) {
+        auto* sr = static_cast<SpriteRenderer*>(c);
+        p.pass = 1;
+        p.layer = static_cast<int>(sr->sortingLayer);
+        p.order = sr->sortingOrder;
+      } else if (!canvas) {
+        continue;  // a canvas element outside any canvas is not drawn
+      } else if (canvas->worldSpace) {
+        p.pass = 1;
+        p.layer = static_cast<int>(canvas->sortingLayer);
+        p.order = canvas->EffectiveOrder();
+      } else {
+        Canvas* root = canvas;
+        p.pass = root->behindWorld ? 0 : 2;
+        for (SceneObject* up = &root->Object(); up; up = up->Parent())
+          if (auto* rc = up->GetComponent<Canvas>(); rc && rc->behindWorld) p.pass = 0;
+        p.layer = 0;
+        p.order = canvas->EffectiveOrder();
+      }
+      items.push_back(std::move(p));
+    }
+    for (auto& ch : o.Children()) Walk(*ch, canvas, alpha, blocks, clip);
+  }
+};
+
+}  // namespace
+
+Rect TransformedRectBounds(const SceneObject& obj, Rect local) {
+  Affine m = obj.LocalToWorld();
+  Vec2 pts[4] = {m.Apply({local.x, local.y}), m.Apply({local.x + local.w, local.y}),
+                 m.Apply({local.x, local.y + local.h}), m.Apply({local.x + local.w, local.y + local.h})};
+  float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
+  for (auto& p : pts) {
+    x0 = std::min(x0, p.x); x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y); y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void CollectDrawList(const Engine& engine, DrawList& out) {
+  Walker w;
+  w.out = &out;
+  auto& e = const_cast<Engine&>(engine);
+  for (auto& r : e.ActiveScene().roots) w.Walk(*r, nullptr, 1, true, std::nullopt);
+  for (auto& r : e.PersistentScene().roots) w.Walk(*r, nullptr, 1, true, std::nullopt);
+  std::stable_sort(w.items.begin(), w.items.end(), [](const Walker::Pending& a, const Walker::Pending& b) {
+    if (a.pass != b.pass) return a.pass < b.pass;
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    return a.seq < b.seq;
+  });
+  out.behindWorld.clear();
+  out.world.clear();
+  out.overlay.clear();
+  for (auto& p : w.items) {
+    auto& list = p.pass == 0 ? out.behindWorld : p.pass == 1 ? out.world : out.overlay;
+    list.push_back(p.item);
+  }
+}
+
+Vec2 ScreenToCanvas(const Engine& engine, Vec2 screen) {
+  Vec2 s = engine.ScreenSize();
+  return {screen.x - s.x / 2, s.y / 2 - screen.y};
+}
+
+Vec2 CanvasToScreen(const Engine& engine, Vec2 canvas) {
+  Vec2 s = engine.ScreenSize();
+  return {canvas.x + s.x / 2, s.y / 2 - canvas.y};
+}
+
+SceneObject* RaycastUi(const Engine& engine, Vec2 screen) {
+  DrawList list;
+  CollectDrawList(engine, list);
+  Vec2 p = ScreenToCanvas(engine, screen);
+  for (auto it = list.overlay.rbegin(); it != list.overlay.rend(); ++it) {
+    auto* g = dynamic_cast<Graphic*>(it->drawable);
+    if (!g || !g->raycastTarget || !it->blocksRaycasts) continue;
+    if (it->clip && !it->clip->Contains(p)) continue;
+    Vec2 local = it->object->InverseTransformPoint(p);
+    if (it->object->LocalRect().Contains(local)) return it->object;
+  }
+  return nullptr;
+}
+
+}  // namespace ws

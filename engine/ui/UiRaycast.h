@@ -1,0 +1,44 @@
+// Canvas traversal shared by the pointer dispatch and the renderer: which canvas elements are
+// drawn, in what order, with what opacity and clip, and which one a screen point hits first.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace ws {
+
+class Engine;
+class SceneObject;
+class Component;
+class Canvas;
+
+struct CanvasItem {
+  Component* drawable = nullptr;  // an Image, Label or SpriteRenderer
+  SceneObject* object = nullptr;
+  Canvas* canvas = nullptr;       // the canvas whose order it draws at (nullptr: world sprite)
+  float alpha = 1;                // product of the fade groups above it
+  bool blocksRaycasts = true;     // false under a fade group that lets presses through
+  std::optional<Rect> clip;       // in the item's space (canvas units, or world units)
+};
+
+// Every drawable in drawing order, split into the three passes.
+struct DrawList {
+  std::vector<CanvasItem> behindWorld;  // canvases drawn before the world
+  std::vector<CanvasItem> world;        // sprites and world-space canvases
+  std::vector<CanvasItem> overlay;      // screen canvases
+};
+void CollectDrawList(const Engine& engine, DrawList& out);
+
+// Screen (logical pixels, y down) <-> canvas space (origin at the centre, y up).
+Vec2 ScreenToCanvas(const Engine& engine, Vec2 screen);
+Vec2 CanvasToScreen(const Engine& engine, Vec2 canvas);
+
+// The object of the topmost raycast-target graphic under the screen point, or nullptr.
+SceneObject* RaycastUi(const Engine& engine, Vec2 screen);
+
+// Axis-aligned bounds of an object's rect after its transform (in its canvas or world space).
+Rect TransformedRectBounds(const SceneObject& obj, Rect local);
+
+}  // namespace ws
