@@ -625,8 +625,8 @@ bool Engine::RoutineReady(const RoutineRecord& r, bool endOfFramePass) const {
   switch (s.wait) {
     case WaitKind::EndOfFrame: return endOfFramePass;
     case WaitKind::NextFrame: return !endOfFramePass;
-    case WaitKind::ScaledSeconds: return !endOfFramePass && time_.time >= s.until;
-    case WaitKind::RealSeconds: return !endOfFramePass && time_.unscaledTime >= s.until;
+    case WaitKind::ScaledSeconds: return !endOfFramePass && time_.time + 1e-6 >= s.until;
+    case WaitKind::RealSeconds: return !endOfFramePass && time_.unscaledTime + 1e-6 >= s.until;
     case WaitKind::Until: return !endOfFramePass && (!s.predicate || s.predicate());
     case WaitKind::None: return false;
   }

@@ -10,6 +10,10 @@
 
 namespace ws {
 
+namespace {
+constexpr float kTimeEpsilon = 1e-4f;
+}
+
 float Evaluate(Ease ease, float t) {
   t = Clamp01(t);
   constexpr float c1 = 1.70158f, c2 = c1 * 1.525f, c3 = c1 + 1, c4 = 2 * kPi / 3, c5 = 2 * kPi / 4.5f;
@@ -111,6 +115,8 @@ bool Tween::Advance(float dt) {
   if (paused_) return true;
   elapsed_ += dt;
   float total = TotalDuration();
+  // Frame times are floats: sixty steps of 1/60 s add up to a hair under one second.
+  if (elapsed_ + kTimeEpsilon >= total) elapsed_ = total;
   Goto(std::min(elapsed_, total));
   if (killed_) return false;
   if (elapsed_ >= total) {
@@ -195,7 +201,7 @@ void Sequence::ApplyProgress(float p) {
   }
   seqTime_ = t;
   for (auto& e : entries_) {
-    if (t < e.start) continue;
+    if (t + kTimeEpsilon < e.start) continue;
     if (!e.tween) {
       if (!e.fired) {
         e.fired = true;

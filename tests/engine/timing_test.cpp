@@ -1,0 +1,240 @@
+// Routines, tweens and the work queue: timing on scaled and unscaled clocks, owners that die.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+
+namespace ws {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Owner : Component {};
+
+class TimingTest : public ::testing::Test {
+ protected:
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) engine.Step(kDt);
+  }
+  Engine engine;
+  Owner* owner = engine.CreateObject("owner")->AddComponent<Owner>();
+};
+
+Routine WaitThenSet(float seconds, bool realtime, int* frameOut, Engine* e) {
+  if (realtime)
+    co_await WaitForSecondsRealtime(seconds);
+  else
+    co_await WaitForSeconds(seconds);
+  *frameOut = static_cast<int>(e->Time().frameCount);
+}
+
+TEST_F(TimingTest, ScaledWaitsStretchWithTimeScaleRealtimeWaitsDoNot) {
+  int scaledAt = -1, realAt = -1;
+  engine.SetTimeScale(0.5f);
+  owner->StartRoutine(WaitThenSet(0.5f, false, &scaledAt, &engine));
+  owner->StartRoutine(WaitThenSet(0.5f, true, &realAt, &engine));
+  Steps(45);
+  EXPECT_EQ(realAt, 30);
+  EXPECT_EQ(scaledAt, -1);
+  Steps(20);
+  EXPECT_EQ(scaledAt, 60);
+}
+
+TEST_F(TimingTest, RoutineRunsAtOnceUpToFirstWaitAndAwaitsChildren) {
+  std::vector<int> seen;
+  auto child = [&]() -> Routine {
+    seen.push_back(2);
+    co_await NextFrame();
+    seen.push_back(3);
+  };
+  auto parent = [&]() -> Routine {
+    seen.push_back(1);
+    co_await child();
+    seen.push_back(4);
+    co_await WaitUntil([&] { return seen.size() > 100; });
+    seen.push_back(5);
+  };
+  owner->StartRoutine(parent());
+  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+  Steps(1);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(TimingTest, RoutinesStopWithTheirOwnerAndOnDeactivation) {
+  int ticks = 0;
+  auto loop = [&]() -> Routine {
+    for (;;) {
+      ++ticks;
+      co_await NextFrame();
+    }
+  };
+  owner->StartRoutine(loop());
+  Steps(3);
+  EXPECT_EQ(ticks, 4);
+  owner->Object().SetActive(false);
+  Steps(3);
+  EXPECT_EQ(ticks, 4);
+  owner->Object().SetActive(true);
+  owner->StartRoutine(loop());
+  engine.DestroyNow(&owner->Object());
+  Steps(3);
+  EXPECT_EQ(ticks, 5);
+  EXPECT_EQ(engine.RoutineCount(), 0u);
+}
+
+TEST_F(TimingTest, RoutineThatDestroysItsOwnerMidRunIsFreedSafely) {
+  auto selfDestruct = [&]() -> Routine {
+    co_await NextFrame();
+    engine.DestroyNow(&owner->Object());
+    co_await NextFrame();  // never resumed: the owner is gone
+    ADD_FAILURE() << "resumed after its owner died";
+  };
+  owner->StartRoutine(selfDestruct());
+  Steps(3);
+  EXPECT_EQ(engine.RoutineCount(), 0u);
+}
+
+TEST_F(TimingTest, StartingOnInactiveObjectLogsAndDoesNothing) {
+  LogCapture log;
+  owner->Object().SetActive(false);
+  bool ran = false;
+  auto r = [&]() -> Routine { ran = true; co_return; };
+  RoutineHandle h = owner->StartRoutine(r());
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(h.Running());
+  EXPECT_TRUE(log.Contains("routine could not be started"));
+}
+
+TEST_F(TimingTest, TweenTimingScaledVersusUnscaledAndCompletion) {
+  SceneObject* a = engine.CreateObject("a");
+  SceneObject* b = engine.CreateObject("b");
+  int doneA = 0, doneB = 0;
+  Tweens::MoveLocal(a, {1, 0, 0}, 1.0f)->SetEase(Ease::Linear)->OnComplete([&] { ++doneA; });
+  Tweens::MoveLocal(b, {1, 0, 0}, 1.0f)->SetEase(Ease::Linear)->SetUpdate(true)->OnComplete([&] { ++doneB; });
+  engine.SetTimeScale(0);  // paused game: only the unscaled tween plays
+  Steps(30);
+  EXPECT_FLOAT_EQ(a->LocalPosition().x, 0);
+  EXPECT_NEAR(b->LocalPosition().x, 0.5f, 1e-4);
+  Steps(30);
+  EXPECT_EQ(doneB, 1);
+  EXPECT_FLOAT_EQ(b->LocalPosition().x, 1);
+  engine.SetTimeScale(1);
+  Steps(60);
+  EXPECT_EQ(doneA, 1);
+  EXPECT_FLOAT_EQ(a->LocalPosition().x, 1);
+  EXPECT_EQ(engine.GetTweens().ActiveCount(), 0u);
+}
+
+TEST_F(TimingTest, TweenOnDestroyedTargetEndsQuietly) {
+  SceneObject* a = engine.CreateObject("a");
+  bool completed = false;
+  Tweens::Scale(a, 2.0f, 0.5f)->OnComplete([&] { completed = true; });
+  Steps(5);
+  engine.DestroyNow(a);
+  Steps(60);
+  EXPECT_FALSE(completed);
+  EXPECT_EQ(engine.GetTweens().ActiveCount(), 0u);
+}
+
+TEST_F(TimingTest, SequenceAppendJoinIntervalCallbackAndDelay) {
+  SceneObject* a = engine.CreateObject("a");
+  std::vector<std::string> order;
+  auto seq = Tweens::NewSequence();
+  seq->Append(Tweens::MoveLocalX(a, 1, 0.5f)->SetEase(Ease::Linear))
+      ->Join(Tweens::Scale(a, 2.0f, 0.5f)->SetEase(Ease::Linear))
+      ->AppendInterval(0.5f)
+      ->AppendCallback([&] { order.push_back("callback"); })
+      ->Append(Tweens::MoveLocalX(a, 0, 0.5f)->SetDelay(0.25f)->SetEase(Ease::Linear));
+  seq->OnComplete([&] { order.push_back("done"); });
+  EXPECT_FLOAT_EQ(seq->Duration(), 1.75f);
+  Steps(15);  // 0.25 s
+  EXPECT_NEAR(a->LocalPosition().x, 0.5f, 1e-3);
+  EXPECT_NEAR(a->LocalScale().x, 1.5f, 1e-3);
+  Steps(45);  // 1.0 s: the interval is over, the callback ran, the delayed move has not begun
+  EXPECT_EQ(order, (std::vector<std::string>{"callback"}));
+  EXPECT_NEAR(a->LocalPosition().x, 1.0f, 1e-3);
+  Steps(45);
+  EXPECT_EQ(order, (std::vector<std::string>{"callback", "done"}));
+  EXPECT_NEAR(a->LocalPosition().x, 0.0f, 1e-3);
+}
+
+TEST_F(TimingTest, EasingsStartAtZeroAndEndAtOne) {
+  for (int e = 0; e <= static_cast<int>(Ease::InOutBounce); ++e) {
+    EXPECT_NEAR(Evaluate(static_cast<Ease>(e), 0), 0, 1e-4) << e;
+    EXPECT_NEAR(Evaluate(static_cast<Ease>(e), 1), 1, 1e-4) << e;
+  }
+  EXPECT_GT(Evaluate(Ease::OutBack, 0.7f), 1.0f);  // overshoots
+}
+
+TEST_F(TimingTest, WorkQueueTakesPostsFromOtherThreadsAndRunsThemOnTheMainThreadInOrder) {
+  std::vector<int> ran;
+  const auto mainId = std::this_thread::get_id();
+  std::atomic<int> offMain{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 250; ++i)
+        engine.Work().Post([&, t, i] {
+          if (std::this_thread::get_id() != mainId) ++offMain;
+          ran.push_back(t * 1000 + i);
+        });
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_TRUE(ran.empty());  // nothing runs before the frame drains the queue
+  engine.Step(kDt);
+  ASSERT_EQ(ran.size(), 1000u);
+  EXPECT_EQ(offMain.load(), 0);
+  for (int t = 0; t < 4; ++t) {  // each thread's posts keep their order
+    int last = -1;
+    for (int v : ran)
+      if (v / 1000 == t) {
+        EXPECT_GT(v, last);
+        last = v;
+      }
+  }
+  bool reposted = false;
+  engine.Work().Post([&] { engine.Work().Post([&] { reposted = true; }); });
+  engine.Step(kDt);
+  EXPECT_FALSE(reposted);  // posted while draining: next frame
+  engine.Step(kDt);
+  EXPECT_TRUE(reposted);
+}
+
+TEST_F(TimingTest, IdleEngineWantsNoFramesAndReportsTheNextWake) {
+  Steps(2);
+  EXPECT_FALSE(engine.WantsFrames());
+  int at = -1;
+  owner->StartRoutine(WaitThenSet(2.0f, false, &at, &engine));
+  EXPECT_FALSE(engine.WantsFrames());
+  auto wake = engine.SecondsUntilNextWake();
+  ASSERT_TRUE(wake);
+  EXPECT_NEAR(*wake, 2.0, 1e-3);
+  engine.Step(2.0f);  // a host that slept until the wake-up passes the whole gap
+  EXPECT_GE(at, 0);
+  Tweens::Scale(&owner->Object(), 2.0f, 0.1f);
+  EXPECT_TRUE(engine.WantsFrames());
+}
+
+TEST(RandomTest, RangesFollowTheRulesAndReversedPairsAreSwapped) {
+  Random r(7);
+  for (int i = 0; i < 200; ++i) {
+    int v = r.Range(3, 6);
+    EXPECT_GE(v, 3);
+    EXPECT_LT(v, 6);
+    int s = r.Range(6, 3);
+    EXPECT_GE(s, 3);
+    EXPECT_LT(s, 6);
+    float f = r.Range(1.0f, 0.0f);
+    EXPECT_GE(f, 0.0f);
+    EXPECT_LE(f, 1.0f);
+  }
+  EXPECT_EQ(r.Range(5, 5), 5);
+  Random a(42), b(42);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(a.Range(0, 1000), b.Range(0, 1000));
+}
+
+}  // namespace
+}  // namespace ws
