@@ -77,7 +77,12 @@ struct Rect {
 struct Affine {
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
   static Affine TRS(Vec2 t, float degrees, Vec2 s) {
-    float r = degrees * kDeg2Rad, cs = std::cos(r), sn = std::sin(r);
+    float cs = 1, sn = 0;  // most objects are unrotated: skip the trigonometry
+    if (degrees != 0) {
+      float r = degrees * kDeg2Rad;
+      cs = std::cos(r);
+      sn = std::sin(r);
+    }
     return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
   }
   Affine operator*(const Affine& o) const {  // this after o

@@ -80,8 +80,9 @@ Collider* Physics::PickCollider(Vec2 world) const {
 }
 
 namespace {
+// Biased so that unsigned key order matches signed cell order (cell -1 sorts before cell 0).
 uint64_t CellKey(int cx, int cy) {
-  return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);
+  return (static_cast<uint64_t>(static_cast<uint32_t>(cx) ^ 0x80000000u) << 32) | (static_cast<uint32_t>(cy) ^ 0x80000000u);
 }
 }  // namespace
 
@@ -92,36 +93,53 @@ void Physics::Step() {
   entries_.resize(n);
   float maxR = 0;
   for (size_t i = 0; i < n; ++i) {
-    Vec2 c = volumes_[i]->WorldCenter();
-    float r = volumes_[i]->WorldRadius();
+    const TriggerVolume* v = volumes_[i];
+    Affine m = v->Object().LocalToWorld();  // once per volume: centre and scale from one matrix
+    Vec2 c = m.Apply(v->offset);
+    Vec2 s = m.Scale();
+    float r = v->radius * std::max(s.x, s.y);
     entries_[i] = {0, static_cast<uint32_t>(i), c.x, c.y, r};
     maxR = std::max(maxR, r);
   }
-  float cell = std::max(maxR * 2, 1e-4f);
-  for (auto& e : entries_) {
-    e.cell = CellKey(static_cast<int>(std::floor(e.x / cell)), static_cast<int>(std::floor(e.y / cell)));
-  }
-  std::vector<Entry> sorted = entries_;
-  std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.cell < b.cell; });
+  const float inv = 1.0f / std::max(maxR * 2, 1e-4f);
+  for (auto& e : entries_)
+    e.cell = CellKey(static_cast<int>(std::floor(e.x * inv)), static_cast<int>(std::floor(e.y * inv)));
+  sorted_ = entries_;
+  std::sort(sorted_.begin(), sorted_.end(), [](const Entry& a, const Entry& b) { return a.cell < b.cell; });
 
   newPartners_.resize(n);
   for (auto& v : newPartners_) v.clear();
-  for (size_t i = 0; i < n; ++i) {
-    const Entry& a = entries_[i];
-    int cx = static_cast<int>(std::floor(a.x / cell)), cy = static_cast<int>(std::floor(a.y / cell));
-    for (int dx = -1; dx <= 1; ++dx)
-      for (int dy = -1; dy <= 1; ++dy) {
-        uint64_t key = CellKey(cx + dx, cy + dy);
-        auto lo = std::lower_bound(sorted.begin(), sorted.end(), key, [](const Entry& e, uint64_t k) { return e.cell < k; });
-        for (auto it = lo; it != sorted.end() && it->cell == key; ++it) {
-          if (it->index <= i) continue;  // each pair once
-          float ddx = it->x - a.x, ddy = it->y - a.y, rr = a.r + it->r;
-          if (ddx * ddx + ddy * ddy <= rr * rr) {
-            newPartners_[i].push_back(volumes_[it->index]);
-            newPartners_[it->index].push_back(volumes_[i]);
-          }
-        }
-      }
+  auto test = [&](const Entry& a, const Entry& b) {
+    float dx = b.x - a.x, dy = b.y - a.y, rr = a.r + b.r;
+    if (dx * dx + dy * dy <= rr * rr) {
+      newPartners_[a.index].push_back(volumes_[b.index]);
+      newPartners_[b.index].push_back(volumes_[a.index]);
+    }
+  };
+  // Walk the sorted cells; each pair is tested once: within a cell, and against the four
+  // neighbour cells that come "after" it (up, and the column to the right).
+  for (size_t start = 0; start < sorted_.size();) {
+    size_t end = start;
+    const uint64_t key = sorted_[start].cell;
+    while (end < sorted_.size() && sorted_[end].cell == key) ++end;
+    for (size_t i = start; i < end; ++i)
+      for (size_t j = i + 1; j < end; ++j) test(sorted_[i], sorted_[j]);
+    const int cx = static_cast<int>(static_cast<uint32_t>(key >> 32) ^ 0x80000000u);
+    const int cy = static_cast<int>(static_cast<uint32_t>(key) ^ 0x80000000u);
+    const uint64_t up = CellKey(cx, cy + 1);
+    // The cell above is the next run in sort order when it exists.
+    if (end < sorted_.size() && sorted_[end].cell == up) {
+      for (size_t j = end; j < sorted_.size() && sorted_[j].cell == up; ++j)
+        for (size_t i = start; i < end; ++i) test(sorted_[i], sorted_[j]);
+    }
+    for (int dy = -1; dy <= 1; ++dy) {
+      const uint64_t k = CellKey(cx + 1, cy + dy);
+      auto lo = std::lower_bound(sorted_.begin() + static_cast<long>(end), sorted_.end(), k,
+                                 [](const Entry& e, uint64_t kk) { return e.cell < kk; });
+      for (auto it = lo; it != sorted_.end() && it->cell == k; ++it)
+        for (size_t i = start; i < end; ++i) test(sorted_[i], *it);
+    }
+    start = end;
   }
   // Diff against the current overlaps. Collect first, report after, so handlers that change
   // the scene do not disturb the bookkeeping.

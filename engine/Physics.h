@@ -74,7 +74,7 @@ class Physics {
   bool stepping_ = false;
   // Scratch buffers reused between refreshes.
   struct Entry { uint64_t cell; uint32_t index; float x, y, r; };
-  std::vector<Entry> entries_;
+  std::vector<Entry> entries_, sorted_;
   std::vector<std::vector<TriggerVolume*>> newPartners_;
 };
 

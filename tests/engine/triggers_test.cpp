@@ -116,3 +116,32 @@ TEST_F(TriggersTest, PointerPressReachesWorldColliderThroughTheCamera) {
 
 }  // namespace
 }  // namespace ws
+
+namespace ws {
+namespace {
+
+TEST(TriggerBuckets, AgreeWithAllPairsOnRandomLayouts) {
+  for (uint64_t seed = 1; seed <= 20; ++seed) {
+    Engine engine;
+    Random rng(seed);
+    std::vector<TriggerVolume*> vols;
+    for (int i = 0; i < 120; ++i) {
+      SceneObject* o = engine.CreateObject("v");
+      o->SetLocalPosition({rng.Range(-4.0f, 4.0f), rng.Range(-4.0f, 4.0f), 0});
+      auto* v = o->AddComponent<TriggerVolume>();
+      v->radius = rng.Range(0.05f, 0.4f);
+      vols.push_back(v);
+    }
+    Physics::Refresh();
+    for (size_t i = 0; i < vols.size(); ++i)
+      for (size_t j = 0; j < vols.size(); ++j) {
+        if (i == j) continue;
+        Vec2 d = vols[i]->WorldCenter() - vols[j]->WorldCenter();
+        bool touching = d.Length() <= vols[i]->WorldRadius() + vols[j]->WorldRadius();
+        ASSERT_EQ(vols[i]->IsOverlapping(vols[j]), touching) << "seed " << seed << " pair " << i << "," << j;
+      }
+  }
+}
+
+}  // namespace
+}  // namespace ws
