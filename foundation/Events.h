@@ -1,0 +1,101 @@
+// Every event type the game raises on the bus. An event is a small object made fresh for each
+// raise; handlers get it as `const T&` and must not keep a reference to it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "foundation/EventManager.h"
+#include "foundation/NativeAdData.h"
+#include "foundation/SharedEnums.h"
+
+namespace ws {
+
+// A level has been loaded and built.
+class OnGameStart : public IEventParameterBase {};
+
+// The path from the start valve reached the goal.
+class OnGameCompleted : public IEventParameterBase {};
+
+// The level manager cleared the board.
+class OnGameClear : public IEventParameterBase {};
+
+// The pre-end-of-level screen was shown.
+class OnGameOver : public IEventParameterBase {};
+
+// The pause popup was shown.
+class OnGamePause : public IEventParameterBase {};
+
+// A pipe tile finished a quarter turn.
+class OnRotatedPipe : public IEventParameterBase {};
+
+// Water reached the goal container.
+class OnContainerFill : public IEventParameterBase {
+ public:
+  OnContainerFill() = default;
+  explicit OnContainerFill(ContainerWaterDirectionIn directionIn) : directionIn(directionIn) {}
+  ContainerWaterDirectionIn directionIn = ContainerWaterDirectionIn::Left;
+};
+
+// An ice-coin blocker broke.
+class OnBlockerIceCoinBroken : public IEventParameterBase {};
+
+// A balance changed by `amount` to `total`.
+class OnCurrencyChange : public IEventParameterBase {
+ public:
+  OnCurrencyChange() = default;
+  OnCurrencyChange(CurrencyType type, int32_t amount, int32_t total) : type(type), amount(amount), total(total) {}
+  CurrencyType type = CurrencyType::Currency_Coin;
+  int32_t amount = 0;
+  int32_t total = 0;
+};
+
+// A volume was stored.
+class OnVolumeChange : public IEventParameterBase {
+ public:
+  OnVolumeChange() = default;
+  explicit OnVolumeChange(VolumeType volumeType) : volumeType(volumeType) {}
+  VolumeType volumeType = VolumeType::Sound;
+};
+
+// A pipe skin was selected.
+class OnItemSelected : public IEventParameterBase {
+ public:
+  OnItemSelected() = default;
+  explicit OnItemSelected(std::string key) : key(std::move(key)) {}
+  std::string key;
+};
+
+// A background was selected.
+class OnBackGroundSelected : public IEventParameterBase {
+ public:
+  OnBackGroundSelected() = default;
+  explicit OnBackGroundSelected(std::string key) : key(std::move(key)) {}
+  std::string key;
+};
+
+// A native advert finished loading.
+class OnNativeAdLoaded : public IEventParameterBase {
+ public:
+  OnNativeAdLoaded() = default;
+  explicit OnNativeAdLoaded(NativeAdData data) : data(std::move(data)) {}
+  NativeAdData data;
+};
+
+// Remote settings were fetched and applied.
+class OnRemoteConfigLoaded : public IEventParameterBase {};
+
+// A dialog opened: `type` is its class name, `isAcceptFullAd` its IsAcceptFullAd.
+class OnDialogOpen : public IEventParameterBase {
+ public:
+  OnDialogOpen() = default;
+  OnDialogOpen(std::string type, bool isAcceptFullAd) : type(std::move(type)), isAcceptFullAd(isAcceptFullAd) {}
+  std::string type;
+  bool isAcceptFullAd = false;
+};
+
+// A dialog started closing.
+class OnDialogClose : public IEventParameterBase {};
+
+}  // namespace ws
