@@ -1,0 +1,20 @@
+// Sprite-renderer helpers: bounds width, opacity, and the drawn size.
+#pragma once
+
+#include "engine/ui/Graphics.h"
+
+namespace ws {
+
+struct RendererExtension {
+  // Width of the renderer's world bounds, in world units.
+  static float GetSpriteWidth(const SpriteRenderer& renderer);
+  // Keeps the colour and replaces its opacity.
+  static void SetSpriteAlpha(SpriteRenderer& renderer, float alpha);
+  // Set one dimension of the drawn size (local units), keeping the other.
+  static void SetWidth(SpriteRenderer& renderer, float amount);
+  static void SetHeight(SpriteRenderer& renderer, float amount);
+  // SetHeight(amount), then SetWidth(amount).
+  static void SetSquareSize(SpriteRenderer& renderer, float amount);
+};
+
+}  // namespace ws
