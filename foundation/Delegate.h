@@ -70,7 +70,7 @@ class BoundHandler {
     Track(receiver);
   }
 
-  BoundHandler(void (*function)(Arg)) {  // NOLINT: implicit, like a function name in C#
+  BoundHandler(void (*function)(Arg)) {  // NOLINT: implicit, so a function name can be passed as is
     if (!function) return;
     Bind(nullptr, function, &CallFree);
   }
