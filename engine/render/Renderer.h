@@ -1,0 +1,75 @@
+// The SDL renderer: draws the engine's draw list (engine/ui/UiRaycast.h) with an SDL_Renderer,
+// either a window's or a software renderer on a surface (headless). Nothing here needs
+// SDL_INIT_VIDEO; the window host initialises video for its own window.
+//
+// A frame: clear to black (the bars), fill the logical screen with the main camera's background
+// colour, draw the behind-world canvases, the world through the main camera, then the screen
+// canvases. The logical screen (Engine::ScreenSize) is fitted into the output with Letterbox;
+// everything is placed in output pixels, so art is rasterised at the size it is seen:
+//   - SVG files are rasterised per (file, pixel size bucket): exact below 32 px, then in steps
+//     of 1/16 of the power of two below (at most ~6 % larger than drawn, never smaller). A
+//     window resize therefore re-rasterises what changed size, and a steady screen costs no
+//     rasterisation at all. PNG files are loaded once and scaled.
+//   - Rounded rectangles and circles are rasterised once per size bucket, white, and tinted.
+//   - Text is rendered with SDL_ttf per (font, pixel size, text run) and cached; a first render
+//     costs 1-2 ms, a cached one is a texture copy.
+// Textures not used for a few hundred frames are released.
+//
+// Render() draws but does not present: the host presents after the frame, so end-of-frame
+// callbacks (screenshots) can still read the pixels of the frame just drawn.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/render/Viewport.h"
+
+struct SDL_Renderer;
+
+namespace ws {
+
+struct Rgba8 {
+  uint8_t r = 0, g = 0, b = 0, a = 0;
+  bool operator==(const Rgba8&) const = default;
+};
+
+class SdlRenderer : public FrameRenderer {
+ public:
+  // Counters since construction; tests use them to check that caches hold.
+  struct Stats {
+    long long frames = 0;
+    long long svgRasterised = 0;   // SVG rasterisations
+    long long shapesRasterised = 0;
+    long long textRendered = 0;    // SDL_ttf renders
+    long long drawCalls = 0;
+    size_t textureBytes = 0;       // held by the caches now
+    size_t textures = 0;
+  };
+
+  // `renderer` is borrowed and must outlive this object.
+  SdlRenderer(Engine& engine, SDL_Renderer* renderer);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  void Render() override;
+  // True once after each Render: the host presents when a frame was drawn.
+  bool TakeFrameDrawn();
+  // Writes what the renderer holds now (the last frame drawn, before present) as a PNG,
+  // creating missing parent folders. Logs and returns false on failure.
+  bool SavePng(const std::string& path);
+  // Where the logical screen sat in the output in the last frame.
+  const Letterbox& LastLetterbox() const;
+  const Stats& GetStats() const;
+  // Drops every cached texture (after a render device reset).
+  void ClearCaches();
+  SDL_Renderer* Sdl() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ws

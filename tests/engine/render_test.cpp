@@ -1,0 +1,646 @@
+// The renderer, checked by pixels on the headless host: where things land, drawing order,
+// fades, clips, image types, SVG rasterisation, labels and the letterbox. Also the rich text
+// parser and line breaker, against a fake fixed-width measurer.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/host/HeadlessHost.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextLayout.h"
+#include "engine/ui/Graphics.h"
+
+namespace ws {
+namespace {
+
+const std::string kFixtures = (std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures").string();
+
+// Points the asset folder at tests/fixtures while it lives.
+class FixtureAssets {
+ public:
+  FixtureAssets() : saved_(Sprites::AssetDir()) { Sprites::SetAssetDir(kFixtures); }
+  ~FixtureAssets() { Sprites::SetAssetDir(saved_); }
+
+ private:
+  std::string saved_;
+};
+
+constexpr Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kYellow{1, 1, 0, 1};
+
+::testing::AssertionResult Near(Rgba8 got, Color want, int tolerance = 6) {
+  auto byte = [](float v) { return static_cast<int>(std::lround(v * 255)); };
+  int d = std::max({std::abs(got.r - byte(want.r)), std::abs(got.g - byte(want.g)), std::abs(got.b - byte(want.b))});
+  if (d <= tolerance) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "pixel (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ") wanted ("
+                                       << byte(want.r) << "," << byte(want.g) << "," << byte(want.b) << ")";
+}
+
+bool Bright(Rgba8 p) { return p.r > 80 || p.g > 80 || p.b > 80; }
+
+class RenderTest : public ::testing::Test {
+ protected:
+  RenderTest() {
+    camera = engine.CreateObject("camera")->AddComponent<Camera>();
+    camera->orthographicSize = 5;  // 96 screen pixels per world unit on a 960-high screen
+    camera->backgroundColor = Color::Black();
+  }
+
+  SceneObject* MakeCanvas(int order = 0, bool behindWorld = false) {
+    SceneObject* o = engine.CreateObject("canvas");
+    auto* c = o->AddComponent<Canvas>();
+    c->sortingOrder = order;
+    c->behindWorld = behindWorld;
+    return o;
+  }
+
+  // An element of `size` centred at `offset` from the parent's centre (canvas units, y up).
+  SceneObject* MakeElement(SceneObject* parent, Vec2 size, Vec2 offset = {0, 0}) {
+    SceneObject* o = parent->AddChild("element");
+    o->SetRectAnchored({0.5f, 0.5f}, size, offset);
+    return o;
+  }
+
+  Image* MakeImage(SceneObject* parent, Vec2 size, Color color, Vec2 offset = {0, 0}) {
+    auto* img = MakeElement(parent, size, offset)->AddComponent<Image>();
+    img->color = color;
+    return img;
+  }
+
+  SpriteRenderer* MakeWorldSprite(Vec2 position, Color color, Sprite sprite = Sprites::Solid({100, 100}, 100)) {
+    SceneObject* o = engine.CreateObject("sprite");
+    o->SetLocalPosition(position);
+    auto* sr = o->AddComponent<SpriteRenderer>();
+    sr->sprite = std::move(sprite);
+    sr->color = color;
+    return sr;
+  }
+
+  Label* MakeLabel(SceneObject* parent, Vec2 size, const std::string& text, float fontSize = 40) {
+    auto* label = MakeElement(parent, size)->AddComponent<Label>();
+    label->text = text;
+    label->fontSize = fontSize;
+    return label;
+  }
+
+  Rgba8 At(int x, int y) { return host.ReadPixel(x, y); }
+  Rgba8 At(Vec2 p) { return host.ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y)); }
+
+  // Screen-space bounding box of bright pixels within a window of the screen.
+  struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, count = 0;
+  };
+  Box BrightBox(int x0, int y0, int x1, int y1, const std::function<bool(Rgba8)>& pred = Bright) {
+    host.RenderFrame();
+    Box b;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (pred(host.ReadPixel(x, y))) {
+          b.x0 = std::min(b.x0, x); b.y0 = std::min(b.y0, y);
+          b.x1 = std::max(b.x1, x); b.y1 = std::max(b.y1, y);
+          b.count++;
+        }
+    return b;
+  }
+
+  FixtureAssets assets;
+  Engine engine;
+  HeadlessHost host{engine};
+  Camera* camera = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// World placement
+
+TEST_F(RenderTest, WorldSpriteLandsWhereTheCameraPutsIt) {
+  struct Case {
+    const char* name;
+    Vec2 position;
+    float rotation;
+    Vec2 cameraAt;
+    std::vector<Vec2> inside, outside;  // offsets in screen pixels from the sprite's centre
+  };
+  // The sprite is one unit square: 96 x 96 pixels.
+  const std::vector<Case> cases = {
+      {"offset", {1, 2}, 0, {0, 0}, {{0, 0}, {44, 44}, {-44, -44}}, {{52, 0}, {0, -52}}},
+      {"rotated 45", {0, 0}, 45, {0, 0}, {{0, 0}, {60, 0}, {0, -60}}, {{40, 40}, {-40, -40}}},
+      {"camera follows", {1, 2}, 0, {1, 2}, {{0, 0}}, {{96, 192}}},
+  };
+  SpriteRenderer* sr = MakeWorldSprite({0, 0}, kRed);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sr->Object().SetLocalPosition(c.position);
+    sr->Object().SetLocalRotation(c.rotation);
+    camera->Object().SetLocalPosition(c.cameraAt);
+    host.RenderFrame();
+    Vec2 centre{270 + (c.position.x - c.cameraAt.x) * 96, 480 - (c.position.y - c.cameraAt.y) * 96};
+    for (Vec2 d : c.inside) EXPECT_TRUE(Near(At(centre + d), kRed)) << "inside " << d.x << "," << d.y;
+    for (Vec2 d : c.outside) EXPECT_TRUE(Near(At(centre + d), Color::Black())) << "outside " << d.x << "," << d.y;
+  }
+}
+
+TEST_F(RenderTest, ClearsToTheMainCameraBackground) {
+  camera->backgroundColor = Color::Rgb(0x336699);
+  EXPECT_TRUE(Near(At(5, 5), Color::Rgb(0x336699)));
+  EXPECT_TRUE(Near(At(534, 954), Color::Rgb(0x336699)));
+}
+
+TEST_F(RenderTest, PassesDrawBehindWorldThenWorldThenOverlaysBySortingOrder) {
+  MakeWorldSprite({0, 0}, kRed);                                        // 96 px square at the centre
+  MakeImage(MakeCanvas(5), {10, 10}, kYellow);                          // made first, drawn last
+  MakeImage(MakeCanvas(0), {40, 40}, kGreen);                           // over the world
+  MakeImage(MakeCanvas(-3, /*behindWorld=*/true), {540, 960}, kBlue);  // under everything
+  EXPECT_TRUE(Near(At(270, 480), kYellow));
+  EXPECT_TRUE(Near(At(270 + 15, 480), kGreen));
+  EXPECT_TRUE(Near(At(270 + 35, 480), kRed));
+  EXPECT_TRUE(Near(At(20, 20), kBlue));
+}
+
+TEST_F(RenderTest, FadeGroupsMultiplyOpacity) {
+  struct Case {
+    std::vector<float> groups;
+    float imageAlpha;
+    int expected;  // grey level of white over black
+  };
+  const std::vector<Case> cases = {{{1}, 1, 255}, {{0.5f}, 1, 128}, {{0.5f, 0.5f}, 1, 64}, {{0.5f}, 0.5f, 64}, {{0}, 1, 0}};
+  for (const Case& c : cases) {
+    Engine e;
+    HeadlessHost h(e);
+    e.CreateObject("camera")->AddComponent<Camera>()->backgroundColor = Color::Black();
+    SceneObject* parent = e.CreateObject("canvas");
+    parent->AddComponent<Canvas>();
+    for (float a : c.groups) {
+      parent = parent->AddChild("group");
+      parent->SetRectStretched();
+      parent->AddComponent<FadeGroup>()->alpha = a;
+    }
+    SceneObject* o = parent->AddChild("image");
+    o->SetRectAnchored({0.5f, 0.5f}, {100, 100});
+    o->AddComponent<Image>()->color = Color::White().WithAlpha(c.imageAlpha);
+    Rgba8 p = h.ReadPixel(270, 480);
+    EXPECT_NEAR(p.r, c.expected, 2) << "groups " << c.groups.size() << " image alpha " << c.imageAlpha;
+    EXPECT_EQ(p.r, p.g);
+  }
+}
+
+TEST_F(RenderTest, ClipMaskHidesWhatIsOutsideItsOpenPart) {
+  struct Case {
+    const char* name;
+    bool world;
+    float reveal;
+    ClipMask::From from;
+    std::vector<Vec2> shown, hidden;  // screen points
+  };
+  const std::vector<Case> cases = {
+      {"canvas, open", false, 1, ClipMask::From::Left, {{270, 480}, {315, 480}}, {{340, 480}, {270, 400}}},
+      {"canvas, half from left", false, 0.5f, ClipMask::From::Left, {{230, 480}}, {{290, 480}}},
+      {"canvas, half from top", false, 0.5f, ClipMask::From::Top, {{270, 450}}, {{270, 510}}},
+      {"world, open", true, 1, ClipMask::From::Left, {{270, 480}, {310, 480}}, {{340, 480}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine e;
+    HeadlessHost h(e);
+    e.CreateObject("camera")->AddComponent<Camera>()->backgroundColor = Color::Black();
+    ClipMask* mask = nullptr;
+    if (c.world) {
+      // A one-unit (96 px) mask over a three-unit sprite.
+      SceneObject* m = e.CreateObject("mask");
+      mask = m->AddComponent<ClipMask>();
+      mask->size = {1, 1};
+      SceneObject* s = m->AddChild("sprite");
+      auto* sr = s->AddComponent<SpriteRenderer>();
+      sr->sprite = Sprites::Solid({300, 300}, 100);
+      sr->color = kRed;
+    } else {
+      SceneObject* canvas = e.CreateObject("canvas");
+      canvas->AddComponent<Canvas>();
+      SceneObject* m = canvas->AddChild("mask");
+      m->SetRectAnchored({0.5f, 0.5f}, {100, 100});
+      mask = m->AddComponent<ClipMask>();
+      SceneObject* img = m->AddChild("image");
+      img->SetRectAnchored({0.5f, 0.5f}, {300, 300});
+      img->AddComponent<Image>()->color = kRed;
+    }
+    mask->reveal = c.reveal;
+    mask->revealFrom = c.from;
+    for (Vec2 p : c.shown) EXPECT_TRUE(Near(h.ReadPixel(int(p.x), int(p.y)), kRed)) << p.x << "," << p.y;
+    for (Vec2 p : c.hidden) EXPECT_TRUE(Near(h.ReadPixel(int(p.x), int(p.y)), Color::Black())) << p.x << "," << p.y;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Image types
+
+TEST_F(RenderTest, FilledImagesShowTheFilledPart) {
+  struct Case {
+    const char* name;
+    Image::FillMethod method;
+    int origin;
+    bool clockwise;
+    float amount;
+    std::vector<Vec2> filled, empty;
+  };
+  // A 200 x 100 image at the centre: x 170..370, y 430..530.
+  const Vec2 left{200, 480}, right{340, 480}, top{270, 445}, bottom{270, 515};
+  const Vec2 topLeft{220, 450}, topRight{320, 450}, bottomLeft{220, 510}, bottomRight{320, 510};
+  using F = Image::FillMethod;
+  const std::vector<Case> cases = {
+      {"horizontal from left", F::Horizontal, 0, true, 0.5f, {left}, {right}},
+      {"horizontal from right", F::Horizontal, 1, true, 0.5f, {right}, {left}},
+      {"vertical from bottom", F::Vertical, 0, true, 0.5f, {bottom}, {top}},
+      {"vertical from top", F::Vertical, 1, true, 0.5f, {top}, {bottom}},
+      {"radial quarter clockwise", F::Radial360, 0, true, 0.25f, {topRight}, {topLeft, bottomRight}},
+      {"radial quarter anticlockwise", F::Radial360, 0, false, 0.25f, {topLeft}, {topRight, bottomLeft}},
+      {"radial three quarters", F::Radial360, 0, true, 0.75f, {topRight, bottomRight, bottomLeft}, {topLeft}},
+      {"radial full", F::Radial360, 0, true, 1, {topLeft, topRight, bottomLeft, bottomRight}, {}},
+  };
+  Image* img = MakeImage(MakeCanvas(), {200, 100}, Color::White());
+  img->sprite = Sprites::FromFile("two_tone.svg");
+  img->type = Image::Type::Filled;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    img->fillMethod = c.method;
+    img->fillOrigin = c.origin;
+    img->fillClockwise = c.clockwise;
+    img->fillAmount = c.amount;
+    host.RenderFrame();
+    for (Vec2 p : c.filled) EXPECT_TRUE(Bright(At(p))) << "filled " << p.x << "," << p.y;
+    for (Vec2 p : c.empty) EXPECT_TRUE(Near(At(p), Color::Black())) << "empty " << p.x << "," << p.y;
+  }
+  // Cropping keeps the art in place: the left half of a half-filled image is the art's left.
+  img->fillMethod = F::Horizontal;
+  img->fillOrigin = 0;
+  img->fillAmount = 0.5f;
+  host.RenderFrame();
+  EXPECT_TRUE(Near(At(topLeft), kRed));
+  EXPECT_TRUE(Near(At(bottomLeft), kGreen));
+}
+
+TEST_F(RenderTest, RadialFillCutsTheArtWithoutMovingIt) {
+  // Half a turn clockwise from the top keeps the right half exactly as the whole image draws it.
+  Image* img = MakeImage(MakeCanvas(), {200, 200}, Color::White());  // x 170..370, y 380..580
+  img->sprite = Sprites::Circle(200);
+  std::vector<Rgba8> whole;
+  host.RenderFrame();
+  for (int y = 380; y < 580; y += 3)
+    for (int x = 275; x < 370; x += 3) whole.push_back(At(x, y));
+  img->type = Image::Type::Filled;
+  img->fillMethod = Image::FillMethod::Radial360;
+  img->fillAmount = 0.5f;
+  host.RenderFrame();
+  size_t i = 0, differing = 0;
+  for (int y = 380; y < 580; y += 3)
+    for (int x = 275; x < 370; x += 3, ++i)
+      if (!Near(At(x, y), Color{whole[i].r / 255.0f, whole[i].g / 255.0f, whole[i].b / 255.0f, 1}, 3)) differing++;
+  EXPECT_EQ(differing, 0u);
+  EXPECT_TRUE(Near(At(240, 480), Color::Black()));
+  // Refilling reuses the image's texture.
+  size_t textures = host.Renderer().GetStats().textures;
+  img->fillAmount = 0.3f;
+  host.RenderFrame();
+  EXPECT_EQ(host.Renderer().GetStats().textures, textures);
+  EXPECT_TRUE(Near(At(330, 540), Color::Black()));
+}
+
+TEST_F(RenderTest, SlicedRoundedPanelKeepsItsCornerRadius) {
+  Image* img = MakeImage(MakeCanvas(), {300, 100}, Color::White());  // x 120..420, y 430..530
+  img->sprite = Sprites::Rounded({60, 60}, 20);
+  img->type = Image::Type::Sliced;
+  EXPECT_TRUE(Near(At(121, 431), Color::Black()));  // the corner is cut
+  EXPECT_TRUE(Bright(At(125, 440)));                 // inside a 20 px corner, outside a stretched one
+  EXPECT_TRUE(Bright(At(270, 431)));                 // the top edge runs straight
+  EXPECT_TRUE(Bright(At(418, 480)));
+  // Stretched as a simple image, the corner grows with the rect.
+  img->type = Image::Type::Simple;
+  host.RenderFrame();
+  EXPECT_TRUE(Near(At(125, 440), Color::Black()));
+}
+
+TEST_F(RenderTest, PreserveAspectFitsTheSpriteInsideItsRect) {
+  Image* img = MakeImage(MakeCanvas(), {200, 200}, Color::White());  // the art is 2:1 -> 200 x 100
+  img->sprite = Sprites::FromFile("two_tone.svg");
+  img->preserveAspect = true;
+  EXPECT_TRUE(Near(At(270, 400), Color::Black()));
+  EXPECT_TRUE(Near(At(220, 450), kRed));
+  EXPECT_TRUE(Near(At(270, 515), kGreen));
+  EXPECT_TRUE(Near(At(270, 560), Color::Black()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// SVG sprites
+
+TEST_F(RenderTest, SvgIsRasterisedAtItsDrawnSizeAndCached) {
+  Image* img = MakeImage(MakeCanvas(), {200, 100}, Color::White());  // 10x its natural size
+  img->sprite = Sprites::FromFile("two_tone.svg");
+  EXPECT_TRUE(Near(At(220, 450), kRed));
+  EXPECT_TRUE(Near(At(320, 450), kBlue));
+  EXPECT_TRUE(Near(At(270, 505), kGreen));
+  // Crisp where the colours meet: scaled up from 20 x 10 these would be blends.
+  EXPECT_TRUE(Near(At(267, 450), kRed, 2));
+  EXPECT_TRUE(Near(At(272, 450), kBlue, 2));
+  const auto& stats = host.Renderer().GetStats();
+  EXPECT_EQ(stats.svgRasterised, 1);
+  host.RenderFrame();
+  EXPECT_EQ(stats.svgRasterised, 1) << "a steady screen must not rasterise again";
+  img->Object().SetRectAnchored({0.5f, 0.5f}, {400, 200});
+  host.RenderFrame();
+  EXPECT_EQ(stats.svgRasterised, 2);
+  EXPECT_TRUE(Near(At(267, 450), kRed, 2));
+}
+
+TEST_F(RenderTest, WorldSpriteFlipsMirrorTheArt) {
+  struct Case {
+    bool flipX, flipY;
+    Color topLeft;
+  };
+  const std::vector<Case> cases = {{false, false, kRed}, {true, false, kBlue}, {false, true, kGreen}};
+  // 2 x 1 units: 192 x 96 pixels centred on the screen; the top-left quarter is at (222, 456).
+  SpriteRenderer* sr = MakeWorldSprite({0, 0}, Color::White(), Sprites::FromFile("two_tone.svg", 10));
+  for (const Case& c : cases) {
+    sr->flipX = c.flipX;
+    sr->flipY = c.flipY;
+    host.RenderFrame();
+    EXPECT_TRUE(Near(At(222, 456), c.topLeft)) << "flipX " << c.flipX << " flipY " << c.flipY;
+  }
+}
+
+TEST_F(RenderTest, MissingSpriteFileDrawsAMagentaPlaceholder) {
+  MakeImage(MakeCanvas(), {50, 50}, Color::White())->sprite = Sprites::FromFile("no/such/file.svg");
+  EXPECT_TRUE(Near(At(270, 480), Color{1, 0, 1, 1}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Labels
+
+TEST_F(RenderTest, LabelDrawsInsideItsRectInItsColours) {
+  SceneObject* canvas = MakeCanvas();
+  Label* label = MakeLabel(canvas, {300, 80}, "Hello");  // x 120..420, y 440..520
+  Box inside = BrightBox(120, 440, 420, 520);
+  EXPECT_GT(inside.count, 200);
+  EXPECT_EQ(BrightBox(0, 380, 540, 440).count + BrightBox(0, 520, 540, 580).count, 0);
+  auto red = [](Rgba8 p) { return p.r > 150 && p.g < 60 && p.b < 60; };
+  auto green = [](Rgba8 p) { return p.g > 150 && p.r < 60 && p.b < 60; };
+  auto white = [](Rgba8 p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+  EXPECT_EQ(BrightBox(120, 440, 420, 520, red).count, 0);
+
+  label->SetText("<color=#ff0000>Hello</color>");
+  EXPECT_GT(BrightBox(120, 440, 420, 520, red).count, 100);
+  EXPECT_EQ(BrightBox(120, 440, 420, 520, white).count, 0);
+
+  label->SetText("Hi <color=#00ff00>there</color> you");
+  EXPECT_GT(BrightBox(120, 440, 420, 520, green).count, 50);
+  EXPECT_GT(BrightBox(120, 440, 420, 520, white).count, 50);
+  // The green word sits between the white ones.
+  Box g = BrightBox(120, 440, 420, 520, green), w = BrightBox(120, 440, 420, 520, white);
+  EXPECT_LT(w.x0, g.x0);
+  EXPECT_GT(w.x1, g.x1);
+}
+
+TEST_F(RenderTest, LabelAlignmentPlacesTheTextInTheRect) {
+  struct Case {
+    TextAlign align;
+    int wantX, wantY;  // -1 start, 0 middle, 1 end
+  };
+  const std::vector<Case> cases = {{TextAlign::TopLeft, -1, -1},    {TextAlign::Center, 0, 0},
+                                   {TextAlign::BottomRight, 1, 1},  {TextAlign::Top, 0, -1},
+                                   {TextAlign::Right, 1, 0},        {TextAlign::BottomLeft, -1, 1}};
+  Label* label = MakeLabel(MakeCanvas(), {400, 200}, "Hi", 30);  // x 70..470, y 380..580
+  for (const Case& c : cases) {
+    label->alignment = c.align;
+    Box b = BrightBox(60, 370, 480, 590);
+    ASSERT_GT(b.count, 0);
+    auto check = [](int want, int lo, int hi, int a, int b) {
+      if (want < 0) return a - lo < 12;
+      if (want > 0) return hi - b < 16;
+      return std::abs((a + b) / 2 - (lo + hi) / 2) < 12;
+    };
+    EXPECT_TRUE(check(c.wantX, 70, 470, b.x0, b.x1)) << int(c.align) << " x " << b.x0 << ".." << b.x1;
+    EXPECT_TRUE(check(c.wantY, 380, 580, b.y0, b.y1)) << int(c.align) << " y " << b.y0 << ".." << b.y1;
+  }
+}
+
+TEST_F(RenderTest, LabelWrapsToItsWidthAndAutoShrinkKeepsItInside) {
+  SceneObject* canvas = MakeCanvas();
+  Label* label = MakeLabel(canvas, {200, 40}, "A sentence far too long for this box", 30);  // x 170..370, y 460..500
+  label->wrap = false;
+  EXPECT_GT(BrightBox(0, 400, 170, 560).count, 0) << "unwrapped text overflows sideways";
+  label->wrap = true;
+  Box wrapped = BrightBox(0, 300, 540, 660);
+  EXPECT_GE(wrapped.x0, 168);
+  EXPECT_LE(wrapped.x1, 372);
+  EXPECT_GT(wrapped.y1 - wrapped.y0, 80) << "several lines";
+  label->autoShrink = true;
+  Box shrunk = BrightBox(0, 300, 540, 660);
+  EXPECT_GT(shrunk.count, 0);
+  EXPECT_GE(shrunk.x0, 168);
+  EXPECT_LE(shrunk.x1, 372);
+  EXPECT_GE(shrunk.y0, 458);
+  EXPECT_LE(shrunk.y1, 502);
+}
+
+TEST_F(RenderTest, LabelDrawsInlineSpritesAndOutlines) {
+  Label::RegisterInlineSprite("test_dot", Sprites::Circle(64));
+  Label* label = MakeLabel(MakeCanvas(), {300, 80}, "<color=#ff0000>ab</color><sprite=test_dot>");
+  auto white = [](Rgba8 p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+  auto red = [](Rgba8 p) { return p.r > 150 && p.g < 60 && p.b < 60; };
+  Box dot = BrightBox(120, 440, 420, 520, white), text = BrightBox(120, 440, 420, 520, red);
+  EXPECT_GT(dot.count, 200) << "the sprite keeps its own colours";
+  EXPECT_GT(dot.x0, text.x1 - 2) << "and follows the text";
+  EXPECT_GT(dot.y1 - dot.y0, 30) << "as tall as the line";
+
+  label->SetText("ab");
+  label->color = Color::White();
+  EXPECT_EQ(BrightBox(120, 440, 420, 520, red).count, 0);
+  label->outlineColor = kRed;
+  label->outlineWidth = 3;
+  EXPECT_GT(BrightBox(120, 440, 420, 520, red).count, 50);
+}
+
+TEST_F(RenderTest, LabelTextIsRenderedOnceWhileItDoesNotChange) {
+  Label* label = MakeLabel(MakeCanvas(), {300, 80}, "Steady <b>text</b>");
+  host.RenderFrame();
+  const auto& stats = host.Renderer().GetStats();
+  long long first = stats.textRendered;
+  EXPECT_GE(first, 2);  // a regular and a bold run
+  host.RunFrames(3);
+  host.RenderFrame();
+  host.RenderFrame();
+  EXPECT_EQ(stats.textRendered, first);
+  label->SetText("Changed");
+  host.RenderFrame();
+  EXPECT_EQ(stats.textRendered, first + 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output sizes
+
+TEST(RenderOutputTest, LogicalScreenIsLetterboxedIntoTheOutput) {
+  struct Case {
+    const char* name;
+    int outW, outH;
+    std::vector<SDL_Point> bars, screen;  // output pixels
+    SDL_Point spriteInside, spriteOutside;
+  };
+  const std::vector<Case> cases = {
+      // Wider than 9:16: 230-pixel bars left and right.
+      {"wide", 1000, 960, {{5, 480}, {994, 480}}, {{240, 20}, {760, 940}}, {500 + 45, 480}, {500 + 52, 480}},
+      // Twice the size: everything doubles, no bars.
+      {"double", 1080, 1920, {}, {{2, 2}, {1077, 1917}}, {540 + 94, 960}, {540 + 100, 960}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine engine;
+    engine.SetScreenSize({540, 960});
+    auto* cam = engine.CreateObject("camera")->AddComponent<Camera>();
+    cam->backgroundColor = kBlue;
+    cam->orthographicSize = 5;
+    auto* sr = engine.CreateObject("sprite")->AddComponent<SpriteRenderer>();
+    sr->sprite = Sprites::Solid({100, 100}, 100);
+    sr->color = kRed;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, c.outW, c.outH, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    {
+      SdlRenderer renderer(engine, sdl);
+      renderer.Render();
+      auto px = [&](SDL_Point p) {
+        Uint32 v = static_cast<Uint32*>(surface->pixels)[p.y * surface->pitch / 4 + p.x];
+        Rgba8 o;
+        SDL_GetRGBA(v, surface->format, &o.r, &o.g, &o.b, &o.a);
+        return o;
+      };
+      for (SDL_Point p : c.bars) EXPECT_TRUE(Near(px(p), Color::Black())) << p.x << "," << p.y;
+      for (SDL_Point p : c.screen) EXPECT_TRUE(Near(px(p), kBlue)) << p.x << "," << p.y;
+      EXPECT_TRUE(Near(px(c.spriteInside), kRed));
+      EXPECT_TRUE(Near(px(c.spriteOutside), kBlue));
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rich text and line breaking
+
+// Every character is 10 pixels wide (sizes scale it), lines are 20 high (ascent 16).
+class FixedMeasurer : public TextMeasurer {
+ public:
+  float Width(const TextStyle& s, std::string_view text) override {
+    float n = 0;
+    for (size_t i = 0; i < text.size(); i += static_cast<size_t>(Utf8Length(static_cast<unsigned char>(text[i])))) n++;
+    return n * 10 * s.size / 32;
+  }
+  FontMetrics Metrics(const TextStyle& s) override { return {16 * s.size / 32, 4 * s.size / 32, 20 * s.size / 32}; }
+  float SpriteWidth(const std::string&, float height) override { return height; }
+};
+
+std::string Describe(const std::vector<TextPiece>& pieces) {
+  std::string out;
+  for (const TextPiece& p : pieces) {
+    if (!out.empty()) out += " ";
+    if (p.kind == TextPiece::Kind::Newline) { out += "\\n"; continue; }
+    if (p.kind == TextPiece::Kind::Sprite) { out += "[" + p.text + "]"; continue; }
+    out += "'" + p.text + "'";
+    if (p.style.bold) out += "b";
+    if (p.style.size != 32) out += "@" + std::to_string(static_cast<int>(p.style.size));
+    if (!(p.style.color == Color::White())) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "#%02x%02x%02x", int(p.style.color.r * 255), int(p.style.color.g * 255), int(p.style.color.b * 255));
+      out += hex;
+    }
+  }
+  return out;
+}
+
+TEST(RichTextTest, TagsBecomeStyledPieces) {
+  struct Case {
+    const char* text;
+    const char* want;
+  };
+  const std::vector<Case> cases = {
+      {"plain", "'plain'"},
+      {"a<b>b</b>c", "'a' 'b'b 'c'"},
+      {"<color=#ff0000>red</color> back", "'red'#ff0000 ' back'"},
+      {"<color=#ff0000>r<color=#00ff00>g</color>r</color>", "'r'#ff0000 'g'#00ff00 'r'#ff0000"},
+      {"<size=20>small</size><size=50%>half</size>", "'small'@20 'half'@16"},
+      {"coins <sprite=coin> 5", "'coins ' [coin] ' 5'"},
+      {"<sprite=\"gem\">", "[gem]"},
+      {"one\ntwo", "'one' \\n 'two'"},
+      // Unknown or malformed tags stay as written.
+      {"a <i>b</i>", "'a <i>b</i>'"},
+      {"<color=blue>x", "'<color=blue>x'"},
+      {"<size=big>x", "'<size=big>x'"},
+      {"1 < 2 > 0", "'1 < 2 > 0'"},
+      {"a<b", "'a<b'"},
+      {"x</b></color></size>y", "'xy'"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Describe(ParseRichText(c.text, TextStyle{})), c.want) << c.text;
+  EXPECT_EQ(Describe(ParseRichText("<b>raw</b>", TextStyle{}, /*rich=*/false)), "'<b>raw</b>'");
+}
+
+std::vector<std::string> LineTexts(const TextLayout& layout) {
+  std::vector<std::string> out;
+  for (const LaidLine& line : layout.lines) {
+    std::string s;
+    for (const LaidSegment& seg : line.segments) s += seg.isSprite ? "[" + seg.text + "]" : seg.text;
+    out.push_back(s);
+  }
+  return out;
+}
+
+TEST(RichTextTest, LinesBreakAtSpacesThenBetweenCharacters) {
+  struct Case {
+    const char* text;
+    float width;
+    std::vector<std::string> lines;
+  };
+  using L = std::vector<std::string>;
+  const std::vector<Case> cases = {
+      {"aaa bbb ccc", 75, L{"aaa bbb", "ccc"}},
+      {"aaa bbb ccc", 0, L{"aaa bbb ccc"}},          // no wrapping
+      {"abcdefghij", 35, L{"abc", "def", "ghi", "j"}},  // a word longer than the line
+      {"aa bbbbbbbb", 50, L{"aa", "bbbbb", "bbb"}},
+      {"one\n\ntwo", 100, L{"one", "", "two"}},
+      {"  indented", 200, L{"  indented"}},           // leading spaces of a paragraph stay
+      {"aaa    bbb", 45, L{"aaa", "bbb"}},             // spaces at a break vanish
+      {"a<b>bc</b>d efg", 45, L{"abcd", "efg"}},       // a word across styles stays whole
+      {"x <sprite=s>y", 30, L{"x", "[s]y"}},
+      {"", 100, L{""}},
+  };
+  FixedMeasurer m;
+  for (const Case& c : cases) {
+    TextLayout layout = LayoutText(ParseRichText(c.text, TextStyle{}), TextStyle{}, m, c.width);
+    EXPECT_EQ(LineTexts(layout), c.lines) << c.text << " at " << c.width;
+    for (const LaidLine& line : layout.lines)
+      if (c.width > 0) {
+        EXPECT_LE(line.width, std::max(c.width, 10.0f)) << c.text;
+      }
+  }
+}
+
+TEST(RichTextTest, PlacementAlignsLinesAndTheBlock) {
+  FixedMeasurer m;
+  TextLayout layout = LayoutText(ParseRichText("ab\nabcd", TextStyle{}), TextStyle{}, m, 0);
+  ASSERT_EQ(layout.lines.size(), 2u);
+  EXPECT_FLOAT_EQ(layout.height, 40);
+  EXPECT_FLOAT_EQ(layout.width, 40);
+  PlaceText(layout, 100, 100, TextAlign::Center);
+  EXPECT_FLOAT_EQ(layout.lines[0].segments[0].x, 40);  // (100 - 20) / 2
+  EXPECT_FLOAT_EQ(layout.lines[1].segments[0].x, 30);
+  EXPECT_FLOAT_EQ(layout.lines[0].segments[0].y, 30);  // (100 - 40) / 2
+  EXPECT_FLOAT_EQ(layout.lines[1].segments[0].y, 50);
+
+  // Mixed sizes share a baseline: the small run sits lower by the difference in ascent.
+  TextLayout mixed = LayoutText(ParseRichText("A<size=16>a</size>", TextStyle{}), TextStyle{}, m, 0);
+  ASSERT_EQ(mixed.lines[0].segments.size(), 2u);
+  EXPECT_FLOAT_EQ(mixed.lines[0].segments[1].y - mixed.lines[0].segments[0].y, 8);
+}
+
+}  // namespace
+}  // namespace ws
