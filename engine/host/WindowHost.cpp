@@ -1,0 +1,315 @@
+// The desktop window: SDL events in, paced frames out, and nothing at all while idle.
+#include "engine/host/WindowHost.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <thread>
+
+#include "engine/Log.h"
+#include "engine/audio/Audio.h"
+#include "engine/host/WindowIcon.h"
+#include "engine/render/Viewport.h"
+
+namespace ws {
+namespace {
+
+// Far outside any canvas: a release here never counts as a click.
+constexpr Vec2 kNowhere{-100000, -100000};
+
+// Shrinks a 9:16 window to fit the usable part of the display (a 768-pixel-high laptop
+// screen cannot show 960 pixels of window).
+void FitToDisplay(int* w, int* h) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) return;
+  float limit = usable.h * 0.92f;
+  if (*h <= limit) return;
+  float k = limit / *h;
+  *w = std::max(1, static_cast<int>(*w * k));
+  *h = std::max(1, static_cast<int>(*h * k));
+}
+
+}  // namespace
+
+WindowHost::WindowHost(Engine& engine, WindowOptions options) : engine_(engine), options_(std::move(options)) {
+  // The mouse is the touch: no synthetic mouse events from touches nor touches from the mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    Log::Error(std::string("window: SDL video failed to start (") + SDL_GetError() + "); no window");
+    return;
+  }
+  ownsVideo_ = true;
+  int w = options_.width > 0 ? options_.width : 540, h = options_.height > 0 ? options_.height : 960;
+  FitToDisplay(&w, &h);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!window_) {
+    Log::Error(std::string("window: cannot create the window (") + SDL_GetError() + ")");
+    return;
+  }
+  SDL_SetWindowMinimumSize(window_, 135, 240);
+  if (SDL_Surface* icon = MakeWindowIcon(64)) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
+  Uint32 rflags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  sdl_ = SDL_CreateRenderer(window_, -1, rflags);
+  if (!sdl_) {
+    Log::Warning(std::string("window: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!sdl_) {
+    Log::Error(std::string("window: cannot create a renderer (") + SDL_GetError() + ")");
+    return;
+  }
+  renderer_ = std::make_unique<SdlRenderer>(engine_, sdl_);
+  engine_.SetRenderer(renderer_.get());
+  engine_.SetRenderEveryFrame(true);
+  UpdateScreenSize();
+
+  wakeEvent_ = SDL_RegisterEvents(1);
+  if (wakeEvent_ != static_cast<Uint32>(-1)) {
+    // Only copies go into the waker: a post racing with this host's destruction stays safe.
+    Uint32 type = wakeEvent_;
+    auto pending = wakePending_;
+    engine_.Work().SetWaker([type, pending] {
+      if (pending->exchange(true)) return;  // one wake event in flight is enough
+      SDL_Event e{};
+      e.type = type;
+      SDL_PushEvent(&e);
+    });
+  }
+  pacer_.SetRate(engine_.Time().targetFrameRate);
+  lastStep_ = Now();
+}
+
+WindowHost::~WindowHost() {
+  engine_.Work().SetWaker({});
+  if (engine_.Renderer() == renderer_.get()) engine_.SetRenderer(nullptr);
+  renderer_.reset();
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+double WindowHost::Now() const {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void WindowHost::RequestQuit() {
+  quit_ = true;
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+}
+
+int WindowHost::Run() {
+  if (!Ok()) return 1;
+  while (!quit_) {
+    if (options_.maxFrames > 0 && frames_ >= options_.maxFrames) break;
+    RunOnce(-1);
+  }
+  if (options_.maxFrames == 0 && !options_.screenshotPath.empty() && drewAny_) {
+    engine_.RenderNow();
+    renderer_->SavePng(options_.screenshotPath);
+  }
+  return 0;
+}
+
+bool WindowHost::RunOnce(double maxWaitSeconds) {
+  if (!Ok()) return false;
+  PumpEvents();
+  if (quit_) return false;
+  auto decide = [&] {
+    LoopState s;
+    s.wantsFrames = engine_.WantsFrames();
+    s.untilWake = untilWake_;
+    s.sinceLastStep = Now() - lastStep_;
+    s.neverIdle = options_.maxFrames > 0;
+    return DecideNextFrame(s);
+  };
+  LoopDecision d = decide();
+  if (!d.step) {
+    double wait = d.waitSeconds.value_or(-1);
+    if (maxWaitSeconds >= 0 && (wait < 0 || wait > maxWaitSeconds)) wait = maxWaitSeconds;
+    idled_ = true;
+    SDL_Event e;
+    int timeoutMs = wait < 0 ? -1 : static_cast<int>(std::min(std::ceil(wait * 1000), double(INT_MAX)));
+    if (timeoutMs != 0 && SDL_WaitEventTimeout(&e, timeoutMs)) {
+      HandleEvent(e);
+      PumpEvents();
+    }
+    if (quit_) return false;
+    d = decide();
+    if (!d.step) return false;
+  }
+  StepFrame(idled_);
+  return true;
+}
+
+void WindowHost::StepFrame(bool afterIdle) {
+  pacer_.SetRate(engine_.Time().targetFrameRate);
+  if (!afterIdle) {
+    double wait = pacer_.NextFrameAt() - Now();
+    if (wait > 0) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+      PumpEvents();  // input that arrived while sleeping belongs to this frame
+    }
+  }
+  double start = Now();
+  double dt = pacer_.BeginFrame(start, afterIdle);
+  idled_ = false;
+  bool last = options_.maxFrames > 0 && frames_ + 1 >= options_.maxFrames;
+  if (last && !options_.screenshotPath.empty()) {
+    std::string path = options_.screenshotPath;
+    engine_.AtEndOfFrame([this, path] { renderer_->SavePng(path); });
+  }
+  engine_.Step(static_cast<float>(dt));
+  frames_++;
+  lastStep_ = start;
+  untilWake_ = engine_.SecondsUntilNextWake();
+  if (renderer_->TakeFrameDrawn()) {
+    SDL_RenderPresent(sdl_);
+    drewAny_ = true;
+    if (presented_++ == 0 && onFirstPresent_) onFirstPresent_();
+  }
+}
+
+void WindowHost::PumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+Vec2 WindowHost::WindowToScreen(Vec2 window) const {
+  int w = 0, h = 0;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return FitLetterbox(engine_.ScreenSize(), static_cast<float>(w), static_cast<float>(h)).ToLogical(window);
+}
+
+void WindowHost::UpdateScreenSize() {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  Vec2 logical = LogicalSizeForWindow(static_cast<float>(w), static_cast<float>(h));
+  if (!(logical == engine_.ScreenSize())) engine_.SetScreenSize(logical);
+  engine_.RequestRedraw();
+}
+
+void WindowHost::ToggleFullscreen() {
+  if (!window_) return;
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  UpdateScreenSize();
+}
+
+void WindowHost::QueuePointer(int type, Vec2 window) {
+  InputEvent e{static_cast<InputEvent::Type>(type)};
+  e.position = WindowToScreen(window);
+  lastPointer_ = e.position;
+  engine_.GetInput().Queue(e);
+}
+
+void WindowHost::CancelPress() {
+  if (!pointerHeld_) return;
+  pointerHeld_ = false;
+  finger_.reset();
+  engine_.GetInput().Queue({InputEvent::Type::PointerUp, kNowhere});
+}
+
+void WindowHost::HandleEvent(const SDL_Event& e) {
+  if (wakeEvent_ != 0 && e.type == wakeEvent_) {
+    wakePending_->store(false);
+    return;
+  }
+  switch (e.type) {
+    case SDL_QUIT: quit_ = true; break;
+    case SDL_WINDOWEVENT: HandleWindowEvent(e); break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      renderer_->ClearCaches();
+      engine_.RequestRedraw();
+      break;
+    case SDL_KEYDOWN: {
+      if (e.key.repeat) break;
+      SDL_Keycode k = e.key.keysym.sym;
+      bool altEnter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+      if (k == SDLK_F11 || altEnter) {
+        ToggleFullscreen();
+      } else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
+        InputEvent back{InputEvent::Type::KeyDown};
+        back.key = Key::Back;
+        engine_.GetInput().Queue(back);
+      }
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || pointerHeld_) break;
+      pointerHeld_ = true;
+      QueuePointer(static_cast<int>(InputEvent::Type::PointerDown), {float(e.button.x), float(e.button.y)});
+      break;
+    case SDL_MOUSEMOTION:
+      // Touches do not hover: motion matters only while pressed.
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !pointerHeld_ || finger_) break;
+      QueuePointer(static_cast<int>(InputEvent::Type::PointerMove), {float(e.motion.x), float(e.motion.y)});
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !pointerHeld_ || finger_) break;
+      pointerHeld_ = false;
+      QueuePointer(static_cast<int>(InputEvent::Type::PointerUp), {float(e.button.x), float(e.button.y)});
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window_, &w, &h);
+      Vec2 p{e.tfinger.x * w, e.tfinger.y * h};
+      if (e.type == SDL_FINGERDOWN) {
+        if (pointerHeld_) break;  // one touch at a time
+        pointerHeld_ = true;
+        finger_ = e.tfinger.fingerId;
+        QueuePointer(static_cast<int>(InputEvent::Type::PointerDown), p);
+      } else if (finger_ && *finger_ == e.tfinger.fingerId) {
+        bool up = e.type == SDL_FINGERUP;
+        if (up) {
+          pointerHeld_ = false;
+          finger_.reset();
+        }
+        QueuePointer(static_cast<int>(up ? InputEvent::Type::PointerUp : InputEvent::Type::PointerMove), p);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+void WindowHost::HandleWindowEvent(const SDL_Event& e) {
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+      UpdateScreenSize();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+      engine_.RequestRedraw();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      CancelPress();
+      engine_.GetInput().Queue({InputEvent::Type::FocusLost});
+      if (Audio* a = Audio::Current()) a->PauseAll();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      engine_.GetInput().Queue({InputEvent::Type::FocusGained});
+      if (Audio* a = Audio::Current()) a->ResumeAll();
+      break;
+    default: break;
+  }
+}
+
+}  // namespace ws

@@ -1,0 +1,106 @@
+// The window host: the engine in a resizable SDL2 window on the desktop.
+//
+// The logical screen is 540 wide; a window taller than 9:16 shows more height, a wider one is
+// letterboxed (engine/render/Viewport.h). The mouse acts as one touch (SDL's mouse<->touch
+// emulation is switched off both ways, so a press is never seen twice); a touchscreen's first
+// finger acts as the same touch. Escape is the back key; F11 and Alt+Enter toggle desktop
+// fullscreen. Losing focus queues FocusLost, cancels a held press and pauses audio; gaining
+// it queues FocusGained and resumes audio.
+//
+// Frames run at Time().targetFrameRate with a sleep-until-deadline limiter (vsync is asked for
+// but not relied on). The idle rule is in engine/host/FramePacing.h: an unchanging screen
+// costs nothing but the event wait.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/host/FramePacing.h"
+#include "engine/render/Renderer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace ws {
+
+struct WindowOptions {
+  std::string title = "Wellspring";
+  int width = 540;  // initial window size; shrunk (keeping 9:16) to fit the display
+  int height = 960;
+  bool fullscreen = false;
+  bool vsync = true;
+  // Stop after this many frames (0: run until the window closes). Such runs never idle.
+  long long maxFrames = 0;
+  // Written at the end of the last frame of a --frames run, or of the last drawn frame when
+  // the window closes.
+  std::string screenshotPath;
+};
+
+class WindowHost {
+ public:
+  explicit WindowHost(Engine& engine, WindowOptions options = {});
+  ~WindowHost();
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  // False when the window or its renderer could not be made (the reason is logged).
+  bool Ok() const { return renderer_ != nullptr; }
+  // Runs until the window closes, RequestQuit, or maxFrames; returns the process exit code.
+  int Run();
+  // One turn of the loop: handles events, then steps and presents a frame if one is due, or
+  // waits up to `maxWaitSeconds` (negative: without limit) for a reason to. Returns whether a
+  // frame was stepped.
+  bool RunOnce(double maxWaitSeconds);
+  // Any thread.
+  void RequestQuit();
+  bool QuitRequested() const { return quit_; }
+
+  long long FramesStepped() const { return frames_; }
+  long long FramesPresented() const { return presented_; }
+  // Called once, right after the first frame is presented (start-up measurements).
+  void OnFirstPresent(std::function<void()> f) { onFirstPresent_ = std::move(f); }
+  // Window coordinates (SDL's, as mouse events report them) -> logical screen.
+  Vec2 WindowToScreen(Vec2 window) const;
+  void ToggleFullscreen();
+
+  SDL_Window* Window() const { return window_; }
+  SdlRenderer& Renderer() { return *renderer_; }
+
+ private:
+  void HandleEvent(const SDL_Event& e);
+  void HandleWindowEvent(const SDL_Event& e);
+  void PumpEvents();
+  void UpdateScreenSize();
+  void QueuePointer(int type, Vec2 window);
+  void CancelPress();
+  double Now() const;
+  void StepFrame(bool afterIdle);
+
+  Engine& engine_;
+  WindowOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  std::unique_ptr<SdlRenderer> renderer_;
+  FramePacer pacer_;
+  std::atomic<bool> quit_{false};
+  uint32_t wakeEvent_ = 0;
+  std::shared_ptr<std::atomic<bool>> wakePending_ = std::make_shared<std::atomic<bool>>(false);
+  bool pointerHeld_ = false;
+  std::optional<long long> finger_;  // the touchscreen finger acting as the pointer
+  Vec2 lastPointer_{};
+  double lastStep_ = 0;
+  std::optional<double> untilWake_;
+  bool idled_ = false;
+  long long frames_ = 0;
+  long long presented_ = 0;
+  bool drewAny_ = false;
+  std::function<void()> onFirstPresent_;
+  bool ownsVideo_ = false;
+};
+
+}  // namespace ws

@@ -1,0 +1,406 @@
+// The hosts: the headless host's input and pictures, the window loop's idle and pacing
+// decisions, logical sizing and letterboxing, and the window host itself on SDL's dummy video
+// driver (no display needed): idling, waking, mouse mapping and fixed-length runs.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/host/FramePacing.h"
+#include "engine/host/HeadlessHost.h"
+#include "engine/host/WindowHost.h"
+#include "engine/render/Viewport.h"
+#include "engine/ui/Graphics.h"
+
+namespace ws {
+namespace {
+
+constexpr Color kRed{1, 0, 0, 1};
+
+std::filesystem::path FreshDir(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() /
+             ("wellspring-host-" + name + "-" + std::to_string(static_cast<long long>(::getpid())));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// A canvas with one red button of 200 x 80 at `offset` from the centre; counts clicks.
+struct ButtonScene {
+  explicit ButtonScene(Engine& engine, Vec2 offset = {0, 0}) {
+    engine.CreateObject("camera")->AddComponent<Camera>()->backgroundColor = Color::Black();
+    SceneObject* canvas = engine.CreateObject("canvas");
+    canvas->AddComponent<Canvas>();
+    SceneObject* b = canvas->AddChild("button");
+    b->SetRectAnchored({0.5f, 0.5f}, {200, 80}, offset);
+    b->AddComponent<Image>()->color = kRed;
+    button = b->AddComponent<Button>();
+    button->AddListener([this] { clicks++; });
+  }
+  Button* button = nullptr;
+  int clicks = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Headless host
+
+TEST(HeadlessHostTest, TapClicksAButtonExactlyOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(HeadlessHost&)> act;
+    int clicks;
+  };
+  const Vec2 on{270, 480}, off{20, 20};
+  const std::vector<Case> cases = {
+      {"tap on", [&](HeadlessHost& h) { h.Tap(on); }, 1},
+      {"tap off", [&](HeadlessHost& h) { h.Tap(off); }, 0},
+      {"two taps", [&](HeadlessHost& h) { h.Tap(on); h.Tap(on); }, 2},
+      {"press, slide off, release", [&](HeadlessHost& h) { h.Press(on); h.Move(off); h.Release(off); }, 0},
+      {"down and up in one frame",
+       [&](HeadlessHost& h) {
+         h.GetEngine().GetInput().Queue({InputEvent::Type::PointerDown, on});
+         h.GetEngine().GetInput().Queue({InputEvent::Type::PointerUp, on});
+         h.Step();
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    Engine engine;
+    HeadlessHost host(engine);
+    ButtonScene scene(engine);
+    host.RunFrames(2);
+    c.act(host);
+    host.RunFrames(2);
+    EXPECT_EQ(scene.clicks, c.clicks) << c.name;
+  }
+}
+
+TEST(HeadlessHostTest, TapClicksOnTheReleaseFrame) {
+  Engine engine;
+  HeadlessHost host(engine);
+  ButtonScene scene(engine, {100, -200});  // screen centre (370, 680)
+  host.RunFrames(1);
+  host.Press({370, 680});
+  EXPECT_EQ(scene.clicks, 0);
+  host.Release({370, 680});
+  EXPECT_EQ(scene.clicks, 1);
+}
+
+TEST(HeadlessHostTest, ScreenshotWritesAPngThatLoadsBack) {
+  auto dir = FreshDir("shot");
+  struct Case {
+    float pixelScale;
+    int w, h;
+  };
+  for (Case c : {Case{1, 540, 960}, Case{2, 1080, 1920}}) {
+    Engine engine;
+    HeadlessOptions options;
+    options.pixelScale = c.pixelScale;
+    HeadlessHost host(engine, options);
+    ButtonScene scene(engine);
+    std::string path = (dir / "nested" / ("shot" + std::to_string(c.w) + ".png")).string();
+    ASSERT_TRUE(host.Screenshot(path));
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    EXPECT_EQ(loaded->w, c.w);
+    EXPECT_EQ(loaded->h, c.h);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    Uint32 centre = static_cast<Uint32*>(argb->pixels)[(c.h / 2) * argb->pitch / 4 + c.w / 2];
+    Uint32 corner = static_cast<Uint32*>(argb->pixels)[2 * argb->pitch / 4 + 2];
+    EXPECT_EQ(centre, 0xffff0000u);
+    EXPECT_EQ(corner, 0xff000000u);
+    Rgba8 read = host.ReadPixel(c.w / 2, c.h / 2);
+    EXPECT_EQ(read, (Rgba8{255, 0, 0, 255}));
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(loaded);
+  }
+  // A path that cannot be written (its folder is a file) fails with a log line.
+  std::ofstream(dir / "plain-file") << "x";
+  Engine engine;
+  HeadlessHost host(engine);
+  LogCapture log;
+  EXPECT_FALSE(host.Screenshot((dir / "plain-file" / "shot.png").string()));
+  EXPECT_TRUE(log.Contains("shot.png"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessHostTest, FramesDrawOnlyWhenAPictureIsAsked) {
+  Engine engine;
+  HeadlessHost host(engine);
+  ButtonScene scene(engine);
+  const auto& stats = host.Renderer().GetStats();
+  host.RunFrames(30);
+  EXPECT_EQ(stats.frames, 0);
+  bool called = false;
+  engine.AtEndOfFrame([&] { called = true; });
+  host.Step();
+  EXPECT_TRUE(called);
+  EXPECT_EQ(stats.frames, 1) << "an end-of-frame callback (a screenshot) gets a drawn frame";
+  host.RunFrames(5);
+  EXPECT_EQ(stats.frames, 1);
+  host.ReadPixel(0, 0);
+  host.ReadPixel(1, 1);
+  EXPECT_EQ(stats.frames, 2) << "pixel reads draw once per stepped frame";
+}
+
+TEST(HeadlessHostTest, StepsAreFixedSixtiethsOfASecond) {
+  Engine engine;
+  HeadlessHost host(engine);
+  host.RunFrames(60);
+  EXPECT_NEAR(engine.Time().unscaledTime, 1.0, 1e-4);
+  EXPECT_FLOAT_EQ(engine.Time().unscaledDeltaTime, 1.0f / 60);
+  host.RunSeconds(0.5f);
+  EXPECT_EQ(engine.Time().frameCount, 90);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loop decisions, pacing and sizing
+
+TEST(FramePacingTest, IdleRule) {
+  struct Case {
+    const char* name;
+    LoopState state;
+    bool step;
+    std::optional<double> wait;
+  };
+  const std::vector<Case> cases = {
+      {"something moves", {true, std::nullopt, 0, false}, true, std::nullopt},
+      {"still: wait for an event", {false, std::nullopt, 5, false}, false, std::nullopt},
+      {"timer pending", {false, 2.0, 0.5, false}, false, 1.5},
+      {"timer due", {false, 2.0, 2.0, false}, true, std::nullopt},
+      {"timer overdue", {false, 0.0, 0.1, false}, true, std::nullopt},
+      {"fixed-length run never idles", {false, std::nullopt, 0, true}, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    LoopDecision d = DecideNextFrame(c.state);
+    EXPECT_EQ(d.step, c.step) << c.name;
+    ASSERT_EQ(d.waitSeconds.has_value(), c.wait.has_value()) << c.name;
+    if (c.wait) {
+      EXPECT_NEAR(*d.waitSeconds, *c.wait, 1e-9) << c.name;
+    }
+  }
+}
+
+TEST(FramePacingTest, BusyFramesAreCappedFramesAfterIdleAreNot) {
+  FramePacer pacer(60);
+  const double i = 1.0 / 60;
+  EXPECT_NEAR(pacer.BeginFrame(10.0, false), i, 1e-9);  // the first frame: one interval
+  EXPECT_NEAR(pacer.NextFrameAt(), 10.0 + i, 1e-9);
+  EXPECT_NEAR(pacer.BeginFrame(10.0 + i + 0.001, false), i + 0.001, 1e-9);
+  EXPECT_NEAR(pacer.NextFrameAt(), 10.0 + 2 * i, 1e-9) << "on time: the cadence holds";
+  EXPECT_NEAR(pacer.BeginFrame(12.0, false), FramePacer::kMaxBusyDelta, 1e-9) << "a stall is capped";
+  EXPECT_NEAR(pacer.NextFrameAt(), 12.0 + i, 1e-9) << "and not caught up with a burst";
+  EXPECT_NEAR(pacer.BeginFrame(22.0, true), 10.0, 1e-9) << "after idle: the whole pause";
+  EXPECT_NEAR(pacer.NextFrameAt(), 22.0 + i, 1e-9);
+  pacer.SetRate(30);
+  pacer.BeginFrame(22.0 + i, false);
+  EXPECT_NEAR(pacer.NextFrameAt(), 22.0 + i + 1.0 / 30, 1e-9);
+}
+
+TEST(ViewportTest, LogicalSizeGrowsForTallWindowsAndLetterboxesWideOnes) {
+  struct Case {
+    float w, h;
+    Vec2 logical;
+    float x, y, scale;
+  };
+  const std::vector<Case> cases = {
+      {540, 960, {540, 960}, 0, 0, 1},
+      {1080, 1920, {540, 960}, 0, 0, 2},
+      {540, 1170, {540, 1170}, 0, 0, 1},            // a tall phone shows more
+      {300, 960, {540, 1728}, 0, 0, 300.0f / 540},  // very tall
+      {1000, 960, {540, 960}, 230, 0, 1},           // wide: bars at the sides
+      {1920, 1080, {540, 960}, (1920 - 607.5f) / 2, 0, 1.125f},
+  };
+  for (const Case& c : cases) {
+    Vec2 logical = LogicalSizeForWindow(c.w, c.h);
+    EXPECT_NEAR(logical.x, c.logical.x, 0.01) << c.w << "x" << c.h;
+    EXPECT_NEAR(logical.y, c.logical.y, 0.01) << c.w << "x" << c.h;
+    Letterbox box = FitLetterbox(logical, c.w, c.h);
+    EXPECT_NEAR(box.x, c.x, 0.01) << c.w << "x" << c.h;
+    EXPECT_NEAR(box.y, c.y, 0.01) << c.w << "x" << c.h;
+    EXPECT_NEAR(box.scale, c.scale, 1e-4) << c.w << "x" << c.h;
+    // The centre of the window is the centre of the logical screen; a bar point is outside it.
+    Vec2 centre = box.ToLogical({c.w / 2, c.h / 2});
+    EXPECT_NEAR(centre.x, logical.x / 2, 0.01);
+    EXPECT_NEAR(centre.y, logical.y / 2, 0.01);
+    if (c.x > 1) {
+      EXPECT_LT(box.ToLogical({1, c.h / 2}).x, 0);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window host, on the dummy video driver
+
+class WindowHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);  // never open a real window from a test
+  }
+  // Runs loop turns until the loop goes idle (no frame for a zero wait).
+  static void Settle(WindowHost& host) {
+    for (int i = 0; i < 20 && host.RunOnce(0); ++i) {
+    }
+  }
+};
+
+TEST_F(WindowHostTest, IdlesUntilWorkIsPostedFromAnotherThread) {
+  Engine engine;
+  ButtonScene scene(engine);
+  WindowOptions options;
+  options.vsync = false;
+  WindowHost host(engine, options);
+  if (!host.Ok()) GTEST_SKIP() << "no video driver";
+  Settle(host);
+  long long stepped = host.FramesStepped(), presented = host.FramesPresented();
+  EXPECT_GE(presented, 1);
+  EXPECT_FALSE(host.RunOnce(0.05));
+  EXPECT_FALSE(host.RunOnce(0.05));
+  EXPECT_EQ(host.FramesStepped(), stepped) << "an unchanging screen steps no frames";
+  EXPECT_EQ(host.FramesPresented(), presented);
+
+  std::atomic<bool> ran{false};
+  std::thread poster([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    engine.Work().Post([&] { ran = true; });
+  });
+  auto t0 = std::chrono::steady_clock::now();
+  bool steppedNow = false;
+  for (int i = 0; i < 5 && !ran; ++i) steppedNow = host.RunOnce(5.0) || steppedNow;
+  double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  poster.join();
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(steppedNow);
+  EXPECT_LT(waited, 2.0) << "the post woke the wait";
+}
+
+class RealtimeWaiter : public Component {
+ public:
+  double wokeAt = -1;
+  float wokeDelta = 0;
+  void Start() override { StartRoutine(Wait()); }
+  Routine Wait() {
+    co_await WaitForSecondsRealtime(0.6f);
+    wokeAt = Engine::Current().Time().unscaledTime;
+    wokeDelta = Engine::Current().Time().unscaledDeltaTime;
+  }
+};
+
+TEST_F(WindowHostTest, TimedRoutineWakesTheIdleLoopWithTheRealElapsedTime) {
+  Engine engine;
+  ButtonScene scene(engine);
+  auto* waiter = engine.CreateObject("waiter")->AddComponent<RealtimeWaiter>();
+  WindowOptions options;
+  options.vsync = false;
+  WindowHost host(engine, options);
+  if (!host.Ok()) GTEST_SKIP() << "no video driver";
+  auto t0 = std::chrono::steady_clock::now();
+  while (waiter->wokeAt < 0 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(3)) host.RunOnce(1.0);
+  ASSERT_GE(waiter->wokeAt, 0.6);
+  EXPECT_LT(waiter->wokeAt, 1.2);
+  EXPECT_LT(host.FramesStepped(), 12) << "it slept instead of running 60 frames a second";
+  EXPECT_GT(waiter->wokeDelta, FramePacer::kMaxBusyDelta) << "the frame after the pause carries all of it";
+}
+
+class BackCounter : public Component {
+ public:
+  int backs = 0;
+  void Update() override { backs += Engine::Current().GetInput().BackPressed() ? 1 : 0; }
+};
+
+TEST_F(WindowHostTest, MouseActsAsOneTouchThroughTheLetterbox) {
+  Engine engine;
+  ButtonScene scene(engine, {100, -200});  // logical screen centre (370, 680)
+  auto* back = engine.CreateObject("back")->AddComponent<BackCounter>();
+  WindowOptions options;
+  options.vsync = false;
+  WindowHost host(engine, options);
+  if (!host.Ok()) GTEST_SKIP() << "no video driver";
+  Settle(host);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(host.Window(), &w, &h);
+  Letterbox box = FitLetterbox(engine.ScreenSize(), float(w), float(h));
+  Vec2 at = box.ToOutput({370, 680});
+  EXPECT_NEAR(host.WindowToScreen(at).x, 370, 0.01);
+
+  auto mouse = [&](Uint32 type, Uint32 which, Vec2 p) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = which;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.windowID = SDL_GetWindowID(host.Window());
+    e.button.x = static_cast<int>(std::lround(p.x));
+    e.button.y = static_cast<int>(std::lround(p.y));
+    SDL_PushEvent(&e);
+  };
+  auto window = [&](Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.windowID = SDL_GetWindowID(host.Window());
+    SDL_PushEvent(&e);
+  };
+  mouse(SDL_MOUSEBUTTONDOWN, 0, at);
+  mouse(SDL_MOUSEBUTTONUP, 0, at);
+  Settle(host);
+  EXPECT_EQ(scene.clicks, 1);
+
+  mouse(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID, at);  // touch-synthesised mouse: ignored
+  mouse(SDL_MOUSEBUTTONUP, SDL_TOUCH_MOUSEID, at);
+  Settle(host);
+  EXPECT_EQ(scene.clicks, 1);
+
+  mouse(SDL_MOUSEBUTTONDOWN, 0, at);
+  window(SDL_WINDOWEVENT_FOCUS_LOST);  // cancels the held press
+  mouse(SDL_MOUSEBUTTONUP, 0, at);
+  window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  Settle(host);
+  EXPECT_EQ(scene.clicks, 1);
+
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_ESCAPE;
+  key.key.windowID = SDL_GetWindowID(host.Window());
+  SDL_PushEvent(&key);
+  Settle(host);
+  EXPECT_EQ(back->backs, 1);
+}
+
+TEST_F(WindowHostTest, FixedLengthRunStopsAndWritesItsScreenshot) {
+  auto dir = FreshDir("window");
+  Engine engine;
+  ButtonScene scene(engine);
+  WindowOptions options;
+  options.vsync = false;
+  options.maxFrames = 5;
+  options.screenshotPath = (dir / "last.png").string();
+  WindowHost host(engine, options);
+  if (!host.Ok()) GTEST_SKIP() << "no video driver";
+  EXPECT_EQ(host.Run(), 0);
+  EXPECT_EQ(host.FramesStepped(), 5);
+  EXPECT_EQ(host.FramesPresented(), 5) << "fixed-length runs draw every frame";
+  SDL_Surface* shot = IMG_Load(options.screenshotPath.c_str());
+  ASSERT_NE(shot, nullptr);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(host.Renderer().Sdl(), &w, &h);
+  EXPECT_EQ(shot->w, w);
+  EXPECT_EQ(shot->h, h);
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
+  EXPECT_EQ(static_cast<Uint32*>(argb->pixels)[(h / 2) * argb->pitch / 4 + w / 2], 0xffff0000u);
+  SDL_FreeSurface(argb);
+  SDL_FreeSurface(shot);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ws
