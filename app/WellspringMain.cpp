@@ -1,2 +1,10 @@
 // The game's entry point.
-int main() { return 0; }
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return ws::RunGame(args);
+}

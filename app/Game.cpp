@@ -1,0 +1,97 @@
+// Start-up of the game.
+#include "app/Game.h"
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+#include "app/CommandLine.h"
+#include "app/DataDir.h"
+#include "content/Content.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/host/HeadlessHost.h"
+#include "engine/host/WindowHost.h"
+#include "engine/ui/Sprite.h"
+#include "platform/AnalyticsService.h"
+
+namespace ws {
+namespace {
+
+constexpr long kDefaultHeadlessFrames = 60;  // one second of game time
+
+uint64_t ChooseSeed(const Options& o) {
+  if (o.seed) return *o.seed;
+  return (static_cast<uint64_t>(std::random_device{}()) << 32) ^ static_cast<uint64_t>(std::random_device{}());
+}
+
+int RunHeadless(Engine& engine, const Options& o) {
+  HeadlessOptions ho;
+  ho.width = o.windowWidth;
+  ho.height = o.windowHeight;
+  HeadlessHost host(engine, ho);
+  long frames = o.frames.value_or(kDefaultHeadlessFrames);
+  host.RunFrames(static_cast<int>(frames));
+  if (o.screenshot) {
+    if (!host.Screenshot(*o.screenshot)) {
+      Log::Error("screenshot: could not write " + *o.screenshot);
+      return 1;
+    }
+    Log::Info("screenshot: wrote " + *o.screenshot);
+  }
+  return 0;
+}
+
+int RunWindow(Engine& engine, const Options& o) {
+  WindowOptions wo;
+  wo.width = o.windowWidth;
+  wo.height = o.windowHeight;
+  wo.maxFrames = o.frames.value_or(0);
+  if (o.screenshot) wo.screenshotPath = *o.screenshot;
+  WindowHost host(engine, wo);
+  if (!host.Ok()) {
+    Log::Error("window: could not open a window; try --headless");
+    return 1;
+  }
+  return host.Run();
+}
+
+}  // namespace
+
+int RunGame(const std::vector<std::string>& args) {
+  ParseResult parsed = ParseCommandLine(args);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "wellspring: %s\n", parsed.error.c_str());
+    return 2;
+  }
+  const Options& o = parsed.options;
+  if (o.help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("%s\n", VersionText().c_str());
+    return 0;
+  }
+
+  LogSink* console = Log::AddSink(Log::MakeStderrSink());
+  LogSink* file = o.logFile ? Log::AddSink(Log::MakeFileSink(*o.logFile)) : nullptr;
+  if (o.assetDir) Sprites::SetAssetDir(*o.assetDir);
+  if (auto dir = PrepareDataDir(o.dataDir)) AnalyticsService::SetDataDir(*dir);
+
+  int code = 0;
+  {
+    Engine engine;
+    uint64_t seed = ChooseSeed(o);
+    engine.Rng().Seed(seed);
+    Log::Info("wellspring " + std::string(WELLSPRING_VERSION) + " starting (seed " + std::to_string(seed) + ")");
+    RegisterContent(engine);
+    engine.LoadScene(FirstSceneName());
+    code = o.headless ? RunHeadless(engine, o) : RunWindow(engine, o);
+  }
+  if (file) Log::RemoveSink(file);
+  Log::RemoveSink(console);
+  return code;
+}
+
+}  // namespace ws
