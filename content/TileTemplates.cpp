@@ -1,0 +1,188 @@
+// Tile templates: art, hit area, tags, the channels with their pipe ends, the water looks, and
+// for the goal its fill animation and water mask. Everything a tile's openings are comes from
+// the tile geometry table, so the art, the pipe ends and the level checker agree.
+#include "content/TileTemplates.h"
+
+#include <string>
+#include <vector>
+
+#include "content/TileGeometry.h"
+#include "core/PipeHead.h"
+#include "core/ThePie.h"
+#include "core/WaterFlow.h"
+#include "engine/Animator.h"
+#include "engine/Engine.h"
+#include "engine/ui/Graphics.h"
+#include "foundation/GameConstants.h"
+
+namespace ws {
+namespace {
+
+// Drawing order of a tile's layers (world sprites, Default sorting layer).
+constexpr int kOrderSlot = 0, kOrderFace = 1, kOrderBody = 2, kOrderWater = 3, kOrderTop = 4;
+
+struct KindArt {
+  const char* tag;
+  const char* body;
+  std::vector<const char*> water;  // one per channel
+  bool hint;
+};
+
+KindArt ArtFor(NodeType kind) {
+  switch (kind) {
+    case NodeType::Straight: return {"collumn_pie", "art/pipe_straight.svg", {"art/water_straight.svg"}, true};
+    case NodeType::Cross:
+      return {"pipe_straight_cross", "art/pipe_cross.svg", {"art/water_cross_h.svg", "art/water_cross_v.svg"}, true};
+    case NodeType::Curve: return {"other_pies", "art/pipe_curve.svg", {"art/water_curve.svg"}, true};
+    case NodeType::DoubleCurve:
+      return {"pipe_curve_double", "art/pipe_double_curve.svg",
+              {"art/water_double_curve_a.svg", "art/water_double_curve_b.svg"}, true};
+    case NodeType::Goal: return {"finish_path", "art/goal.svg", {nullptr}, true};
+    case NodeType::Start: return {"valve", "art/valve.svg", {"art/water_valve.svg"}, false};
+  }
+  return {"other_pies", "art/pipe_straight.svg", {nullptr}, false};
+}
+
+const char* SideName(Side s) {
+  switch (s) {
+    case Side::Left: return "Left";
+    case Side::Top: return "Top";
+    case Side::Right: return "Right";
+    case Side::Bottom: return "Bottom";
+  }
+  return "?";
+}
+
+SpriteRenderer* AddSprite(SceneObject& o, const char* path, int order, Vec2 size = {1, 1}) {
+  auto* sr = o.AddComponent<SpriteRenderer>();
+  sr->sprite = Sprites::FromFile(path, 128);
+  sr->size = size;
+  sr->sortingOrder = order;
+  return sr;
+}
+
+PipeHead* AddEnd(SceneObject& channel, Side side) {
+  SceneObject* end = channel.AddChild(std::string("End-") + SideName(side));
+  end->SetLayer(GameLayers::PipeHead);
+  Vec2 p = PipeEndPosition(side);
+  end->SetLocalPosition({p.x, p.y, 0});
+  end->AddComponent<TriggerVolume>()->radius = kPipeEndRadius;
+  return end->AddComponent<PipeHead>();
+}
+
+// A short squash and settle, used for the hint and the goal's win.
+void Pulse(SceneObject& o, float to) {
+  auto seq = Tweens::NewSequence();
+  seq->SetTarget(o.Liveness());
+  seq->Append(Tweens::Scale(&o, to, 0.12f)->SetEase(Ease::OutQuad));
+  seq->Append(Tweens::Scale(&o, 1.0f, 0.18f)->SetEase(Ease::OutBack));
+}
+
+void AddAnimator(SceneObject& root, bool goal) {
+  auto* anim = root.AddComponent<Animator>();
+  anim->AddState("animIdle", [](SceneObject& o, Animator&) { Tweens::Scale(&o, 1.0f, 0.1f); });
+  anim->AddState("animHint", [](SceneObject& o, Animator&) { Pulse(o, 1.12f); });
+  anim->AddState("animWin0", [](SceneObject& o, Animator&) { Pulse(o, 1.1f); });
+  if (!goal) return;
+  for (const char* suffix : {"_90", "_180", "_270", "90"})
+    anim->AddState(std::string("animWin") + suffix, [](SceneObject& o, Animator&) { Pulse(o, 1.1f); });
+}
+
+AnimSet GoalStates() {
+  AnimSuffixes s{"0", "_90", "_180", "_270", "90"};
+  return {s, s, s, s};
+}
+
+void BuildGoalWater(SceneObject& root) {
+  auto* mask = root.AddComponent<WaterMask>();
+  auto anchor = [&](const char* name, Vec2 at) {
+    SceneObject* a = root.AddChild(name);
+    a->SetLocalPosition({at.x, at.y, 0});
+    return Ref<SceneObject>(a);
+  };
+  mask->anchorLeft = anchor("AnchorLeft", {-1, 0});
+  mask->anchorRight = anchor("AnchorRight", {1, 0});
+  mask->anchorTop = anchor("AnchorTop", {0, 1});
+  mask->anchorBottom = anchor("AnchorBottom", {0, -1});
+  mask->target = anchor("FillTarget", {0, 0});
+  mask->mask = anchor("Mask", {0, 1});
+  SceneObject* fill = root.AddChild("Fill");
+  auto* clip = fill->AddComponent<ClipMask>();
+  clip->size = {1, 1};
+  clip->reveal = 0;
+  AddSprite(*fill, "art/goal_fill.svg", kOrderWater);
+  mask->fill = Ref<ClipMask>(clip);
+}
+
+void BuildTile(SceneObject& root, NodeType kind) {
+  KindArt art = ArtFor(kind);
+  root.SetTag(art.tag);
+  auto* pie = root.AddComponent<ThePie>();
+  pie->isHint = art.hint;
+  root.AddComponent<Collider>()->size = {0.96f, 0.96f};
+  AddAnimator(root, kind == NodeType::Goal);
+
+  AddSprite(*root.AddChild("Face"), "art/tile_face.svg", kOrderFace);
+  AddSprite(*root.AddChild("Body"), art.body, kOrderBody);
+
+  const TileShape& shape = ShapeOf(kind);
+  for (size_t i = 0; i < shape.channels.size(); ++i) {
+    const Channel& ch = shape.channels[i];
+    SceneObject* channelObj = root.AddChild("Channel" + std::to_string(i));
+    PipeExtend* channel = kind == NodeType::Start ? channelObj->AddComponent<PipeExtendStart>()
+                                                  : channelObj->AddComponent<PipeExtend>();
+    channel->IsGoal = kind == NodeType::Goal;
+    if (art.water[i]) {
+      SceneObject* water = channelObj->AddChild("Water");
+      water->AddComponent<ClipMask>()->size = {1, 1};
+      AddSprite(*water, art.water[i], kOrderWater);
+      water->SetActive(false);
+      channel->clothes = Ref<SceneObject>(water);
+    }
+    PipeHead* a = AddEnd(*channelObj, ch.a);
+    if (ch.b) {
+      PipeHead* b = AddEnd(*channelObj, *ch.b);
+      a->outHead = Ref<PipeHead>(b);
+      b->outHead = Ref<PipeHead>(a);
+    }
+    if (auto* start = dynamic_cast<PipeExtendStart*>(channel)) start->startPipeHead = Ref<PipeHead>(a);
+  }
+  if (kind == NodeType::Goal) {
+    auto* anim = root.AddComponent<PieAnimation>();
+    anim->animIsNotPlayed = GoalStates();
+    anim->animIsPlayed = GoalStates();
+    root.AddComponent<WaterContainer>();
+    BuildGoalWater(root);
+  }
+}
+
+void BuildBoardCell(SceneObject& root) {
+  // The root sprite is the grid's measure and goes invisible in play; the slot stays.
+  auto* measure = root.AddComponent<SpriteRenderer>();
+  measure->sprite = Sprites::FromFile("art/cell.svg", 128);
+  measure->size = {1, 1};
+  AddSprite(*root.AddChild("Slot"), "art/cell_dark.svg", kOrderSlot, {0.98f, 0.98f});
+}
+
+void BuildBurst(SceneObject& root) {
+  SpriteRenderer* sr = AddSprite(root, "art/burst.svg", kOrderTop, {0.8f, 0.8f});
+  root.SetLocalScale(0.4f);
+  Tweens::Scale(&root, 1.2f, 0.35f)->SetEase(Ease::OutCubic);
+  Tweens::Fade(sr, 0.0f, 0.45f)->SetDelay(0.15f);
+}
+
+}  // namespace
+
+std::string TileTemplateName(NodeType kind) { return std::string("Pipe-") + NodeTypeName(kind); }
+
+void RegisterTileTemplates(Engine& engine) {
+  for (int k = 0; k < kNodeTypeCount; ++k) {
+    auto kind = static_cast<NodeType>(k);
+    engine.RegisterTemplate(TileTemplateName(kind), [kind](SceneObject& root) { BuildTile(root, kind); },
+                            std::type_index(typeid(ThePie)));
+  }
+  engine.RegisterTemplate(kBoardCellTemplate, BuildBoardCell);
+  engine.RegisterTemplate(kBurstTemplate, BuildBurst);
+}
+
+}  // namespace ws

@@ -1,0 +1,69 @@
+// Finishing a solved level and opening the end screens.
+#include "core/LevelMN.h"
+
+#include <algorithm>
+
+#include "core/WaterFlow.h"
+#include "engine/Engine.h"
+#include "foundation/EventManager.h"
+#include "foundation/Events.h"
+#include "foundation/GenericDelegate.h"
+#include "foundation/PlayStates.h"
+
+namespace ws {
+
+LevelMN* LevelMN::Instance() {
+  if (!cached_ && Engine::HasCurrent()) cached_ = Ref<LevelMN>(Engine::Current().FindObjectOfType<LevelMN>());
+  return cached_.Get();
+}
+
+void LevelMN::CompleteGame() {
+  // A level completes once until the next clean: a later unblock and turn would otherwise pay
+  // the level again and restart the removal of the tiles already gone.
+  if (completed) return;
+  completed = true;
+  EventManager::Instance().TriggerEvent(OnGameCompleted{});
+  if (listPlayAnim.size() >= 2) {
+    Ref<SceneObject> last = listPlayAnim.back(), before = listPlayAnim[listPlayAnim.size() - 2];
+    if (last && before)
+      if (auto* anim = last->GetComponent<PieAnimation>()) anim->PlayAnim(before.Get());
+  }
+  GenericDelegate<ThePieState::PIESTATE>::TriggerEvent(ThePieState::PIESTATE::COMPLETE);
+  if (LockPauseButton) LockPauseButton();
+}
+
+namespace {
+Routine ShowPopupEndRoutine() {
+  co_await WaitForSeconds(1);
+  GenericDelegate<MenuGamePlayState::MENU_STATE>::TriggerEvent(MenuGamePlayState::MENU_STATE::HINT_BLOCKING);
+  GenericDelegate<MenuGamePlayState::MENU_STATE>::TriggerEvent(MenuGamePlayState::MENU_STATE::CLEANER_BLOCKING);
+  auto open = LevelMN::OpenEndScreens;  // a copy: opening may install a new one
+  if (open) open();
+}
+}  // namespace
+
+void LevelMN::ShowPopupEnd() { StartRoutine(ShowPopupEndRoutine()); }
+
+void LevelMN::Reset() {
+  listPath.clear();
+  listPlayAnim.clear();
+  stackAnim = 0;
+  completed = false;
+}
+
+void LevelMN::AddPath(SceneObject* tile) {
+  for (auto& r : listPath)
+    if (r.Is(tile)) return;
+  listPath.emplace_back(tile);
+}
+
+void LevelMN::RemovePath(SceneObject* tile) {
+  listPath.erase(std::remove_if(listPath.begin(), listPath.end(), [&](const Ref<SceneObject>& r) { return r.Is(tile); }),
+                 listPath.end());
+}
+
+void LevelMN::CheckPathFinish() {
+  if (static_cast<int>(listPath.size()) == pointFinish) CompleteGame();
+}
+
+}  // namespace ws

@@ -1,0 +1,125 @@
+// Pipe ends, channels and the valve's walk along touching ends.
+#include "core/PipeHead.h"
+
+#include <cmath>
+#include <unordered_set>
+
+#include "core/LevelMN.h"
+#include "core/ThePie.h"
+#include "core/WaterFlow.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/ui/Graphics.h"
+#include "foundation/EventManager.h"
+#include "foundation/GameConstants.h"
+
+namespace ws {
+
+// ---- PipeHead ----
+
+void PipeHead::Awake() {
+  if (SceneObject* parent = Object().Parent()) parentPipe = Ref<PipeExtend>(parent->GetComponent<PipeExtend>());
+}
+
+void PipeHead::OnTriggerBegin(TriggerVolume&, TriggerVolume& other) {
+  if (other.Object().Layer() != GameLayers::PipeHead) return;
+  if (auto* head = other.Object().GetComponent<PipeHead>()) ConnectedPipeHead = Ref<PipeHead>(head);
+}
+
+void PipeHead::OnTriggerEnd(TriggerVolume&, TriggerVolume& other) {
+  // Whichever end it was: an end that touched two loses its connection until a new begin.
+  if (other.Object().Layer() == GameLayers::PipeHead) ConnectedPipeHead.Reset();
+}
+
+// ---- PipeExtend ----
+
+void PipeExtend::Awake() {
+  PipeParent = Ref<ThePie>(Object().GetComponentInParent<ThePie>());
+  if (PipeParent) PipeParent->IsCorrectPipe = IsGoal;
+}
+
+void PipeExtend::SetActiveClothes(bool enable) {
+  if (clothes) clothes->SetActive(enable);
+}
+
+// ---- PipeExtendStart ----
+
+void PipeExtendStart::Start() {
+  if (PipeParent) PipeParent->IsCorrectPipe = true;
+  EventManager::Instance().AddListener<OnRotatedPipe>({this, &PipeExtendStart::HandleRotatedPipe});
+  subscribed_ = true;
+}
+
+void PipeExtendStart::OnDestroy() {
+  if (subscribed_) EventManager::Instance().RemoveListener<OnRotatedPipe>({this, &PipeExtendStart::HandleRotatedPipe});
+  subscribed_ = false;
+}
+
+void PipeExtendStart::HandleRotatedPipe(const OnRotatedPipe&) {
+  // The turn that just ended moved ends this frame: make its new contacts visible first.
+  Physics::Refresh();
+  WalkPath();
+}
+
+bool PipeExtendStart::WalkPath() {
+  completedPipes.clear();
+  entryHeads_.clear();
+  Ref<PipeHead> end = startPipeHead;
+  std::unordered_set<const PipeHead*> visited;
+  while (end) {
+    Ref<PipeHead> next = end->ConnectedPipeHead;
+    // A stale contact can point back into the walk: treat a repeat like a loose end.
+    if (!next || !visited.insert(next.Get()).second) break;
+    Ref<PipeExtend> channel = next->parentPipe;
+    if (!channel) break;
+    if (channel->IsGoal) {
+      goalPipe = channel;
+      Finish();
+      return true;
+    }
+    completedPipes.push_back(channel);
+    entryHeads_.push_back(next);
+    end = next->outHead;
+  }
+  completedPipes.clear();
+  entryHeads_.clear();
+  return false;
+}
+
+void PipeExtendStart::Finish() {
+  LevelMN* level = LevelMN::Instance();
+  if (level && level->completed) return;  // solved once already: nothing is paid twice
+  for (auto& channel : completedPipes) {
+    if (!channel) continue;
+    channel->SetActiveClothes(true);
+    if (channel->PipeParent) channel->PipeParent->IsCorrectPipe = true;
+  }
+  RunWater();
+  if (!completedPipes.empty() && goalPipe && completedPipes.back() && completedPipes.back()->PipeParent) {
+    if (auto* anim = goalPipe->Object().GetComponentInParent<PieAnimation>())
+      anim->PlayAnim(&completedPipes.back()->PipeParent->Object());
+  }
+  if (level) level->CompleteGame();
+}
+
+void PipeExtendStart::RunWater() {
+  // Each channel's water is uncovered from the end it enters by, one channel after another,
+  // so the player sees the water run from the valve to the goal.
+  auto seq = Tweens::NewSequence();
+  for (size_t i = 0; i < completedPipes.size() && i < entryHeads_.size(); ++i) {
+    Ref<PipeExtend> channel = completedPipes[i];
+    if (!channel || !channel->clothes || !entryHeads_[i]) continue;
+    auto* mask = channel->clothes->GetComponent<ClipMask>();
+    if (!mask) continue;
+    Vec3 at = entryHeads_[i]->Object().LocalPosition();
+    mask->revealFrom = std::abs(at.x) >= std::abs(at.y) ? (at.x < 0 ? ClipMask::From::Left : ClipMask::From::Right)
+                                                         : (at.y > 0 ? ClipMask::From::Top : ClipMask::From::Bottom);
+    mask->SetReveal(0);
+    Ref<ClipMask> ref(mask);
+    seq->Append(Tweens::Value(0, 1, kWaterSecondsPerChannel, [ref](float v) {
+                  if (ref) ref->SetReveal(v);
+                }, mask->Liveness())->SetEase(Ease::Linear));
+  }
+}
+
+}  // namespace ws

@@ -1,0 +1,170 @@
+// Tile behaviour: scramble, press, the frame-by-frame quarter turn, the state broadcast.
+#include "core/ThePie.h"
+
+#include "core/GameManager.h"
+#include "core/LevelMN.h"
+#include "core/PuzzleSounds.h"
+#include "engine/Engine.h"
+#include "foundation/EventManager.h"
+#include "foundation/Events.h"
+#include "foundation/GenericDelegate.h"
+
+namespace ws {
+namespace {
+
+using PieBroadcast = GenericDelegate<ThePieState::PIESTATE>;
+
+bool Tagged(const SceneObject& o, const char* tag) { return o.CompareTag(tag); }
+
+}  // namespace
+
+bool ThePie::IsStill() const {
+  const SceneObject& o = Object();
+  return Tagged(o, "pipe_static") || Tagged(o, "valve") || Tagged(o, "boongke");
+}
+
+LevelMN* ThePie::Controller() {
+  if (!mLevelMN) mLevelMN = Ref<LevelMN>(Object().GetComponentInParent<LevelMN>());
+  return mLevelMN.Get();
+}
+
+void ThePie::PlayState(const char* state) {
+  if (!mAnimator) mAnimator = Ref<Animator>(Object().GetComponent<Animator>());
+  if (mAnimator && mAnimator->HasState(state)) mAnimator->Play(state);
+}
+
+void ThePie::ApplyRotation() { Object().SetRotation(currentRotation); }
+
+void ThePie::OnInit() {
+  isOperation = true;
+  Scramble();
+  if (Tagged(Object(), "boongke")) {
+    if (LevelMN* level = Controller()) Object().SetParent(&level->Object(), true);
+    Object().SetRotation(0);
+    for (auto* other : Engine::Current().FindObjectsOfType<ThePie>())
+      if (Tagged(other->Object(), "valve")) {
+        Object().SetPosition(other->Object().Position());
+        break;
+      }
+  }
+  PieBroadcast::TheEvent().Add({this, &ThePie::OnOperation});
+  subscribed_ = true;
+}
+
+void ThePie::Scramble() {
+  int r = Engine::Current().Rng().Range(1, 5);  // drawn for every tile, also the still ones
+  if (IsStill()) return;
+  static constexpr float kAngles[4] = {0, -90, -180, -270};
+  currentRotation = kAngles[r - 1];
+  if (currentRotation == completeRotation) currentRotation += 90;
+  ApplyRotation();
+  nextRotation = currentRotation - 90;
+}
+
+void ThePie::OnClear() {
+  if (subscribed_) PieBroadcast::TheEvent().Remove({this, &ThePie::OnOperation});
+  subscribed_ = false;
+}
+
+void ThePie::OnPointerDown() {
+  // The valve and its cover never turn: a press would snap them to a new outlet.
+  if (!isOperation || IsStill()) return;
+  isRotate = true;
+  SetWantsFrames(true);
+  PieBroadcast::TriggerEvent(ThePieState::PIESTATE::NORMAL);
+  PlayPuzzleSound(PuzzleSound::RotatePipe);
+}
+
+void ThePie::OnUpdate() {
+  if (isTemp) isHint = false;
+  if (!isOperation || !isRotate) return;
+  currentRotation -= kDegreesPerFrame;
+  ApplyRotation();
+  if (currentRotation > nextRotation) return;
+  isRotate = false;
+  SetWantsFrames(false);
+  currentRotation = nextRotation <= -360 ? 0 : nextRotation;
+  ApplyRotation();
+  nextRotation = currentRotation - 90;
+  EventManager::Instance().TriggerEvent(OnRotatedPipe{});
+}
+
+void ThePie::OnOperation(ThePieState::PIESTATE state) {
+  switch (state) {
+    case ThePieState::PIESTATE::NORMAL:
+      isOperation = true;
+      if (isRotate) SetWantsFrames(true);  // a turn frozen by a block goes on
+      if (isHint) PlayState("animIdle");
+      break;
+    case ThePieState::PIESTATE::COMPLETE:
+    case ThePieState::PIESTATE::BLOCKING:
+      isOperation = false;
+      SetWantsFrames(false);
+      break;
+    case ThePieState::PIESTATE::HINT:
+      if (!isHint || !isOperation) break;
+      currentRotation = completeRotation;
+      ApplyRotation();
+      nextRotation = currentRotation - 90;
+      PlayState("animHint");
+      break;
+    case ThePieState::PIESTATE::CLEAR:
+      if (!isTemp) break;
+      if (GameManager* gm = GameManager::Instance()) gm->CreatePipeExp(Object().Position().xy());
+      Engine::Current().Destroy(&Object());
+      break;
+  }
+}
+
+void ThePie::DoSelfDestroy(float duration) {
+  if (IsCorrectPipe || IsDestroyed() || selfDestroying_) return;
+  selfDestroying_ = true;
+  SceneObject* obj = &Object();
+  Ref<SceneObject> self(obj);
+  Tweens::Scale(obj, 0.0f, duration)->SetEase(Ease::Linear)->OnComplete([self] {
+    if (!self) return;
+    if (GameManager* gm = GameManager::Instance()) gm->CreatePipeExp(self->Position().xy());
+    Engine::Current().Destroy(self.Get());
+  });
+}
+
+bool ThePie::IsHaveRightRotation(float rotation) const {
+  const SceneObject& o = Object();
+  if (Tagged(o, "collumn_pie") || Tagged(o, "pipe_curve_double")) {
+    if (completeRotation == 0 || completeRotation == -180) return rotation == 0 || rotation == -180;
+    if (completeRotation == -90 || completeRotation == -270) return rotation == -90 || rotation == -270;
+    return currentRotation == completeRotation;
+  }
+  if (Tagged(o, "pipe_straight_cross")) return true;
+  return currentRotation == completeRotation;
+}
+
+void ThePie::MoveToNextPathAnimation() {
+  if (LevelMN* level = Controller()) level->PushUpStackAnim();
+}
+
+void ThePie::OnBoongkePlayAnim() {
+  for (auto* other : Engine::Current().FindObjectsOfType<ThePie>())
+    if (Tagged(other->Object(), "boongke")) {
+      other->PlayState("animWin0");
+      return;
+    }
+}
+
+void ThePie::CheckingWinStatus() {
+  if (IsStill() || isTemp) return;
+  LevelMN* level = Controller();
+  if (!level) return;
+  if (IsHaveRightRotation(currentRotation))
+    level->AddPath(&Object());
+  else
+    level->RemovePath(&Object());
+}
+
+void PipeMaskAutoDisable::Start() {
+  SceneObject* parent = Object().Parent();
+  if (!parent) return;
+  if (auto* tile = parent->GetComponent<ThePie>()) Object().SetActive(!tile->isTemp);
+}
+
+}  // namespace ws

@@ -1,0 +1,67 @@
+// The component on every tile of the board: level tiles, decoys, the valve and the goal. It
+// keeps the solution angle and the current angle, scrambles itself when the level starts,
+// turns a quarter turn clockwise (10 degrees a frame) when pressed, announces each finished
+// turn (OnRotatedPipe) and obeys the tile-state broadcast (block, unblock, hint, clear, done).
+// Whether the path is connected is decided by the pipe ends (PipeHead.h), not here.
+#pragma once
+
+#include "engine/Animator.h"
+#include "engine/Ref.h"
+#include "foundation/BasicMethod.h"
+#include "foundation/PlayStates.h"
+
+namespace ws {
+
+class LevelMN;
+
+class ThePie : public BasicMethod {
+ public:
+  static constexpr float kDegreesPerFrame = 10;
+
+  Ref<LevelMN> mLevelMN;
+  Ref<Animator> mAnimator;
+  float nextRotation = -90;
+  bool isRotate = false;
+  bool isOperation = true;
+  bool isHint = false;
+  bool isTemp = false;
+  bool IsCorrectPipe = false;
+  float completeRotation = 0;
+  float currentRotation = 0;
+  bool isAnimPlayed = false;
+
+  void OnInit() override;
+  void OnUpdate() override;
+  void OnClear() override;
+  void OnPointerDown() override;
+
+  void OnOperation(ThePieState::PIESTATE state);
+  // Shrinks the tile away over `duration` seconds and destroys it, unless it is on the path.
+  void DoSelfDestroy(float duration);
+  bool IsHaveRightRotation(float rotation) const;
+
+  // Animation hooks (called by the tile's clips).
+  void Animated() { isAnimPlayed = true; }
+  void MoveToNextPathAnimation();
+  void OnBoongkePlayAnim();
+  void CheckingWinStatus();
+
+  LevelMN* Controller();
+  void PlayState(const char* state);
+  // True while the tile's scene object carries a tag that the tile logic keeps still.
+  bool IsStill() const;
+
+ private:
+  void Scramble();
+  void ApplyRotation();
+  bool subscribed_ = false;
+  bool selfDestroying_ = false;
+};
+
+// Sits on a child of a tile (its mask): hides itself on decoys.
+class PipeMaskAutoDisable : public Component {
+ public:
+  void Start() override;
+};
+
+}  // namespace ws
