@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/render/RasterWorker.h"
 #include "engine/render/Shapes.h"
 #include "engine/render/TextLayout.h"
 #include "engine/ui/Graphics.h"
@@ -70,7 +71,8 @@ struct CachedTexture {
   int w = 0, h = 0;
   size_t bytes = 0;
   long long lastUsed = 0;
-  float fill = -1;  // radial fills: the amount the pixels were cut for
+  float fill = -1;      // radial fills: the amount the pixels were cut for
+  bool opaque = false;  // no transparent pixel: axis-aligned opaque draws skip blending
 };
 
 struct CachedSurface {
@@ -109,7 +111,8 @@ struct SdlRenderer::Impl : TextMeasurer {
   std::unordered_map<std::string, CachedSurface> surfaces;  // CPU rasters for radial fills
   std::vector<Uint32> pieScratch;
   std::unordered_map<std::string, CachedFont> fonts;
-  std::unordered_map<std::string, std::string> fileBytes;  // font and SVG files, by path
+  std::unordered_map<std::string, std::shared_ptr<const std::string>> fileBytes;  // font and SVG files
+  std::unique_ptr<RasterWorker> worker;  // progressive mode: SVGs rasterise off the main thread
   std::unordered_map<std::string, CachedLayout> layouts;
   std::set<std::string> reported;  // problems already logged once
 
@@ -128,6 +131,7 @@ struct SdlRenderer::Impl : TextMeasurer {
   }
 
   ~Impl() override {
+    worker.reset();  // joins the thread before the caches go
     ReleaseAll();
     if (ttfReady) TTF_Quit();
   }
@@ -150,8 +154,20 @@ struct SdlRenderer::Impl : TextMeasurer {
 
   // ---- textures ----
 
+  static bool Opaque(SDL_Surface* s) {
+    if (!s->format->Amask) return true;
+    if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
+    for (int y = 0; y < s->h; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < s->w; ++x)
+        if ((row[x] & s->format->Amask) != s->format->Amask) return false;
+    }
+    return true;
+  }
+
   CachedTexture* Remember(const std::string& key, SDL_Surface* surface) {
     if (!surface) return nullptr;
+    bool opaque = Opaque(surface);
     SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, surface);
     int w = surface->w, h = surface->h;
     SDL_FreeSurface(surface);
@@ -167,7 +183,7 @@ struct SdlRenderer::Impl : TextMeasurer {
       SDL_DestroyTexture(c.texture);
       stats.textureBytes -= c.bytes;
     }
-    c = CachedTexture{t, w, h, static_cast<size_t>(w) * h * 4, frame, -1};
+    c = CachedTexture{t, w, h, static_cast<size_t>(w) * h * 4, frame, -1, opaque};
     stats.textureBytes += c.bytes;
     stats.textures = textures.size();
     return &c;
@@ -187,12 +203,12 @@ struct SdlRenderer::Impl : TextMeasurer {
     return Remember("white", s);
   }
 
-  const std::string* Bytes(const std::string& path) {
+  std::shared_ptr<const std::string> Bytes(const std::string& path) {
     auto it = fileBytes.find(path);
-    if (it != fileBytes.end()) return &it->second;
+    if (it != fileBytes.end()) return it->second;
     auto data = ReadFile(path);
     if (!data) return nullptr;
-    return &(fileBytes[path] = std::move(*data));
+    return fileBytes[path] = std::make_shared<const std::string>(std::move(*data));
   }
 
   static std::string AssetPath(const std::string& relative) {
@@ -247,10 +263,8 @@ struct SdlRenderer::Impl : TextMeasurer {
     if (reported.count("file:" + r.path)) return nullptr;
     SDL_Surface* surface = nullptr;
     if (r.svg) {
-      if (const std::string* bytes = Bytes(r.path)) {
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-        surface = IMG_LoadSizedSVG_RW(rw, r.w, r.h);
-        SDL_RWclose(rw);
+      if (auto bytes = Bytes(r.path)) {
+        surface = RasteriseSvg(*bytes, r.w, r.h);
         stats.svgRasterised++;
       }
     } else {
@@ -266,7 +280,46 @@ struct SdlRenderer::Impl : TextMeasurer {
     if (s.kind == SpriteData::Kind::SolidRect) return White();
     SpriteRaster r = RasterFor(s, pxW, pxH);
     if (auto* t = Find(r.key)) return t;
+    if (worker && r.svg) return StandIn(s, r);
     return Remember(r.key, Rasterise(s, r));
+  }
+
+  // Progressive mode: the crisp raster is queued on the worker; meanwhile the largest raster of
+  // the same file draws scaled, or, for the first sight of a big file, a quick small one (a
+  // full-screen background: ~1.5 ms instead of ~20).
+  CachedTexture* StandIn(const SpriteData& s, const SpriteRaster& r) {
+    if (reported.count("file:" + r.path)) return nullptr;
+    auto bytes = Bytes(r.path);
+    constexpr int kQuickArea = 160 * 160;  // below this the crisp raster is as quick as any
+    if (!bytes || r.w * r.h <= kQuickArea) return Remember(r.key, Rasterise(s, r));  // (reports a missing file)
+    if (!worker->InFlight(r.key)) worker->Submit({r.key, r.path, bytes, r.w, r.h});
+    CachedTexture* best = nullptr;
+    std::string prefix = "svg:" + r.path + "@";
+    for (auto& [key, t] : textures)
+      if (key.compare(0, prefix.size(), prefix) == 0 && (!best || t.w * t.h > best->w * best->h)) best = &t;
+    if (best) {
+      best->lastUsed = frame;
+      return best;
+    }
+    // Small enough to take a millisecond or two; a frame or two of softness, then crisp.
+    constexpr float kQuickPixels = 40000;
+    float k = std::min(0.5f, std::sqrt(kQuickPixels / (static_cast<float>(r.w) * r.h)));
+    SpriteRaster quick = r;
+    quick.w = std::max(1, static_cast<int>(r.w * k));
+    quick.h = std::max(1, static_cast<int>(r.h * k));
+    quick.key = prefix + std::to_string(quick.w) + "x" + std::to_string(quick.h);
+    if (CachedTexture* t = Find(quick.key)) return t;
+    return Remember(quick.key, Rasterise(s, quick));
+  }
+
+  // Crisp rasters finished by the worker become textures here, on the rendering thread.
+  void CollectRasters() {
+    if (!worker) return;
+    for (RasterWorker::Result& res : worker->TakeResults()) {
+      if (!res.surface) continue;
+      stats.svgRasterised++;
+      Remember(res.key, res.surface);
+    }
   }
 
   // The raster on the CPU, for effects drawn into pixels (radial fills); cached like textures.
@@ -310,9 +363,13 @@ struct SdlRenderer::Impl : TextMeasurer {
     if (flipY) vflip = !vflip;
     double angle = std::atan2(u.y, u.x) * kRad2Deg;
     SetMods(tex.texture, c);
+    bool straight = std::fabs(angle) < 0.01;
+    // Opaque art drawn straight needs no blending (several times faster in software); rotated,
+    // its corners are transparent, so it blends like everything else.
+    SDL_SetTextureBlendMode(tex.texture, tex.opaque && straight && c.a >= 0.999f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     int flip = (hflip ? SDL_FLIP_HORIZONTAL : 0) | (vflip ? SDL_FLIP_VERTICAL : 0);
     stats.drawCalls++;
-    if (std::fabs(angle) < 0.01) {
+    if (straight) {
       float x0 = Round(centre.x - w / 2), x1 = Round(centre.x + w / 2);
       float y0 = Round(centre.y - h / 2), y1 = Round(centre.y + h / 2);
       if (x1 <= x0 || y1 <= y0) return;
@@ -524,7 +581,7 @@ struct SdlRenderer::Impl : TextMeasurer {
       return it->second.font;
     }
     std::string path = FontPath(requested, bold);
-    const std::string* bytes = Bytes(path);
+    auto bytes = Bytes(path);
     bool synthBold = bold && !requested.empty();
     if (!bytes && !requested.empty()) {
       ReportOnce("font:" + path, "renderer: font " + requested + " not found; using the default font");
@@ -736,6 +793,7 @@ struct SdlRenderer::Impl : TextMeasurer {
   void Render() {
     frame++;
     stats.frames++;
+    CollectRasters();
     int outW = 0, outH = 0;
     if (SDL_GetRendererOutputSize(sdl, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return;
     Vec2 screen = engine.ScreenSize();
@@ -858,6 +916,23 @@ bool SdlRenderer::SavePng(const std::string& path) { return impl_->SavePng(path)
 const Letterbox& SdlRenderer::LastLetterbox() const { return impl_->box; }
 const SdlRenderer::Stats& SdlRenderer::GetStats() const { return impl_->stats; }
 void SdlRenderer::ClearCaches() { impl_->ReleaseAll(); }
+
+void SdlRenderer::Rebind(SDL_Renderer* renderer) {
+  impl_->ReleaseAll();
+  impl_->sdl = renderer;
+}
+
+void SdlRenderer::SetProgressiveRasters(bool on) {
+  if (!on) {
+    impl_->worker.reset();
+    return;
+  }
+  if (impl_->worker) return;
+  Engine* engine = &impl_->engine;
+  // Runs on the worker thread: the work queue is the thread-safe way back, and posting wakes an
+  // idle window loop so the crisp raster shows without waiting for input.
+  impl_->worker = std::make_unique<RasterWorker>([engine] { engine->Work().Post([engine] { engine->RequestRedraw(); }); });
+}
 SDL_Renderer* SdlRenderer::Sdl() const { return impl_->sdl; }
 
 }  // namespace ws

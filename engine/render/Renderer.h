@@ -9,7 +9,8 @@
 //   - SVG files are rasterised per (file, pixel size bucket): exact below 32 px, then in steps
 //     of 1/16 of the power of two below (at most ~6 % larger than drawn, never smaller). A
 //     window resize therefore re-rasterises what changed size, and a steady screen costs no
-//     rasterisation at all. PNG files are loaded once and scaled.
+//     rasterisation at all. In progressive mode (windows) big rasters are made on a worker
+//     thread (SetProgressiveRasters). PNG files are loaded once and scaled.
 //   - Rounded rectangles and circles are rasterised once per size bucket, white, and tinted.
 //   - Text is rendered with SDL_ttf per (font, pixel size, text run) and cached; a first render
 //     costs 1-2 ms, a cached one is a texture copy.
@@ -65,6 +66,12 @@ class SdlRenderer : public FrameRenderer {
   const Stats& GetStats() const;
   // Drops every cached texture (after a render device reset).
   void ClearCaches();
+  // Draws with another SDL renderer from now on (the window host switching to the GPU).
+  void Rebind(SDL_Renderer* renderer);
+  // Progressive mode (windows): SVG rasters are made on a worker thread and a stand-in draws
+  // until they arrive, so a new size never stalls a frame. Off (headless): every raster is
+  // made before the frame is drawn, so pictures are exact at once.
+  void SetProgressiveRasters(bool on);
   SDL_Renderer* Sdl() const;
 
  private:

@@ -5,9 +5,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -113,11 +115,13 @@ class RenderTest : public ::testing::Test {
   HeadlessHost host{engine};
   Camera* camera = nullptr;
 };
+// Suites are named after their file so `ctest -R render` picks them out.
+using renderPixels = RenderTest;
 
 // ---------------------------------------------------------------------------------------------
 // World placement
 
-TEST_F(RenderTest, WorldSpriteLandsWhereTheCameraPutsIt) {
+TEST_F(renderPixels, WorldSpriteLandsWhereTheCameraPutsIt) {
   struct Case {
     const char* name;
     Vec2 position;
@@ -144,13 +148,13 @@ TEST_F(RenderTest, WorldSpriteLandsWhereTheCameraPutsIt) {
   }
 }
 
-TEST_F(RenderTest, ClearsToTheMainCameraBackground) {
+TEST_F(renderPixels, ClearsToTheMainCameraBackground) {
   camera->backgroundColor = Color::Rgb(0x336699);
   EXPECT_TRUE(Near(At(5, 5), Color::Rgb(0x336699)));
   EXPECT_TRUE(Near(At(534, 954), Color::Rgb(0x336699)));
 }
 
-TEST_F(RenderTest, PassesDrawBehindWorldThenWorldThenOverlaysBySortingOrder) {
+TEST_F(renderPixels, PassesDrawBehindWorldThenWorldThenOverlaysBySortingOrder) {
   MakeWorldSprite({0, 0}, kRed);                                        // 96 px square at the centre
   MakeImage(MakeCanvas(5), {10, 10}, kYellow);                          // made first, drawn last
   MakeImage(MakeCanvas(0), {40, 40}, kGreen);                           // over the world
@@ -161,7 +165,7 @@ TEST_F(RenderTest, PassesDrawBehindWorldThenWorldThenOverlaysBySortingOrder) {
   EXPECT_TRUE(Near(At(20, 20), kBlue));
 }
 
-TEST_F(RenderTest, FadeGroupsMultiplyOpacity) {
+TEST_F(renderPixels, FadeGroupsMultiplyOpacity) {
   struct Case {
     std::vector<float> groups;
     float imageAlpha;
@@ -188,7 +192,7 @@ TEST_F(RenderTest, FadeGroupsMultiplyOpacity) {
   }
 }
 
-TEST_F(RenderTest, ClipMaskHidesWhatIsOutsideItsOpenPart) {
+TEST_F(renderPixels, ClipMaskHidesWhatIsOutsideItsOpenPart) {
   struct Case {
     const char* name;
     bool world;
@@ -237,7 +241,7 @@ TEST_F(RenderTest, ClipMaskHidesWhatIsOutsideItsOpenPart) {
 // ---------------------------------------------------------------------------------------------
 // Image types
 
-TEST_F(RenderTest, FilledImagesShowTheFilledPart) {
+TEST_F(renderPixels, FilledImagesShowTheFilledPart) {
   struct Case {
     const char* name;
     Image::FillMethod method;
@@ -282,7 +286,7 @@ TEST_F(RenderTest, FilledImagesShowTheFilledPart) {
   EXPECT_TRUE(Near(At(bottomLeft), kGreen));
 }
 
-TEST_F(RenderTest, RadialFillCutsTheArtWithoutMovingIt) {
+TEST_F(renderPixels, RadialFillCutsTheArtWithoutMovingIt) {
   // Half a turn clockwise from the top keeps the right half exactly as the whole image draws it.
   Image* img = MakeImage(MakeCanvas(), {200, 200}, Color::White());  // x 170..370, y 380..580
   img->sprite = Sprites::Circle(200);
@@ -308,7 +312,7 @@ TEST_F(RenderTest, RadialFillCutsTheArtWithoutMovingIt) {
   EXPECT_TRUE(Near(At(330, 540), Color::Black()));
 }
 
-TEST_F(RenderTest, SlicedRoundedPanelKeepsItsCornerRadius) {
+TEST_F(renderPixels, SlicedRoundedPanelKeepsItsCornerRadius) {
   Image* img = MakeImage(MakeCanvas(), {300, 100}, Color::White());  // x 120..420, y 430..530
   img->sprite = Sprites::Rounded({60, 60}, 20);
   img->type = Image::Type::Sliced;
@@ -322,7 +326,7 @@ TEST_F(RenderTest, SlicedRoundedPanelKeepsItsCornerRadius) {
   EXPECT_TRUE(Near(At(125, 440), Color::Black()));
 }
 
-TEST_F(RenderTest, PreserveAspectFitsTheSpriteInsideItsRect) {
+TEST_F(renderPixels, PreserveAspectFitsTheSpriteInsideItsRect) {
   Image* img = MakeImage(MakeCanvas(), {200, 200}, Color::White());  // the art is 2:1 -> 200 x 100
   img->sprite = Sprites::FromFile("two_tone.svg");
   img->preserveAspect = true;
@@ -335,7 +339,7 @@ TEST_F(RenderTest, PreserveAspectFitsTheSpriteInsideItsRect) {
 // ---------------------------------------------------------------------------------------------
 // SVG sprites
 
-TEST_F(RenderTest, SvgIsRasterisedAtItsDrawnSizeAndCached) {
+TEST_F(renderPixels, SvgIsRasterisedAtItsDrawnSizeAndCached) {
   Image* img = MakeImage(MakeCanvas(), {200, 100}, Color::White());  // 10x its natural size
   img->sprite = Sprites::FromFile("two_tone.svg");
   EXPECT_TRUE(Near(At(220, 450), kRed));
@@ -354,7 +358,28 @@ TEST_F(RenderTest, SvgIsRasterisedAtItsDrawnSizeAndCached) {
   EXPECT_TRUE(Near(At(267, 450), kRed, 2));
 }
 
-TEST_F(RenderTest, WorldSpriteFlipsMirrorTheArt) {
+TEST_F(renderPixels, ProgressiveRastersShowAStandInThenTheCrispArt) {
+  host.Renderer().SetProgressiveRasters(true);
+  Image* img = MakeImage(MakeCanvas(), {400, 200}, Color::White());  // x 70..470, y 380..580
+  img->sprite = Sprites::FromFile("two_tone.svg");
+  host.RunFrames(2);
+  host.RenderFrame();
+  const auto& stats = host.Renderer().GetStats();
+  EXPECT_EQ(stats.svgRasterised, 1) << "a quick stand-in, drawn at once";
+  EXPECT_TRUE(Bright(At(170, 430)));
+  // The crisp raster arrives from the worker through the work queue, which wakes the loop.
+  auto t0 = std::chrono::steady_clock::now();
+  while (!engine.WantsFrames() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(5))
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(engine.WantsFrames());
+  host.Step();
+  host.RenderFrame();
+  EXPECT_EQ(stats.svgRasterised, 2);
+  EXPECT_TRUE(Near(At(267, 430), kRed, 2));
+  EXPECT_TRUE(Near(At(272, 430), kBlue, 2));
+}
+
+TEST_F(renderPixels, WorldSpriteFlipsMirrorTheArt) {
   struct Case {
     bool flipX, flipY;
     Color topLeft;
@@ -370,7 +395,7 @@ TEST_F(RenderTest, WorldSpriteFlipsMirrorTheArt) {
   }
 }
 
-TEST_F(RenderTest, MissingSpriteFileDrawsAMagentaPlaceholder) {
+TEST_F(renderPixels, MissingSpriteFileDrawsAMagentaPlaceholder) {
   MakeImage(MakeCanvas(), {50, 50}, Color::White())->sprite = Sprites::FromFile("no/such/file.svg");
   EXPECT_TRUE(Near(At(270, 480), Color{1, 0, 1, 1}));
 }
@@ -378,7 +403,7 @@ TEST_F(RenderTest, MissingSpriteFileDrawsAMagentaPlaceholder) {
 // ---------------------------------------------------------------------------------------------
 // Labels
 
-TEST_F(RenderTest, LabelDrawsInsideItsRectInItsColours) {
+TEST_F(renderPixels, LabelDrawsInsideItsRectInItsColours) {
   SceneObject* canvas = MakeCanvas();
   Label* label = MakeLabel(canvas, {300, 80}, "Hello");  // x 120..420, y 440..520
   Box inside = BrightBox(120, 440, 420, 520);
@@ -402,7 +427,7 @@ TEST_F(RenderTest, LabelDrawsInsideItsRectInItsColours) {
   EXPECT_GT(w.x1, g.x1);
 }
 
-TEST_F(RenderTest, LabelAlignmentPlacesTheTextInTheRect) {
+TEST_F(renderPixels, LabelAlignmentPlacesTheTextInTheRect) {
   struct Case {
     TextAlign align;
     int wantX, wantY;  // -1 start, 0 middle, 1 end
@@ -425,7 +450,7 @@ TEST_F(RenderTest, LabelAlignmentPlacesTheTextInTheRect) {
   }
 }
 
-TEST_F(RenderTest, LabelWrapsToItsWidthAndAutoShrinkKeepsItInside) {
+TEST_F(renderPixels, LabelWrapsToItsWidthAndAutoShrinkKeepsItInside) {
   SceneObject* canvas = MakeCanvas();
   Label* label = MakeLabel(canvas, {200, 40}, "A sentence far too long for this box", 30);  // x 170..370, y 460..500
   label->wrap = false;
@@ -444,7 +469,7 @@ TEST_F(RenderTest, LabelWrapsToItsWidthAndAutoShrinkKeepsItInside) {
   EXPECT_LE(shrunk.y1, 502);
 }
 
-TEST_F(RenderTest, LabelDrawsInlineSpritesAndOutlines) {
+TEST_F(renderPixels, LabelDrawsInlineSpritesAndOutlines) {
   Label::RegisterInlineSprite("test_dot", Sprites::Circle(64));
   Label* label = MakeLabel(MakeCanvas(), {300, 80}, "<color=#ff0000>ab</color><sprite=test_dot>");
   auto white = [](Rgba8 p) { return p.r > 200 && p.g > 200 && p.b > 200; };
@@ -462,7 +487,7 @@ TEST_F(RenderTest, LabelDrawsInlineSpritesAndOutlines) {
   EXPECT_GT(BrightBox(120, 440, 420, 520, red).count, 50);
 }
 
-TEST_F(RenderTest, LabelTextIsRenderedOnceWhileItDoesNotChange) {
+TEST_F(renderPixels, LabelTextIsRenderedOnceWhileItDoesNotChange) {
   Label* label = MakeLabel(MakeCanvas(), {300, 80}, "Steady <b>text</b>");
   host.RenderFrame();
   const auto& stats = host.Renderer().GetStats();
@@ -480,7 +505,7 @@ TEST_F(RenderTest, LabelTextIsRenderedOnceWhileItDoesNotChange) {
 // ---------------------------------------------------------------------------------------------
 // Output sizes
 
-TEST(RenderOutputTest, LogicalScreenIsLetterboxedIntoTheOutput) {
+TEST(renderOutput, LogicalScreenIsLetterboxedIntoTheOutput) {
   struct Case {
     const char* name;
     int outW, outH;
@@ -558,7 +583,7 @@ std::string Describe(const std::vector<TextPiece>& pieces) {
   return out;
 }
 
-TEST(RichTextTest, TagsBecomeStyledPieces) {
+TEST(renderRichText, TagsBecomeStyledPieces) {
   struct Case {
     const char* text;
     const char* want;
@@ -594,7 +619,7 @@ std::vector<std::string> LineTexts(const TextLayout& layout) {
   return out;
 }
 
-TEST(RichTextTest, LinesBreakAtSpacesThenBetweenCharacters) {
+TEST(renderRichText, LinesBreakAtSpacesThenBetweenCharacters) {
   struct Case {
     const char* text;
     float width;
@@ -624,7 +649,7 @@ TEST(RichTextTest, LinesBreakAtSpacesThenBetweenCharacters) {
   }
 }
 
-TEST(RichTextTest, PlacementAlignsLinesAndTheBlock) {
+TEST(renderRichText, PlacementAlignsLinesAndTheBlock) {
   FixedMeasurer m;
   TextLayout layout = LayoutText(ParseRichText("ab\nabcd", TextStyle{}), TextStyle{}, m, 0);
   ASSERT_EQ(layout.lines.size(), 2u);
