@@ -31,6 +31,7 @@ class Audio::Backend {
 namespace {
 
 Audio* gCurrent = nullptr;
+int gMixerUsers = 0;  // Mix_Quit is not counted: only the last open backend may call it
 
 float Unit(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
 
@@ -57,6 +58,7 @@ class MixerBackend : public Audio::Backend {
       return;
     }
     sdlAudio_ = true;
+    gMixerUsers++;
     Mix_Init(MIX_INIT_OGG);  // only needed for OGG files; WAV and samples work without it
     if (Mix_OpenAudio(o.frequency, MIX_DEFAULT_FORMAT, std::clamp(o.channels, 1, 2), std::max(256, o.bufferSamples)) != 0) {
       error_ = Mix_GetError();
@@ -78,7 +80,7 @@ class MixerBackend : public Audio::Backend {
       Mix_CloseAudio();
     }
     if (sdlAudio_) {
-      Mix_Quit();
+      if (--gMixerUsers == 0) Mix_Quit();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
   }

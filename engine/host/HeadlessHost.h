@@ -4,7 +4,8 @@
 //
 // Frames do not draw (Engine::SetRenderEveryFrame(false)), so a test that runs hundreds of
 // frames pays for drawing only when it asks for a picture. Nothing here needs SDL video or an
-// audio device.
+// audio device. The constructor throws std::runtime_error if SDL cannot make the software
+// renderer (out of memory): a test or tool cannot do anything useful without it.
 //
 //   HeadlessHost host(engine);
 //   host.RunFrames(2);                 // awake/start, first updates

@@ -18,6 +18,8 @@ namespace {
 
 // Far outside any canvas: a release here never counts as a click.
 constexpr Vec2 kNowhere{-100000, -100000};
+// Output size beyond which Auto moves to the GPU (software costs ~7 ns a pixel per frame).
+constexpr long long kSoftwarePixelLimit = 1500000;
 
 // Shrinks a 9:16 window to fit the usable part of the display (a 768-pixel-high laptop
 // screen cannot show 960 pixels of window).
@@ -39,6 +41,9 @@ WindowHost::WindowHost(Engine& engine, WindowOptions options) : engine_(engine),
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  // A software window draws straight into an X shared-memory image; by default SDL would bring
+  // up OpenGL underneath it just to show that image, which is the slow start we avoid.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Log::Error(std::string("window: SDL video failed to start (") + SDL_GetError() + "); no window");
     return;
@@ -58,17 +63,13 @@ WindowHost::WindowHost(Engine& engine, WindowOptions options) : engine_(engine),
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
   }
-  Uint32 rflags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  sdl_ = SDL_CreateRenderer(window_, -1, rflags);
-  if (!sdl_) {
-    Log::Warning(std::string("window: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
-    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (!sdl_) {
+  if (!CreateRenderer(options_.renderer == RendererChoice::Accelerated)) {
     Log::Error(std::string("window: cannot create a renderer (") + SDL_GetError() + ")");
     return;
   }
   renderer_ = std::make_unique<SdlRenderer>(engine_, sdl_);
+  // Fixed-length runs (tools, screenshots) rasterise synchronously so their pictures are exact.
+  renderer_->SetProgressiveRasters(options_.maxFrames == 0);
   engine_.SetRenderer(renderer_.get());
   engine_.SetRenderEveryFrame(true);
   UpdateScreenSize();
@@ -87,6 +88,41 @@ WindowHost::WindowHost(Engine& engine, WindowOptions options) : engine_(engine),
   }
   pacer_.SetRate(engine_.Time().targetFrameRate);
   lastStep_ = Now();
+}
+
+bool WindowHost::CreateRenderer(bool accelerated) {
+  if (accelerated) {
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    sdl_ = SDL_CreateRenderer(window_, -1, flags);
+    if (sdl_) {
+      accelerated_ = true;
+      return true;
+    }
+    Log::Warning(std::string("window: no GPU renderer (") + SDL_GetError() + "); drawing in software");
+    upgradeFailed_ = true;
+  }
+  accelerated_ = false;
+  sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  return sdl_ != nullptr;
+}
+
+// Auto: the first time the window is too large for software drawing, move to the GPU. The
+// caches are rebuilt on the new renderer (textures belong to one renderer).
+void WindowHost::MaybeUpgradeRenderer() {
+  if (options_.renderer != RendererChoice::Auto || accelerated_ || upgradeFailed_ || !renderer_) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSizeInPixels(window_, &w, &h);
+  if (static_cast<long long>(w) * h <= kSoftwarePixelLimit) return;
+  renderer_->ClearCaches();
+  SDL_DestroyRenderer(sdl_);
+  sdl_ = nullptr;
+  if (!CreateRenderer(true)) {
+    Log::Error(std::string("window: lost the renderer while switching (") + SDL_GetError() + "); closing");
+    quit_ = true;
+    return;
+  }
+  renderer_->Rebind(sdl_);
+  engine_.RequestRedraw();
 }
 
 WindowHost::~WindowHost() {
@@ -194,6 +230,7 @@ Vec2 WindowHost::WindowToScreen(Vec2 window) const {
 }
 
 void WindowHost::UpdateScreenSize() {
+  MaybeUpgradeRenderer();
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   Vec2 logical = LogicalSizeForWindow(static_cast<float>(w), static_cast<float>(h));

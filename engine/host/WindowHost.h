@@ -10,6 +10,12 @@
 // Frames run at Time().targetFrameRate with a sleep-until-deadline limiter (vsync is asked for
 // but not relied on). The idle rule is in engine/host/FramePacing.h: an unchanging screen
 // costs nothing but the event wait.
+//
+// Drawing starts in software: the first frame is up in ~40 ms, where bringing up OpenGL alone
+// takes 50-60 ms under Xvfb (Mesa's llvmpipe) and is not much quicker on real drivers. At the
+// default size software drawing costs ~3 ms a frame. Once the window grows past ~1.5 million
+// pixels (maximised, fullscreen), the host moves to the GPU renderer, where software would
+// cost 10 ms and more; if there is none it stays in software.
 #pragma once
 
 #include <atomic>
@@ -28,12 +34,19 @@ union SDL_Event;
 
 namespace ws {
 
+enum class RendererChoice {
+  Auto,         // software first, the GPU once the window is large
+  Software,     // always software
+  Accelerated,  // the GPU from the start (software only if there is none)
+};
+
 struct WindowOptions {
   std::string title = "Wellspring";
   int width = 540;  // initial window size; shrunk (keeping 9:16) to fit the display
   int height = 960;
   bool fullscreen = false;
   bool vsync = true;
+  RendererChoice renderer = RendererChoice::Auto;
   // Stop after this many frames (0: run until the window closes). Such runs never idle.
   long long maxFrames = 0;
   // Written at the end of the last frame of a --frames run, or of the last drawn frame when
@@ -70,6 +83,7 @@ class WindowHost {
 
   SDL_Window* Window() const { return window_; }
   SdlRenderer& Renderer() { return *renderer_; }
+  bool Accelerated() const { return accelerated_; }
 
  private:
   void HandleEvent(const SDL_Event& e);
@@ -80,6 +94,8 @@ class WindowHost {
   void CancelPress();
   double Now() const;
   void StepFrame(bool afterIdle);
+  bool CreateRenderer(bool accelerated);
+  void MaybeUpgradeRenderer();
 
   Engine& engine_;
   WindowOptions options_;
@@ -101,6 +117,8 @@ class WindowHost {
   bool drewAny_ = false;
   std::function<void()> onFirstPresent_;
   bool ownsVideo_ = false;
+  bool accelerated_ = false;
+  bool upgradeFailed_ = false;
 };
 
 }  // namespace ws

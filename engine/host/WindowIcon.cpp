@@ -20,19 +20,21 @@ bool InTile(float x, float y) {
   return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) <= r;
 }
 
-bool InDrop(float x, float y) {
-  const float cx = 0.5f, cy = 0.50f, rad = 0.20f, tipY = 0.10f;
-  float dx = x - cx, dy = y - cy;
-  if (dx * dx + dy * dy <= rad * rad) return true;
-  if (y < tipY || y > cy) return false;
-  // Between the tip and the circle: a cone whose sides touch the circle.
-  float d = cy - tipY;
-  float halfAngle = std::asin(rad / d);
-  float tangentY = tipY + d * std::cos(halfAngle) * std::cos(halfAngle);
-  if (y > tangentY) return false;
-  float halfWidth = (y - tipY) * std::tan(halfAngle);
-  return std::fabs(dx) <= halfWidth;
-}
+// A circle with a cone above it whose sides touch the circle.
+struct Drop {
+  float cx = 0.5f, cy = 0.50f, rad = 0.20f, tipY = 0.10f;
+  float tanHalf, tangentY;
+  Drop() {
+    float d = cy - tipY, halfAngle = std::asin(rad / d);
+    tanHalf = std::tan(halfAngle);
+    tangentY = tipY + d * std::cos(halfAngle) * std::cos(halfAngle);
+  }
+  bool Contains(float x, float y) const {
+    float dx = x - cx, dy = y - cy;
+    if (dx * dx + dy * dy <= rad * rad) return true;
+    return y >= tipY && y <= tangentY && std::fabs(dx) <= (y - tipY) * tanHalf;
+  }
+};
 
 bool InHighlight(float x, float y) {
   float dx = x - 0.43f, dy = y - 0.53f;
@@ -50,6 +52,7 @@ SDL_Surface* MakeWindowIcon(int size) {
   if (!s) return nullptr;
   const Rgb tile{0.07f, 0.35f, 0.45f}, drop{0.50f, 0.89f, 0.94f}, white{1, 1, 1}, pipe{0.78f, 0.80f, 0.82f};
   constexpr int kSub = 4;
+  const Drop dropShape;
   for (int py = 0; py < size; ++py) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + py * s->pitch);
     for (int px = 0; px < size; ++px) {
@@ -60,7 +63,7 @@ SDL_Surface* MakeWindowIcon(int size) {
           if (!InTile(x, y)) continue;
           Rgb c = tile;
           if (InPipe(x, y) || InPipeMouth(x, y)) c = pipe;
-          if (InDrop(x, y)) c = InHighlight(x, y) ? white : drop;
+          if (dropShape.Contains(x, y)) c = InHighlight(x, y) ? white : drop;
           r += c.r; g += c.g; b += c.b; a += 1;
         }
       float n = kSub * kSub;

@@ -52,7 +52,10 @@ class AudioTest : public ::testing::Test {
   void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 0); }
 };
 
-TEST_F(AudioTest, FallsBackToSilenceWhenNoDeviceOpens) {
+// Suites are named after their file so `ctest -R audio` picks them out.
+using audioService = AudioTest;
+
+TEST_F(audioService, FallsBackToSilenceWhenNoDeviceOpens) {
   std::string saved = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   LogCapture log;
@@ -87,7 +90,7 @@ TEST_F(AudioTest, FallsBackToSilenceWhenNoDeviceOpens) {
   EXPECT_EQ(Audio::Current(), nullptr);
 }
 
-TEST_F(AudioTest, SourcePlaysAndStops) {
+TEST_F(audioService, SourcePlaysAndStops) {
   Audio audio;
   ASSERT_FALSE(audio.IsSilent()) << "the dummy driver should open";
   Engine engine;
@@ -113,7 +116,7 @@ TEST_F(AudioTest, SourcePlaysAndStops) {
   EXPECT_FALSE(source->IsPlaying());
 }
 
-TEST_F(AudioTest, OneShotsOverlapAndStopWithTheirSource) {
+TEST_F(audioService, OneShotsOverlapAndStopWithTheirSource) {
   Audio audio;
   ASSERT_FALSE(audio.IsSilent());
   Engine engine;
@@ -128,7 +131,7 @@ TEST_F(AudioTest, OneShotsOverlapAndStopWithTheirSource) {
   EXPECT_TRUE(audio.IsPlaying(probe)) << "Stop ends only this source's sounds";
 }
 
-TEST_F(AudioTest, ABusyVoiceIsTakenOverAndTheOldHandleGoesQuiet) {
+TEST_F(audioService, ABusyVoiceIsTakenOverAndTheOldHandleGoesQuiet) {
   AudioOptions options;
   options.voices = 1;
   Audio audio(options);
@@ -148,7 +151,7 @@ TEST_F(AudioTest, ABusyVoiceIsTakenOverAndTheOldHandleGoesQuiet) {
   EXPECT_FALSE(audio.IsPlaying(second));
 }
 
-TEST_F(AudioTest, ClipsFromWavFilesDecodeAndMissingFilesPlayNothing) {
+TEST_F(audioService, ClipsFromWavFilesDecodeAndMissingFilesPlayNothing) {
   auto dir = std::filesystem::temp_directory_path() / ("wellspring-audio-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   WriteWav(dir / "click.wav", 22050, 11025);  // half a second
@@ -165,7 +168,7 @@ TEST_F(AudioTest, ClipsFromWavFilesDecodeAndMissingFilesPlayNothing) {
   std::filesystem::remove_all(dir);
 }
 
-TEST_F(AudioTest, SourcesWithoutAnAudioServiceAreSilent) {
+TEST_F(audioService, SourcesWithoutAnAudioServiceAreSilent) {
   ASSERT_EQ(Audio::Current(), nullptr);
   Engine engine;
   auto* source = engine.CreateObject("sfx")->AddComponent<AudioSource>();

@@ -54,7 +54,7 @@ struct ButtonScene {
 // ---------------------------------------------------------------------------------------------
 // Headless host
 
-TEST(HeadlessHostTest, TapClicksAButtonExactlyOnce) {
+TEST(hostHeadless, TapClicksAButtonExactlyOnce) {
   struct Case {
     const char* name;
     std::function<void(HeadlessHost&)> act;
@@ -85,7 +85,7 @@ TEST(HeadlessHostTest, TapClicksAButtonExactlyOnce) {
   }
 }
 
-TEST(HeadlessHostTest, TapClicksOnTheReleaseFrame) {
+TEST(hostHeadless, TapClicksOnTheReleaseFrame) {
   Engine engine;
   HeadlessHost host(engine);
   ButtonScene scene(engine, {100, -200});  // screen centre (370, 680)
@@ -96,7 +96,7 @@ TEST(HeadlessHostTest, TapClicksOnTheReleaseFrame) {
   EXPECT_EQ(scene.clicks, 1);
 }
 
-TEST(HeadlessHostTest, ScreenshotWritesAPngThatLoadsBack) {
+TEST(hostHeadless, ScreenshotWritesAPngThatLoadsBack) {
   auto dir = FreshDir("shot");
   struct Case {
     float pixelScale;
@@ -134,7 +134,7 @@ TEST(HeadlessHostTest, ScreenshotWritesAPngThatLoadsBack) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(HeadlessHostTest, FramesDrawOnlyWhenAPictureIsAsked) {
+TEST(hostHeadless, FramesDrawOnlyWhenAPictureIsAsked) {
   Engine engine;
   HeadlessHost host(engine);
   ButtonScene scene(engine);
@@ -153,7 +153,7 @@ TEST(HeadlessHostTest, FramesDrawOnlyWhenAPictureIsAsked) {
   EXPECT_EQ(stats.frames, 2) << "pixel reads draw once per stepped frame";
 }
 
-TEST(HeadlessHostTest, StepsAreFixedSixtiethsOfASecond) {
+TEST(hostHeadless, StepsAreFixedSixtiethsOfASecond) {
   Engine engine;
   HeadlessHost host(engine);
   host.RunFrames(60);
@@ -166,7 +166,7 @@ TEST(HeadlessHostTest, StepsAreFixedSixtiethsOfASecond) {
 // ---------------------------------------------------------------------------------------------
 // Loop decisions, pacing and sizing
 
-TEST(FramePacingTest, IdleRule) {
+TEST(hostPacing, IdleRule) {
   struct Case {
     const char* name;
     LoopState state;
@@ -191,7 +191,7 @@ TEST(FramePacingTest, IdleRule) {
   }
 }
 
-TEST(FramePacingTest, BusyFramesAreCappedFramesAfterIdleAreNot) {
+TEST(hostPacing, BusyFramesAreCappedFramesAfterIdleAreNot) {
   FramePacer pacer(60);
   const double i = 1.0 / 60;
   EXPECT_NEAR(pacer.BeginFrame(10.0, false), i, 1e-9);  // the first frame: one interval
@@ -207,7 +207,7 @@ TEST(FramePacingTest, BusyFramesAreCappedFramesAfterIdleAreNot) {
   EXPECT_NEAR(pacer.NextFrameAt(), 22.0 + i + 1.0 / 30, 1e-9);
 }
 
-TEST(ViewportTest, LogicalSizeGrowsForTallWindowsAndLetterboxesWideOnes) {
+TEST(hostViewport, LogicalSizeGrowsForTallWindowsAndLetterboxesWideOnes) {
   struct Case {
     float w, h;
     Vec2 logical;
@@ -254,7 +254,10 @@ class WindowHostTest : public ::testing::Test {
   }
 };
 
-TEST_F(WindowHostTest, IdlesUntilWorkIsPostedFromAnotherThread) {
+// Suites are named after their file so `ctest -R host` picks them out.
+using hostWindow = WindowHostTest;
+
+TEST_F(hostWindow, IdlesUntilWorkIsPostedFromAnotherThread) {
   Engine engine;
   ButtonScene scene(engine);
   WindowOptions options;
@@ -296,7 +299,7 @@ class RealtimeWaiter : public Component {
   }
 };
 
-TEST_F(WindowHostTest, TimedRoutineWakesTheIdleLoopWithTheRealElapsedTime) {
+TEST_F(hostWindow, TimedRoutineWakesTheIdleLoopWithTheRealElapsedTime) {
   Engine engine;
   ButtonScene scene(engine);
   auto* waiter = engine.CreateObject("waiter")->AddComponent<RealtimeWaiter>();
@@ -318,7 +321,7 @@ class BackCounter : public Component {
   void Update() override { backs += Engine::Current().GetInput().BackPressed() ? 1 : 0; }
 };
 
-TEST_F(WindowHostTest, MouseActsAsOneTouchThroughTheLetterbox) {
+TEST_F(hostWindow, MouseActsAsOneTouchThroughTheLetterbox) {
   Engine engine;
   ButtonScene scene(engine, {100, -200});  // logical screen centre (370, 680)
   auto* back = engine.CreateObject("back")->AddComponent<BackCounter>();
@@ -376,7 +379,38 @@ TEST_F(WindowHostTest, MouseActsAsOneTouchThroughTheLetterbox) {
   EXPECT_EQ(back->backs, 1);
 }
 
-TEST_F(WindowHostTest, FixedLengthRunStopsAndWritesItsScreenshot) {
+TEST_F(hostWindow, ResizingKeepsTheLogicalScreenAndTheDrawing) {
+  Engine engine;
+  ButtonScene scene(engine);
+  WindowOptions options;
+  options.vsync = false;
+  WindowHost host(engine, options);
+  if (!host.Ok()) GTEST_SKIP() << "no video driver";
+  Settle(host);
+  struct Case {
+    int w, h;
+    Vec2 logical;
+  };
+  // The last one is large enough for the GPU; the dummy driver has none, so drawing carries on
+  // in software.
+  for (Case c : {Case{500, 1000, {540, 1080}}, Case{800, 600, {540, 960}}, Case{1600, 1200, {540, 960}}}) {
+    long long presented = host.FramesPresented();
+    SDL_SetWindowSize(host.Window(), c.w, c.h);
+    Settle(host);
+    EXPECT_EQ(engine.ScreenSize(), c.logical) << c.w << "x" << c.h;
+    EXPECT_GT(host.FramesPresented(), presented) << "a resize redraws";
+    Vec2 centre = host.WindowToScreen({c.w / 2.0f, c.h / 2.0f});
+    EXPECT_NEAR(centre.x, c.logical.x / 2, 1);
+    EXPECT_NEAR(centre.y, c.logical.y / 2, 1);
+  }
+  EXPECT_FALSE(host.Accelerated());
+  bool drew = false;
+  engine.AtEndOfFrame([&] { drew = true; });
+  Settle(host);
+  EXPECT_TRUE(drew);
+}
+
+TEST_F(hostWindow, FixedLengthRunStopsAndWritesItsScreenshot) {
   auto dir = FreshDir("window");
   Engine engine;
   ButtonScene scene(engine);
