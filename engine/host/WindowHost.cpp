@@ -83,7 +83,7 @@ WindowHost::WindowHost(Engine& engine, WindowOptions options) : engine_(engine),
       if (pending->exchange(true)) return;  // one wake event in flight is enough
       SDL_Event e{};
       e.type = type;
-      SDL_PushEvent(&e);
+      if (SDL_PushEvent(&e) <= 0) pending->store(false);  // not queued: let the next post try
     });
   }
   pacer_.SetRate(engine_.Time().targetFrameRate);
@@ -118,6 +118,8 @@ void WindowHost::MaybeUpgradeRenderer() {
   sdl_ = nullptr;
   if (!CreateRenderer(true)) {
     Log::Error(std::string("window: lost the renderer while switching (") + SDL_GetError() + "); closing");
+    engine_.SetRenderer(nullptr);
+    renderer_.reset();  // it drew with the renderer just destroyed
     quit_ = true;
     return;
   }
@@ -152,11 +154,11 @@ int WindowHost::Run() {
     if (options_.maxFrames > 0 && frames_ >= options_.maxFrames) break;
     RunOnce(-1);
   }
-  if (options_.maxFrames == 0 && !options_.screenshotPath.empty() && drewAny_) {
+  if (options_.maxFrames == 0 && !options_.screenshotPath.empty() && drewAny_ && Ok()) {
     engine_.RenderNow();
     renderer_->SavePng(options_.screenshotPath);
   }
-  return 0;
+  return Ok() ? 0 : 1;  // losing the renderer mid-run is a failure
 }
 
 bool WindowHost::RunOnce(double maxWaitSeconds) {
@@ -197,6 +199,7 @@ void WindowHost::StepFrame(bool afterIdle) {
     if (wait > 0) {
       std::this_thread::sleep_for(std::chrono::duration<double>(wait));
       PumpEvents();  // input that arrived while sleeping belongs to this frame
+      if (quit_ || !Ok()) return;
     }
   }
   double start = Now();
@@ -205,13 +208,15 @@ void WindowHost::StepFrame(bool afterIdle) {
   bool last = options_.maxFrames > 0 && frames_ + 1 >= options_.maxFrames;
   if (last && !options_.screenshotPath.empty()) {
     std::string path = options_.screenshotPath;
-    engine_.AtEndOfFrame([this, path] { renderer_->SavePng(path); });
+    engine_.AtEndOfFrame([this, path] {
+      if (renderer_) renderer_->SavePng(path);
+    });
   }
   engine_.Step(static_cast<float>(dt));
   frames_++;
   lastStep_ = start;
   untilWake_ = engine_.SecondsUntilNextWake();
-  if (renderer_->TakeFrameDrawn()) {
+  if (renderer_ && renderer_->TakeFrameDrawn()) {
     SDL_RenderPresent(sdl_);
     drewAny_ = true;
     if (presented_++ == 0 && onFirstPresent_) onFirstPresent_();
@@ -269,7 +274,7 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT: HandleWindowEvent(e); break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      renderer_->ClearCaches();
+      if (renderer_) renderer_->ClearCaches();
       engine_.RequestRedraw();
       break;
     case SDL_KEYDOWN: {
