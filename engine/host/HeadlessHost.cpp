@@ -86,9 +86,9 @@ void HeadlessHost::Drag(Vec2 from, Vec2 to, int steps) {
   Release(to);
 }
 
-void HeadlessHost::Back() {
+void HeadlessHost::KeyDown(Key key) {
   InputEvent e{InputEvent::Type::KeyDown};
-  e.key = Key::Back;
+  e.key = key;
   QueueAndStep(e);
 }
 

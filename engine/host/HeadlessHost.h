@@ -55,8 +55,9 @@ class HeadlessHost {
   void TapWorld(Vec2 world);
   // A press at `from`, moves in `steps` frames to `to`, then a release.
   void Drag(Vec2 from, Vec2 to, int steps = 8);
-  // The back key (Escape), in one frame.
-  void Back();
+  // A key press, in one frame; Back() is the back key (Escape on the desktop).
+  void KeyDown(Key key);
+  void Back() { KeyDown(Key::Back); }
 
   // ---- pictures ----
   // Draws the current state now (no frame is stepped).

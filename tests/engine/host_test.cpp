@@ -153,6 +153,22 @@ TEST(hostHeadless, FramesDrawOnlyWhenAPictureIsAsked) {
   EXPECT_EQ(stats.frames, 2) << "pixel reads draw once per stepped frame";
 }
 
+class BackCounter : public Component {
+ public:
+  int backs = 0;
+  void Update() override { backs += Engine::Current().GetInput().BackPressed() ? 1 : 0; }
+};
+
+TEST(hostHeadless, BackKeyIsSeenForOneFrame) {
+  Engine engine;
+  HeadlessHost host(engine);
+  auto* back = engine.CreateObject("back")->AddComponent<BackCounter>();
+  host.RunFrames(1);
+  host.Back();
+  host.RunFrames(3);
+  EXPECT_EQ(back->backs, 1);
+}
+
 TEST(hostHeadless, StepsAreFixedSixtiethsOfASecond) {
   Engine engine;
   HeadlessHost host(engine);
@@ -314,12 +330,6 @@ TEST_F(hostWindow, TimedRoutineWakesTheIdleLoopWithTheRealElapsedTime) {
   EXPECT_LT(host.FramesStepped(), 12) << "it slept instead of running 60 frames a second";
   EXPECT_GT(waiter->wokeDelta, FramePacer::kMaxBusyDelta) << "the frame after the pause carries all of it";
 }
-
-class BackCounter : public Component {
- public:
-  int backs = 0;
-  void Update() override { backs += Engine::Current().GetInput().BackPressed() ? 1 : 0; }
-};
 
 TEST_F(hostWindow, MouseActsAsOneTouchThroughTheLetterbox) {
   Engine engine;
