@@ -14,6 +14,7 @@
 #include "engine/host/WindowHost.h"
 #include "engine/ui/Sprite.h"
 #include "platform/AnalyticsService.h"
+#include "platform/PreferenceStore.h"
 
 namespace ws {
 namespace {
@@ -77,7 +78,9 @@ int RunGame(const std::vector<std::string>& args) {
   LogSink* console = Log::AddSink(Log::MakeStderrSink());
   LogSink* file = o.logFile ? Log::AddSink(Log::MakeFileSink(*o.logFile)) : nullptr;
   if (o.assetDir) Sprites::SetAssetDir(*o.assetDir);
-  if (auto dir = PrepareDataDir(o.dataDir)) AnalyticsService::SetDataDir(*dir);
+  std::optional<std::string> dataDir = PrepareDataDir(o.dataDir);
+  if (dataDir) AnalyticsService::SetDataDir(*dataDir);
+  PreferenceStore::OpenCurrent(dataDir);  // memory-only, with a warning, without a folder
 
   int code = 0;
   {
@@ -89,6 +92,7 @@ int RunGame(const std::vector<std::string>& args) {
     engine.LoadScene(FirstSceneName());
     code = o.headless ? RunHeadless(engine, o) : RunWindow(engine, o);
   }
+  PreferenceStore::SetCurrent(nullptr);  // closes the file and folds its write-ahead log back in
   if (file) Log::RemoveSink(file);
   Log::RemoveSink(console);
   return code;
