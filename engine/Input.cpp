@@ -6,6 +6,7 @@ namespace ws {
 std::vector<Input::Transition> Input::BeginFrame() {
   std::vector<Transition> out;
   pressedThisFrame_ = releasedThisFrame_ = backPressed_ = focusLost_ = false;
+  keysThisFrame_ = 0;
   if (touch_) {
     if (touch_->phase == TouchPhase::Ended || touch_->phase == TouchPhase::Canceled) {
       touch_.reset();
@@ -45,6 +46,7 @@ std::vector<Input::Transition> Input::BeginFrame() {
         break;
       case InputEvent::Type::KeyDown:
         if (e.key == Key::Back) backPressed_ = true;
+        keysThisFrame_ |= 1u << static_cast<unsigned>(e.key);
         break;
       case InputEvent::Type::FocusLost:
         focusLost_ = true;

@@ -18,7 +18,7 @@ namespace ws {
 class SceneObject;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
-enum class Key { Back, Fullscreen, Other };
+enum class Key { Back, Fullscreen, Up, Down, Left, Right, Activate, Other };
 
 struct InputEvent {
   enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, FocusLost, FocusGained } type;
@@ -49,6 +49,8 @@ class Input {
   bool GetMouseButtonUp(int button) const { return button == 0 && releasedThisFrame_; }
   bool GetMouseButton(int button) const { return button == 0 && held_; }
   bool BackPressed() const { return backPressed_; }
+  // Keys pressed during this frame (arrows, Space/Enter as Activate, Escape as Back).
+  bool KeyPressed(Key key) const { return (keysThisFrame_ >> static_cast<unsigned>(key)) & 1u; }
   bool FocusLost() const { return focusLost_; }
   bool HasFocus() const { return hasFocus_; }
 
@@ -63,6 +65,7 @@ class Input {
   std::vector<InputEvent> queued_;
   bool pressedThisFrame_ = false, releasedThisFrame_ = false, held_ = false;
   bool backPressed_ = false, focusLost_ = false, hasFocus_ = true;
+  unsigned keysThisFrame_ = 0;
   Vec2 position_{};
   std::optional<Touch> touch_;
 };

@@ -283,10 +283,16 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
       bool altEnter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
       if (k == SDLK_F11 || altEnter) {
         ToggleFullscreen();
-      } else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
-        InputEvent back{InputEvent::Type::KeyDown};
-        back.key = Key::Back;
-        engine_.GetInput().Queue(back);
+      } else {
+        InputEvent key{InputEvent::Type::KeyDown};
+        key.key = k == SDLK_ESCAPE || k == SDLK_AC_BACK ? Key::Back
+                  : k == SDLK_UP                        ? Key::Up
+                  : k == SDLK_DOWN                      ? Key::Down
+                  : k == SDLK_LEFT                      ? Key::Left
+                  : k == SDLK_RIGHT                     ? Key::Right
+                  : (k == SDLK_SPACE || k == SDLK_RETURN || k == SDLK_KP_ENTER) ? Key::Activate
+                                                                                : Key::Other;
+        if (key.key != Key::Other) engine_.GetInput().Queue(key);
       }
       break;
     }
