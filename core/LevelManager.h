@@ -3,6 +3,7 @@
 // announces the new game. After a win it removes the tiles off the solved path.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,29 +43,50 @@ class LevelManager : public SingletonMono<LevelManager> {
   // Cells holding a level tile (the tile) or a decoy (an empty Ref).
   std::map<std::string, Ref<SceneObject>> pipeDesigns;
   std::vector<Ref<ThePie>> allPipes;
+  // The 0-based index of the level the player chose, which decides the decoy share. Until the
+  // player's stored choice can be read here, the scene (or a test) says where it comes from;
+  // unset, it is level 0.
+  std::function<int()> selectedLevel;
 
   void Awake() override;
   void OnDestroy() override;
 
-  // Cleans, then builds the level; raises OnGameStart. Returns false (board empty, error
-  // logged naming the level and the reason, no OnGameStart) when the text is refused.
+  // Cleans, then builds the level; raises OnGameStart. The whole text is checked before
+  // anything is built: when it is refused (or a tile template or the grid is missing) the
+  // board stays empty, levelData is empty, an error names the level and the reason, no
+  // OnGameStart is raised, and the result is false.
   bool LoadLevel(const LevelText& level);
+  // Destroys every tile, decoy and ice block at once, stops a running post-win removal,
+  // resets the level controller, clears the grid; broadcasts DEFAULT_OPERATING, raises
+  // OnGameClear.
   void CleanLevel();
-  void CreateIceBlock(const std::string& blockTemplate, int coin);
-  // Appends every level file numbered 1..999 found in `folder` to `levels`.
+  // Places a block from the template in a random empty cell (no cell: nothing, nullptr) and
+  // returns it. Its coin amount is handed to the block once the ice block's type exists.
+  SceneObject* CreateIceBlock(const std::string& blockTemplate, int coin);
+  // Appends every level file `<folder>/<n>.txt`, n = 1..999 in order, to `levels`; missing
+  // numbers are skipped, so later levels move up. Unreadable or oversized files are skipped
+  // with an error.
   void LoadLevelData(const std::string& folder);
   void LoadDebugLevel();
   void ActivePipes() {}
 
+  // Names of the cells holding neither a tile nor a decoy, shuffled.
   std::vector<std::string> GetGridNodeEmpty();
+  // Decoy percentage for a 0-based level index: the first table entry with level >= count,
+  // else 35.
   float GetSpawnChanceByNumber(int count) const;
   void CreateDecoyPipes();
+  // After a win: tiles off the solved path shrink away one after another within 0.6 s.
   Routine IEDestroyDecoys();
   void HandleGameCompleted(const OnGameCompleted& e);
 
  private:
   void CreatePipes();
   SceneObject* PlaceInCell(const std::string& templateName, SceneObject* cell, float angle);
+  LevelMN* Controller();
+  int SelectedLevelIndex() const;
+  bool Refuse(const LevelText& level, const std::string& reason);
+  RoutineHandle removal_;
 };
 
 }  // namespace ws
