@@ -84,6 +84,7 @@ class Component {
   bool startQueued_ = false;
   bool wantsFrames_ = false;
   bool destroying_ = false;
+  int enabledIndex_ = -1;  // slot in the engine's enabled list, for O(1) removal
 };
 
 }  // namespace ws

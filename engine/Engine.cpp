@@ -233,6 +233,7 @@ void Engine::DeactivateTree(SceneObject* obj) {
 void Engine::EnableComponent(Component* c) {
   if (c->enableCalled_) return;
   c->enableCalled_ = true;
+  c->enabledIndex_ = static_cast<int>(enabled_.size());
   enabled_.push_back(c);
   if (!c->started_ && !c->startQueued_) {
     c->startQueued_ = true;
@@ -245,8 +246,9 @@ void Engine::EnableComponent(Component* c) {
 void Engine::DisableComponent(Component* c) {
   if (!c->enableCalled_) return;
   c->enableCalled_ = false;
-  auto it = std::find(enabled_.begin(), enabled_.end(), c);
-  if (it != enabled_.end()) *it = nullptr;
+  if (c->enabledIndex_ >= 0 && c->enabledIndex_ < static_cast<int>(enabled_.size()) && enabled_[c->enabledIndex_] == c)
+    enabled_[c->enabledIndex_] = nullptr;
+  c->enabledIndex_ = -1;
   MarkDirty();
   Guarded("OnDisable", c, [&] { c->OnDisable(); });
 }
@@ -286,7 +288,13 @@ void Engine::RunUpdates() {
 }
 
 void Engine::CompactEnabled() {
-  enabled_.erase(std::remove(enabled_.begin(), enabled_.end(), nullptr), enabled_.end());
+  size_t out = 0;
+  for (size_t i = 0; i < enabled_.size(); ++i) {
+    if (!enabled_[i]) continue;
+    enabled_[i]->enabledIndex_ = static_cast<int>(out);
+    enabled_[out++] = enabled_[i];
+  }
+  enabled_.resize(out);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -40,15 +40,20 @@ void Collider::OnDisable() { Engine::Current().GetPhysics().Unregister(this); }
 void Physics::Refresh() { Engine::Current().GetPhysics().Step(); }
 
 void Physics::Register(TriggerVolume* v) {
-  if (std::find(volumes_.begin(), volumes_.end(), v) != volumes_.end()) return;
+  if (v->slot_ >= 0) return;
   v->id_ = nextId_++;
+  v->slot_ = static_cast<int>(volumes_.size());
   volumes_.push_back(v);
 }
 
 void Physics::Unregister(TriggerVolume* v) {
-  auto it = std::find(volumes_.begin(), volumes_.end(), v);
-  if (it == volumes_.end()) return;
-  volumes_.erase(it);
+  if (v->slot_ < 0 || v->slot_ >= static_cast<int>(volumes_.size()) || volumes_[v->slot_] != v) return;
+  // Swap-remove: the order of volumes does not matter to the overlap search.
+  TriggerVolume* last = volumes_.back();
+  volumes_[v->slot_] = last;
+  last->slot_ = v->slot_;
+  volumes_.pop_back();
+  v->slot_ = -1;
   // End every overlap at once; the partners hear it now, the leaving volume does not.
   auto partners = std::move(v->partners_);
   v->partners_.clear();

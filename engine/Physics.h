@@ -38,7 +38,8 @@ class TriggerVolume : public Component {
  private:
   friend class Physics;
   uint32_t id_ = 0;
-  std::vector<TriggerVolume*> partners_;  // sorted by id
+  int slot_ = -1;                         // index in the physics list while registered
+  std::vector<TriggerVolume*> partners_;  // sorted by address
 };
 
 class Collider : public Component {

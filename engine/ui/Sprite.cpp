@@ -2,6 +2,7 @@
 #include "engine/ui/Sprite.h"
 
 #include <cstdlib>
+#include <map>
 #include <fstream>
 #include <mutex>
 #include <regex>
@@ -72,6 +73,22 @@ void Sprites::SetAssetDir(std::string dir) {
 }
 
 Sprite Sprites::FromFile(const std::string& relativePath, float pixelsPerUnit) {
+  // Templates ask for the same few files for every tile: read each header once.
+  static std::mutex cacheMutex;
+  static std::map<std::pair<std::string, float>, Sprite> cache;
+  std::string key = AssetDir() + "/" + relativePath;
+  {
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    auto it = cache.find({key, pixelsPerUnit});
+    if (it != cache.end()) return it->second;
+  }
+  Sprite made = ReadSpriteFile(relativePath, pixelsPerUnit);
+  std::lock_guard<std::mutex> lock(cacheMutex);
+  cache[{key, pixelsPerUnit}] = made;
+  return made;
+}
+
+Sprite Sprites::ReadSpriteFile(const std::string& relativePath, float pixelsPerUnit) {
   auto data = std::make_shared<SpriteData>();
   data->kind = SpriteData::Kind::File;
   data->path = relativePath;

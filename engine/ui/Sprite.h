@@ -29,6 +29,7 @@ struct Sprites {
   // Loads the natural size from the file header (SVG width/height or viewBox, PNG IHDR). A
   // missing or unreadable file logs an error and returns a magenta placeholder rectangle of
   // the same name, so a broken asset shows instead of crashing.
+  // Sprites are cached by path and scale; a file is read once per run.
   static Sprite FromFile(const std::string& relativePath, float pixelsPerUnit = 100);
   static Sprite Solid(Vec2 pixelSize = {100, 100}, float pixelsPerUnit = 100);
   static Sprite Rounded(Vec2 pixelSize, float cornerRadius, float pixelsPerUnit = 100);
@@ -36,6 +37,9 @@ struct Sprites {
   // The asset folder (default: the build's source assets; --assets or WELLSPRING_ASSETS override).
   static const std::string& AssetDir();
   static void SetAssetDir(std::string dir);
+
+ private:
+  static Sprite ReadSpriteFile(const std::string& relativePath, float pixelsPerUnit);
 };
 
 }  // namespace ws
