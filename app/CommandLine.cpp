@@ -37,7 +37,11 @@ std::string UsageText() {
          "  --seed N            seed the random numbers (same seed, same game)\n"
          "  --log FILE          also write the log to FILE\n"
          "  --assets DIR        read game assets from DIR\n"
-         "  --size WxH          window size in pixels (default 540x960)\n";
+         "  --size WxH          window size in pixels (default 540x960)\n"
+         "  --level N           start straight on level N (1 is the first)\n"
+         "\n"
+         "keys: Escape back, F11 or Alt+Enter fullscreen, arrows move the cell cursor,\n"
+         "Space or Enter turns the tile under it\n";
 }
 
 std::string VersionText() { return std::string("wellspring ") + WELLSPRING_VERSION; }
@@ -90,6 +94,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--assets") {
       if (!value(&v)) return r;
       o.assetDir = v;
+    } else if (a == "--level") {
+      int n = 0;
+      if (!value(&v)) return r;
+      if (!ParseNumber(v, &n) || n < 1 || n > 999) {
+        r.error = "--level needs a level number from 1 to 999, not '" + v + "'";
+        return r;
+      }
+      o.level = n;
     } else if (a == "--size") {
       if (!value(&v)) return r;
       if (!ParseSize(v, &o.windowWidth, &o.windowHeight)) {

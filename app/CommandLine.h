@@ -18,6 +18,7 @@ struct Options {
   std::optional<uint64_t> seed;
   std::optional<std::string> logFile;
   std::optional<std::string> assetDir;
+  std::optional<int> level;          // start straight on this level (1-based)
   int windowWidth = 540;             // initial window (or headless canvas) size in pixels
   int windowHeight = 960;
 };

@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/DataDir.h"
 #include "content/Content.h"
+#include "content/PlayScene.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/host/HeadlessHost.h"
@@ -89,6 +90,7 @@ int RunGame(const std::vector<std::string>& args) {
     engine.Rng().Seed(seed);
     Log::Info("wellspring " + std::string(WELLSPRING_VERSION) + " starting (seed " + std::to_string(seed) + ")");
     RegisterContent(engine);
+    if (o.level) SetPlayStartLevel(*o.level - 1);
     engine.LoadScene(FirstSceneName());
     code = o.headless ? RunHeadless(engine, o) : RunWindow(engine, o);
   }

@@ -1,14 +1,18 @@
 // Registration of every scene and template the game is made of.
 #include "content/Content.h"
 
+#include "content/PlayScene.h"
 #include "engine/Engine.h"
 
 namespace ws {
 
 void RegisterBoardPreview(Engine& e);
 
-void RegisterContent(Engine& engine) { RegisterBoardPreview(engine); }
+void RegisterContent(Engine& engine) {
+  RegisterBoardPreview(engine);
+  RegisterPlayScene(engine);
+}
 
-std::string FirstSceneName() { return "BoardPreview"; }
+std::string FirstSceneName() { return kPlaySceneName; }
 
 }  // namespace ws

@@ -16,7 +16,7 @@ namespace {
 TEST(BoardPreview, ShowsAnEightBySixGridOfNamedCellsInsideTheScreen) {
   Engine engine;
   RegisterContent(engine);
-  engine.LoadScene(FirstSceneName());
+  engine.LoadScene("BoardPreview");
   HeadlessHost host(engine);
   host.RunFrames(3);
   GridController* grid = GridController::Instance();
