@@ -7,10 +7,10 @@
 
 #include "core/GridController.h"
 #include "core/LevelMN.h"
-#include "core/PuzzleSounds.h"
 #include "core/ThePie.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "foundation/SoundManager.h"
 #include "foundation/EventManager.h"
 #include "foundation/GenericDelegate.h"
 #include "foundation/PlayStates.h"
@@ -214,7 +214,7 @@ void LevelManager::CreateDecoyPipes() {
 // ---- After the win ----
 
 void LevelManager::HandleGameCompleted(const OnGameCompleted&) {
-  PlayPuzzleSound(PuzzleSound::Water);
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(SoundType::Sfx_Water, 1);
   removal_ = StartRoutine(IEDestroyDecoys());
 }
 

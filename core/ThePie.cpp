@@ -3,11 +3,11 @@
 
 #include "core/GameManager.h"
 #include "core/LevelMN.h"
-#include "core/PuzzleSounds.h"
 #include "engine/Engine.h"
 #include "foundation/EventManager.h"
 #include "foundation/Events.h"
 #include "foundation/GenericDelegate.h"
+#include "foundation/SoundManager.h"
 
 namespace ws {
 namespace {
@@ -72,7 +72,7 @@ void ThePie::OnPointerDown() {
   isRotate = true;
   SetWantsFrames(true);
   PieBroadcast::TriggerEvent(ThePieState::PIESTATE::NORMAL);
-  PlayPuzzleSound(PuzzleSound::RotatePipe);
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(SoundType::sfx_rotate_pipe, 1);
 }
 
 void ThePie::OnUpdate() {
