@@ -1,0 +1,221 @@
+// The level checker: the water walk over a level record and the search for solving turns.
+#include "content/LevelSolver.h"
+
+#include "content/TileGeometry.h"
+
+namespace ws {
+namespace {
+
+const char* SideName(Side s) {
+  switch (s) {
+    case Side::Left: return "left";
+    case Side::Top: return "up";
+    case Side::Right: return "right";
+    case Side::Bottom: return "down";
+  }
+  return "?";
+}
+
+std::string CellName(int row, int column) { return std::to_string(row) + "-" + std::to_string(column); }
+
+// The level's nodes by cell. A record from ParseLevel is already checked; anything else is
+// read the same forgiving way (nodes naming no cell of the board are left out, the first node
+// for a cell wins).
+class Board {
+ public:
+  explicit Board(const LevelDataModel& level) : level_(level), rows_(level.totalRows), columns_(level.totalColumns) {
+    if (rows_ < 0 || columns_ < 0) rows_ = columns_ = 0;
+    nodeAt_.assign(static_cast<size_t>(rows_) * static_cast<size_t>(columns_), -1);
+    for (size_t i = 0; i < level.nodeDataModels.size(); ++i) {
+      auto rc = ParseGridPosition(level.nodeDataModels[i].gridPosition);
+      if (!rc || rc->first >= rows_ || rc->second >= columns_) continue;
+      int& slot = nodeAt_[Index(rc->first, rc->second)];
+      if (slot >= 0) continue;
+      slot = static_cast<int>(i);
+      NodeType kind = level.nodeDataModels[i].nodeType;
+      if (kind == NodeType::Start && valve_ < 0) {
+        valve_ = slot;
+        valveRow_ = rc->first;
+        valveColumn_ = rc->second;
+      }
+      if (kind == NodeType::Goal) hasGoal_ = true;
+    }
+  }
+
+  bool Inside(int r, int c) const { return r >= 0 && c >= 0 && r < rows_ && c < columns_; }
+  size_t Index(int r, int c) const { return static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c); }
+  int NodeAt(int r, int c) const { return Inside(r, c) ? nodeAt_[Index(r, c)] : -1; }
+  NodeType Kind(int node) const { return level_.nodeDataModels[static_cast<size_t>(node)].nodeType; }
+  size_t Cells() const { return nodeAt_.size(); }
+  int Valve() const { return valve_; }
+  int ValveRow() const { return valveRow_; }
+  int ValveColumn() const { return valveColumn_; }
+  bool HasGoal() const { return hasGoal_; }
+
+ private:
+  const LevelDataModel& level_;
+  int rows_, columns_;
+  std::vector<int> nodeAt_;
+  int valve_ = -1, valveRow_ = 0, valveColumn_ = 0;
+  bool hasGoal_ = false;
+};
+
+Side Outlet(int valveAngle) { return Turned(ShapeOf(NodeType::Start).channels.front().a, valveAngle); }
+
+std::vector<int> DesignedAngles(const LevelDataModel& level) {
+  std::vector<int> angles;
+  for (const NodeDataModel& n : level.nodeDataModels) angles.push_back(static_cast<int>(n.angle));
+  return angles;
+}
+
+// The depth-first search over turns, following the water from the valve. A tile the water
+// passes twice (a crossing, a double curve) keeps the turn chosen on its first pass.
+class Search {
+ public:
+  Search(const Board& board, std::vector<int> angles, long long maxSteps)
+      : board_(board), angles_(std::move(angles)), fixed_(angles_.size(), 0), entered_(board.Cells() * 4, 0),
+        maxSteps_(maxSteps) {
+    // Valves never turn, a second one no more than the first.
+    for (size_t i = 0; i < fixed_.size(); ++i) fixed_[i] = board.Kind(static_cast<int>(i)) == NodeType::Start;
+  }
+
+  // The water leaves (row, column) towards `out`; true once some choice of turns reaches the goal.
+  bool From(int row, int column, Side out) {
+    auto [dr, dc] = Step(out);
+    int r = row + dr, c = column + dc;
+    int node = board_.NodeAt(r, c);
+    if (node < 0) return false;
+    Side entering = Opposite(out);
+    size_t key = board_.Index(r, c) * 4 + static_cast<size_t>(entering);
+    if (entered_[key]) return false;  // a loop: the walk in play stops there too
+    NodeType kind = board_.Kind(node);
+    int turns = fixed_[static_cast<size_t>(node)] ? 1 : ShapeOf(kind).symmetry;
+    for (int q = 0; q < turns; ++q) {
+      int angle = fixed_[static_cast<size_t>(node)] ? angles_[static_cast<size_t>(node)] : -90 * q;
+      if (++steps_ > maxSteps_) return false;
+      std::optional<Passage> passage = PassageFrom(kind, angle, entering);
+      if (!passage) continue;
+      if (kind == NodeType::Goal) {
+        angles_[static_cast<size_t>(node)] = angle;
+        return true;
+      }
+      if (!passage->exit) continue;  // into a valve: the water goes no further
+      if (Try(node, key, angle, r, c, *passage->exit)) return true;
+      if (steps_ > maxSteps_) return false;
+    }
+    return false;
+  }
+
+  const std::vector<int>& Angles() const { return angles_; }
+  long long Steps() const { return steps_; }
+  bool GaveUp() const { return steps_ > maxSteps_; }
+
+ private:
+  bool Try(int node, size_t key, int angle, int r, int c, Side exit) {
+    auto n = static_cast<size_t>(node);
+    char wasFixed = fixed_[n];
+    int before = angles_[n];
+    fixed_[n] = 1;
+    angles_[n] = angle;
+    entered_[key] = 1;
+    if (From(r, c, exit)) return true;
+    entered_[key] = 0;
+    fixed_[n] = wasFixed;
+    angles_[n] = before;
+    return false;
+  }
+
+  const Board& board_;
+  std::vector<int> angles_;
+  std::vector<char> fixed_;
+  std::vector<char> entered_;
+  long long steps_ = 0;
+  long long maxSteps_;
+};
+
+}  // namespace
+
+LevelWalk WalkLevel(const LevelDataModel& level, const std::vector<int>& angles) {
+  LevelWalk walk;
+  Board board(level);
+  if (board.Valve() < 0) {
+    walk.stop = "the board has no valve";
+    return walk;
+  }
+  if (angles.size() != level.nodeDataModels.size()) {
+    walk.stop = "one angle per tile is needed";
+    return walk;
+  }
+  int row = board.ValveRow(), column = board.ValveColumn();
+  Side out = Outlet(angles[static_cast<size_t>(board.Valve())]);
+  walk.cells.push_back(CellName(row, column));
+  std::vector<char> entered(board.Cells() * 4, 0);
+  for (;;) {
+    auto [dr, dc] = Step(out);
+    int r = row + dr, c = column + dc;
+    if (!board.Inside(r, c)) {
+      walk.stop = "the water leaves the board from " + CellName(row, column) + " going " + SideName(out);
+      return walk;
+    }
+    int node = board.NodeAt(r, c);
+    if (node < 0) {
+      walk.stop = "no tile in " + CellName(r, c);
+      return walk;
+    }
+    Side entering = Opposite(out);
+    size_t key = board.Index(r, c) * 4 + static_cast<size_t>(entering);
+    if (entered[key]) {
+      walk.stop = "the water runs in a loop back into " + CellName(r, c);
+      return walk;
+    }
+    entered[key] = 1;
+    std::optional<Passage> passage = PassageFrom(board.Kind(node), angles[static_cast<size_t>(node)], entering);
+    if (!passage) {
+      walk.stop = "the tile in " + CellName(r, c) + " has no opening towards " + CellName(row, column);
+      return walk;
+    }
+    walk.cells.push_back(CellName(r, c));
+    if (board.Kind(node) == NodeType::Goal) {
+      walk.reachesGoal = true;
+      return walk;
+    }
+    if (!passage->exit) {
+      walk.stop = "the water runs into a valve in " + CellName(r, c);
+      return walk;
+    }
+    out = *passage->exit;
+    row = r;
+    column = c;
+  }
+}
+
+LevelWalk WalkDesigned(const LevelDataModel& level) { return WalkLevel(level, DesignedAngles(level)); }
+
+LevelSolution SolveLevel(const LevelDataModel& level, long long maxSteps) {
+  LevelSolution solution;
+  solution.angles = DesignedAngles(level);
+  Board board(level);
+  if (board.Valve() < 0) {
+    solution.problem = "the board has no valve";
+    return solution;
+  }
+  if (!board.HasGoal()) {
+    solution.problem = "the board has no goal";
+    return solution;
+  }
+  Search search(board, solution.angles, maxSteps);
+  bool found = search.From(board.ValveRow(), board.ValveColumn(), Outlet(solution.angles[static_cast<size_t>(board.Valve())]));
+  solution.steps = search.Steps();
+  if (!found) {
+    solution.problem = search.GaveUp() ? "the search stopped after " + std::to_string(maxSteps) + " steps"
+                                       : "no turns of the tiles lead the water from the valve to the goal";
+    return solution;
+  }
+  solution.angles = search.Angles();
+  solution.walk = WalkLevel(level, solution.angles);
+  solution.solvable = solution.walk.reachesGoal;
+  if (!solution.solvable) solution.problem = "internal: the found turns do not walk to the goal (" + solution.walk.stop + ")";
+  return solution;
+}
+
+}  // namespace ws
