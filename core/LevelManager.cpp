@@ -10,11 +10,12 @@
 #include "core/ThePie.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "foundation/SoundManager.h"
 #include "foundation/EventManager.h"
 #include "foundation/GenericDelegate.h"
 #include "foundation/PlayStates.h"
+#include "foundation/PlayerPrefManager.h"
 #include "foundation/SceneObjectExtension.h"
+#include "foundation/SoundManager.h"
 #include "foundation/ZQ_Extensions.h"
 
 namespace ws {
@@ -84,7 +85,9 @@ LevelMN* LevelManager::Controller() {
   return pipeHanler.Get();
 }
 
-int LevelManager::SelectedLevelIndex() const { return selectedLevel ? selectedLevel() : 0; }
+int LevelManager::SelectedLevelIndex() const {
+  return selectedLevel ? selectedLevel() : PlayerPrefManager::Instance().GetSelectedLevel();
+}
 
 // ---- Loading ----
 

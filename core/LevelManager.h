@@ -43,9 +43,8 @@ class LevelManager : public SingletonMono<LevelManager> {
   // Cells holding a level tile (the tile) or a decoy (an empty Ref).
   std::map<std::string, Ref<SceneObject>> pipeDesigns;
   std::vector<Ref<ThePie>> allPipes;
-  // The 0-based index of the level the player chose, which decides the decoy share. Until the
-  // player's stored choice can be read here, the scene (or a test) says where it comes from;
-  // unset, it is level 0.
+  // Where the 0-based index of the chosen level (which decides the decoy share) comes from;
+  // unset, it is the player's stored choice ("selected_level").
   std::function<int()> selectedLevel;
 
   void Awake() override;

@@ -1,6 +1,7 @@
 // A play board for the loader's tests: the real tile templates, a board plane 6 units wide, the
 // grid, and the board root carrying the loader and the level controller, as the play scene
-// builds them. Counts the events and broadcasts a load and a clean send.
+// builds them, over a fresh memory-only preference store. Counts the events and broadcasts a
+// load and a clean send.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "foundation/EventManager.h"
 #include "foundation/GenericDelegate.h"
 #include "foundation/PlayStates.h"
+#include "platform/PreferenceStore.h"
 
 namespace ws {
 
@@ -36,6 +38,7 @@ class LevelBoardTest : public ::testing::Test {
     EventManager::Instance().RemoveAllListeners();
     GenericDelegate<ThePieState::PIESTATE>::TheEvent().Clear();
     Menu::TheEvent().Clear();
+    previousStore = PreferenceStore::SetCurrent(PreferenceStore::InMemory());
     engine.Rng().Seed(2024);
     RegisterTileTemplates(engine);
     SceneObject* plane = engine.CreateObject("Plane");
@@ -60,6 +63,7 @@ class LevelBoardTest : public ::testing::Test {
     EventManager::Instance().RemoveAllListeners();
     Menu::TheEvent().Clear();
     GenericDelegate<ThePieState::PIESTATE>::TheEvent().Clear();
+    PreferenceStore::SetCurrent(std::move(previousStore));
   }
 
   static LevelText Text(const LevelDataModel& level, std::string name = "test.txt") {
@@ -92,6 +96,7 @@ class LevelBoardTest : public ::testing::Test {
   LevelManager* loader = nullptr;
   LevelMN* controller = nullptr;
   BoardSignals signals;
+  std::unique_ptr<PreferenceStore> previousStore;
 };
 
 }  // namespace ws

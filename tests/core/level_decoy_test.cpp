@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/LevelBoardFixture.h"
+#include "foundation/PlayerPrefManager.h"
 
 namespace ws {
 namespace {
@@ -62,6 +63,15 @@ TEST_F(LevelDecoys, CountIsTheShareOfTheEmptyCellsRoundedUp) {
     EXPECT_EQ(recordedEmpty, c.decoys);
     EXPECT_EQ(loader->GetGridNodeEmpty().size(), static_cast<size_t>(c.rows * c.columns - c.tiles - c.decoys));
   }
+}
+
+TEST_F(LevelDecoys, WithoutASourceTheShareFollowsThePlayersStoredLevel) {
+  const LevelText text = Text(Board(2, 6, Filled(2, 6)));  // 10 empty cells
+  ASSERT_TRUE(loader->LoadLevel(text));
+  EXPECT_EQ(Decoys(), 0);  // a fresh store: level 0
+  PlayerPrefManager::Instance().SetSelectedLevel(20);
+  ASSERT_TRUE(loader->LoadLevel(text));
+  EXPECT_EQ(Decoys(), 3);
 }
 
 TEST_F(LevelDecoys, EmptyCellsAreTheUnusedOnesInShuffledOrder) {
@@ -166,7 +176,6 @@ TEST_F(LevelDecoys, AWinWithNoTilesRemovesNothingAndEndsAtOnce) {
 
 TEST_F(LevelDecoys, IceBlocksGoIntoAnEmptyCellWithoutTakingIt) {
   engine.RegisterTemplate("IceBlock", [](SceneObject& root) { root.SetLocalScale(3); });
-  loader->selectedLevel = [] { return 0; };
   ASSERT_TRUE(loader->LoadLevel(Text(Board(2, 2, Filled(3, 2)))));
   SceneObject* block = loader->CreateIceBlock("IceBlock", 250);
   ASSERT_NE(block, nullptr);
