@@ -1,0 +1,177 @@
+// Playing real shipped levels the way a player does: taps on the board only. Solves level 1,
+// sees the level complete once, the board blocked, tiles off the path gone, the progress and
+// coins stored; then the same after a hard kill of the process, and the next level loading.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "content/Content.h"
+#include "content/PlayScene.h"
+#include "content/TileGeometry.h"
+#include "core/GridController.h"
+#include "core/LevelData.h"
+#include "core/LevelMN.h"
+#include "core/LevelManager.h"
+#include "core/ThePie.h"
+#include "engine/Engine.h"
+#include "engine/host/HeadlessHost.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Sprite.h"
+#include "foundation/CurrencySystem.h"
+#include "foundation/EventManager.h"
+#include "foundation/GenericDelegate.h"
+#include "foundation/PlayerPrefManager.h"
+#include "platform/PreferenceStore.h"
+
+namespace ws {
+namespace {
+
+namespace fs = std::filesystem;
+
+LevelDataModel ShippedLevel(int number) {
+  std::ifstream in(Sprites::AssetDir() + "/Levels/" + std::to_string(number) + ".txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  auto parsed = ParseLevel(text.str());
+  EXPECT_TRUE(parsed.ok()) << parsed.error;
+  return parsed.level.value_or(LevelDataModel{});
+}
+
+// The tile standing in a cell, found by where it is drawn (what a player sees).
+ThePie* TileInCell(const std::string& cell) {
+  SceneObject* c = GridController::Instance()->GridNodes.Find(cell);
+  if (!c) return nullptr;
+  for (ThePie* t : Engine::Current().FindObjectsOfType<ThePie>())
+    if ((t->Object().Position().xy() - c->Position().xy()).Length() < 1e-3f) return t;
+  return nullptr;
+}
+
+int Quarter(float degrees) { return ((static_cast<int>(std::lround(degrees / 90)) % 4) + 4) % 4; }
+
+struct Completions {
+  int n = 0;
+  void On(const OnGameCompleted&) { ++n; }
+};
+
+class PlayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("wellspring-play-" + std::to_string(::getpid()) + "-" +
+                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    EventManager::Instance().RemoveAllListeners();
+    GenericDelegate<ThePieState::PIESTATE>::TheEvent().Clear();
+    PreferenceStore::OpenCurrent(dir.string());
+  }
+  void TearDown() override {
+    PreferenceStore::SetCurrent(nullptr);
+    fs::remove_all(dir);
+  }
+
+  // Starts the game's play scene on a level (1-based) and lets the tiles scramble.
+  void Start(Engine& engine, HeadlessHost& host, int level) {
+    engine.Rng().Seed(99);
+    RegisterContent(engine);
+    SetPlayStartLevel(level - 1);
+    engine.LoadScene(FirstSceneName());
+    host.RunFrames(2);
+    EventManager::Instance().AddListener<OnGameCompleted>({&completions, &Completions::On});
+  }
+
+  // Taps every placed tile round to its designed angle (turning symmetric tiles the least).
+  void SolveByTaps(HeadlessHost& host, const LevelDataModel& level) {
+    for (const NodeDataModel& node : level.nodeDataModels) {
+      if (node.nodeType == NodeType::Start) continue;
+      ThePie* tile = TileInCell(node.gridPosition);
+      ASSERT_NE(tile, nullptr) << node.gridPosition;
+      int symmetry = ShapeOf(node.nodeType).symmetry;
+      for (int tap = 0; tap < 4 && completions.n == 0; ++tap) {
+        if ((Quarter(tile->Object().Rotation()) - Quarter(node.angle)) % symmetry == 0) break;
+        host.TapWorld(tile->Object().Position().xy());
+        host.RunFrames(10);
+      }
+      if (completions.n) return;
+    }
+  }
+
+  fs::path dir;
+  Completions completions;
+};
+
+// With WELLSPRING_SHOTS=DIR set, the play tests leave screenshots there for a person to look at.
+void Shot(HeadlessHost& host, const std::string& name) {
+  if (const char* d = std::getenv("WELLSPRING_SHOTS")) host.Screenshot(std::string(d) + "/" + name + ".png");
+}
+
+TEST_F(PlayTest, SolvingLevelOneByTapsCompletesOnceBlocksTheBoardAndStoresTheProgress) {
+  LevelDataModel level = ShippedLevel(1);
+  {
+    Engine engine;
+    HeadlessHost host(engine);
+    Start(engine, host, 1);
+    Shot(host, "level1-scrambled");
+    SolveByTaps(host, level);
+    ASSERT_EQ(completions.n, 1);
+    host.RunFrames(20);
+    Shot(host, "level1-water");
+    auto tiles = engine.FindObjectsOfType<ThePie>();
+    for (ThePie* t : tiles) EXPECT_FALSE(t->isOperation);  // blocked at completion
+    host.RunSeconds(1.0f);                                  // the shrink of tiles off the path
+    for (ThePie* t : engine.FindObjectsOfType<ThePie>()) EXPECT_TRUE(t->IsCorrectPipe);
+    host.RunSeconds(2.5f);  // the goal fills (2 s), the end flow runs 1 s later
+    EXPECT_EQ(completions.n, 1);
+    EXPECT_EQ(PlayerPrefManager::Instance().GetUnlockedLevel(), 1);
+    EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), 250);
+    host.RunSeconds(1.5f);  // the next level loads
+    EXPECT_EQ(PlayerPrefManager::Instance().GetSelectedLevel(), 1);
+    LevelDataModel next = ShippedLevel(2);
+    EXPECT_EQ(LevelManager::Instance()->levelData, next);
+  }
+  // A new run on the same data folder finds the progress.
+  PreferenceStore::OpenCurrent(dir.string());
+  EXPECT_EQ(PlayerPrefManager::Instance().GetUnlockedLevel(), 1);
+  EXPECT_EQ(PlayerPrefManager::Instance().GetSelectedLevel(), 1);
+  EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), 250);
+}
+
+TEST_F(PlayTest, CoinsWonBeforeAHardKillAreThereOnTheNextStart) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    PreferenceStore::OpenCurrent(dir.string());
+    Engine engine;
+    HeadlessHost host(engine);
+    Start(engine, host, 1);
+    SolveByTaps(host, ShippedLevel(1));
+    host.RunSeconds(3.5f);  // through the end flow: the coins are paid
+    char ok = CurrencySystem::GetCurrency(CurrencyType::Currency_Coin) == 250 ? 'y' : 'n';
+    if (write(ready[1], &ok, 1) != 1) _exit(3);
+    for (;;) pause();  // killed here, with the store still open
+  }
+  close(ready[1]);
+  char got = 0;
+  ASSERT_EQ(read(ready[0], &got, 1), 1);
+  close(ready[0]);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(got, 'y');
+  PreferenceStore::OpenCurrent(dir.string());
+  EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), 250);
+  EXPECT_EQ(PlayerPrefManager::Instance().GetUnlockedLevel(), 1);
+}
+
+}  // namespace
+}  // namespace ws
