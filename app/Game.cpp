@@ -2,6 +2,7 @@
 #include "app/Game.h"
 
 #include <chrono>
+#include <optional>
 #include <cstdio>
 #include <random>
 
@@ -11,6 +12,7 @@
 #include "content/PlayScene.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/audio/Audio.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/host/WindowHost.h"
 #include "engine/ui/Sprite.h"
@@ -85,6 +87,10 @@ int RunGame(const std::vector<std::string>& args) {
 
   int code = 0;
   {
+    // Sound for windowed play (silent, with one logged line, without a device); headless runs
+    // never open a device.
+    std::optional<Audio> audio;
+    if (!o.headless) audio.emplace();
     Engine engine;
     uint64_t seed = ChooseSeed(o);
     engine.Rng().Seed(seed);

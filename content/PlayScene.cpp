@@ -15,9 +15,12 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/ui/Graphics.h"
+#include "engine/audio/AudioSource.h"
 #include "foundation/CurrencySystem.h"
 #include "foundation/GameConstants.h"
 #include "foundation/PlayerPrefManager.h"
+#include "foundation/SoundBank.h"
+#include "foundation/SoundManager.h"
 
 namespace ws {
 namespace {
@@ -213,6 +216,15 @@ void BuildPlay(Engine& e) {
   levelRoot->AddComponent<LevelMN>();
 
   e.CreateObject("GameManager")->AddComponent<GameManager>()->pipeExpTemplate = kBurstTemplate;
+
+  SceneObject* soundObj = e.CreateObject("SoundManager");
+  auto* music = soundObj->AddChild("Music")->AddComponent<AudioSource>();
+  music->loop = true;
+  auto* effects = soundObj->AddChild("Effects")->AddComponent<AudioSource>();
+  auto* sound = soundObj->AddComponent<SoundManager>();
+  sound->musicSource = Ref<AudioSource>(music);
+  sound->soundSource = Ref<AudioSource>(effects);
+  SoundBank::Configure(*sound);
 
   SceneObject* hud = e.CreateObject("Hud");
   hud->AddComponent<Canvas>()->sortingOrder = 10;
