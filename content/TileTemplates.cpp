@@ -70,17 +70,25 @@ PipeHead* AddEnd(SceneObject& channel, Side side) {
   return end->AddComponent<PipeHead>();
 }
 
+// The tile's clips move only its art (the "Art" child, at scale 1 when resting): the root
+// carries the cell's scale and the pipe ends, which must stay where they are.
+SceneObject* ArtOf(SceneObject& tile) { return tile.FindChild("Art"); }
+
 // A short squash and settle, used for the hint and the goal's win.
-void Pulse(SceneObject& o, float to) {
+void Pulse(SceneObject& tile, float to) {
+  SceneObject* art = ArtOf(tile);
+  if (!art) return;
   auto seq = Tweens::NewSequence();
-  seq->SetTarget(o.Liveness());
-  seq->Append(Tweens::Scale(&o, to, 0.12f)->SetEase(Ease::OutQuad));
-  seq->Append(Tweens::Scale(&o, 1.0f, 0.18f)->SetEase(Ease::OutBack));
+  seq->SetTarget(art->Liveness());
+  seq->Append(Tweens::Scale(art, to, 0.12f)->SetEase(Ease::OutQuad));
+  seq->Append(Tweens::Scale(art, 1.0f, 0.18f)->SetEase(Ease::OutBack));
 }
 
 void AddAnimator(SceneObject& root, bool goal) {
   auto* anim = root.AddComponent<Animator>();
-  anim->AddState("animIdle", [](SceneObject& o, Animator&) { Tweens::Scale(&o, 1.0f, 0.1f); });
+  anim->AddState("animIdle", [](SceneObject& o, Animator&) {
+    if (SceneObject* art = ArtOf(o)) Tweens::Scale(art, 1.0f, 0.1f);
+  });
   anim->AddState("animHint", [](SceneObject& o, Animator&) { Pulse(o, 1.12f); });
   anim->AddState("animWin0", [](SceneObject& o, Animator&) { Pulse(o, 1.1f); });
   if (!goal) return;
@@ -122,8 +130,9 @@ void BuildTile(SceneObject& root, NodeType kind) {
   root.AddComponent<Collider>()->size = {0.96f, 0.96f};
   AddAnimator(root, kind == NodeType::Goal);
 
-  AddSprite(*root.AddChild("Face"), "art/tile_face.svg", kOrderFace);
-  AddSprite(*root.AddChild("Body"), art.body, kOrderBody);
+  SceneObject* artObj = root.AddChild("Art");
+  AddSprite(*artObj->AddChild("Face"), "art/tile_face.svg", kOrderFace);
+  AddSprite(*artObj->AddChild("Body"), art.body, kOrderBody);
 
   const TileShape& shape = ShapeOf(kind);
   for (size_t i = 0; i < shape.channels.size(); ++i) {

@@ -118,6 +118,10 @@ TEST_F(PlayTest, SolvingLevelOneByTapsCompletesOnceBlocksTheBoardAndStoresThePro
     HeadlessHost host(engine);
     Start(engine, host, 1);
     Shot(host, "level1-scrambled");
+    host.TapWorld(TileInCell("1-1")->Object().Position().xy());
+    host.RunFrames(3);
+    Shot(host, "level1-midturn");
+    host.RunFrames(10);
     SolveByTaps(host, level);
     ASSERT_EQ(completions.n, 1);
     host.RunFrames(20);
@@ -140,6 +144,28 @@ TEST_F(PlayTest, SolvingLevelOneByTapsCompletesOnceBlocksTheBoardAndStoresThePro
   EXPECT_EQ(PlayerPrefManager::Instance().GetUnlockedLevel(), 1);
   EXPECT_EQ(PlayerPrefManager::Instance().GetSelectedLevel(), 1);
   EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), 250);
+}
+
+TEST_F(PlayTest, EveryShippedLevelIsWonByTappingItsTilesToTheDesignedAngles) {
+  int count = 0;
+  while (fs::exists(Sprites::AssetDir() + "/Levels/" + std::to_string(count + 1) + ".txt")) ++count;
+  ASSERT_GE(count, 30);
+  for (int n = 1; n <= count; ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    completions = {};
+    Engine engine;
+    HeadlessHost host(engine);
+    Start(engine, host, n);
+    SolveByTaps(host, ShippedLevel(n));
+    EXPECT_EQ(completions.n, 1);
+    if (n == 10 || n == count) {
+      // mid-turn and solved pictures of a mid-sized and the largest board
+      host.TapWorld(TileInCell(ShippedLevel(n).nodeDataModels.back().gridPosition)->Object().Position().xy());
+      host.RunFrames(40);
+      Shot(host, "level" + std::to_string(n) + "-solved");
+    }
+    EventManager::Instance().RemoveAllListeners();
+  }
 }
 
 TEST_F(PlayTest, CoinsWonBeforeAHardKillAreThereOnTheNextStart) {
