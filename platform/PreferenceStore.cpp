@@ -217,9 +217,11 @@ struct PreferenceStoreOpener {
     int skipped = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
       auto key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-      std::optional<PreferenceStore::Value> value = ReadValue(stmt);
-      if (key && value) store.values_.insert_or_assign(std::string(key, static_cast<size_t>(sqlite3_column_bytes(stmt, 0))), *value);
-      else ++skipped;
+      PreferenceStore::Value value;
+      if (key && ReadValue(stmt, value))
+        store.values_.insert_or_assign(std::string(key, static_cast<size_t>(sqlite3_column_bytes(stmt, 0))), std::move(value));
+      else
+        ++skipped;
     }
     sqlite3_finalize(stmt);
     if (skipped > 0)
@@ -228,27 +230,30 @@ struct PreferenceStoreOpener {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
 
-  static std::optional<PreferenceStore::Value> ReadValue(sqlite3_stmt* stmt) {
-    int kind = sqlite3_column_type(stmt, 2);
+  // The value of the current row into `out`; false when it does not match its type.
+  static bool ReadValue(sqlite3_stmt* stmt, PreferenceStore::Value& out) {
+    const int kind = sqlite3_column_type(stmt, 2);
     switch (sqlite3_column_int(stmt, 1)) {
       case kIntCode: {
-        sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+        const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
         if (kind != SQLITE_INTEGER || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-          return std::nullopt;
-        return PreferenceStore::Value(static_cast<int32_t>(v));
+          return false;
+        out = static_cast<int32_t>(v);
+        return true;
       }
       case kFloatCode:
-        // SQLite stores NaN as NULL.
-        if (kind == SQLITE_NULL) return PreferenceStore::Value(std::numeric_limits<float>::quiet_NaN());
-        if (kind != SQLITE_FLOAT && kind != SQLITE_INTEGER) return std::nullopt;
-        return PreferenceStore::Value(static_cast<float>(sqlite3_column_double(stmt, 2)));
+        if (kind == SQLITE_NULL) out = std::numeric_limits<float>::quiet_NaN();  // SQLite stores NaN as NULL
+        else if (kind == SQLITE_FLOAT || kind == SQLITE_INTEGER) out = static_cast<float>(sqlite3_column_double(stmt, 2));
+        else return false;
+        return true;
       case kTextCode: {
-        if (kind != SQLITE_TEXT) return std::nullopt;
+        if (kind != SQLITE_TEXT) return false;
         auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
-        return PreferenceStore::Value(std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 2))));
+        out = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 2)));
+        return true;
       }
       default:
-        return std::nullopt;
+        return false;
     }
   }
 
