@@ -32,6 +32,18 @@ const std::string* SuffixFor(const AnimSuffixes& s, float angle) {
   return nullptr;
 }
 
+// The mask opens in the fill's own (turned) space: find which of its sides faces the world side
+// the water comes from. Sides in clockwise order: Left, Top, Right, Bottom.
+ClipMask::From LocalRevealSide(ContainerWaterDirectionIn world, float rotationDegrees) {
+  int w = world == ContainerWaterDirectionIn::Left ? 0 : world == ContainerWaterDirectionIn::Top ? 1
+        : world == ContainerWaterDirectionIn::Right ? 2 : 3;
+  int clockwiseQuarters = static_cast<int>(std::lround(-rotationDegrees / 90.0f));
+  int local = ((w - clockwiseQuarters) % 4 + 4) % 4;
+  static constexpr ClipMask::From kFrom[4] = {ClipMask::From::Left, ClipMask::From::Top, ClipMask::From::Right,
+                                              ClipMask::From::Bottom};
+  return kFrom[local];
+}
+
 // Tiles of one row share y and of one column x; allow for the last bit of float rounding.
 bool Same(float a, float b) { return std::fabs(a - b) <= 1e-4f; }
 
@@ -98,10 +110,7 @@ void WaterMask::ShowMask(ContainerWaterDirectionIn direction) {
   Vec3 to = target ? target->Position() : Vec3{0, 0, 0};
   mask->SetPosition(from);
   if (fill) {
-    fill->revealFrom = direction == ContainerWaterDirectionIn::Left    ? ClipMask::From::Left
-                       : direction == ContainerWaterDirectionIn::Right ? ClipMask::From::Right
-                       : direction == ContainerWaterDirectionIn::Top   ? ClipMask::From::Top
-                                                                       : ClipMask::From::Bottom;
+    fill->revealFrom = LocalRevealSide(direction, fill->Object().Rotation());
     fill->SetReveal(0);
   }
   if (tween_) tween_->Kill();
