@@ -168,6 +168,26 @@ TEST_F(PlayTest, EveryShippedLevelIsWonByTappingItsTilesToTheDesignedAngles) {
   }
 }
 
+TEST_F(PlayTest, ArrowKeysMoveTheCursorAndSpaceTurnsTheTileUnderIt) {
+  Engine engine;
+  HeadlessHost host(engine);
+  Start(engine, host, 1);
+  ThePie* middle = TileInCell("1-1");
+  ASSERT_NE(middle, nullptr);
+  float before = middle->Object().Rotation();
+  host.KeyDown(Key::Activate);  // no cursor yet: nothing turns
+  host.RunFrames(10);
+  EXPECT_FLOAT_EQ(middle->Object().Rotation(), before);
+  host.KeyDown(Key::Down);
+  host.KeyDown(Key::Right);
+  host.KeyDown(Key::Activate);
+  host.RunFrames(10);
+  EXPECT_EQ(Quarter(middle->Object().Rotation()), Quarter(before - 90));
+  auto* cursor = engine.FindObject("Highlight");
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_LT((cursor->Position().xy() - middle->Object().Position().xy()).Length(), 1e-3f);
+}
+
 TEST_F(PlayTest, CoinsWonBeforeAHardKillAreThereOnTheNextStart) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
