@@ -91,7 +91,12 @@ struct Board {
 
 void BM_LoadLargestBoard(benchmark::State& state) {
   Board b;
-  for (auto _ : state) b.loader->LoadLevel(b.text);
+  for (auto _ : state) {
+    b.loader->LoadLevel(b.text);
+    state.PauseTiming();
+    b.host.Step();  // frees the previous board, as the frame after a load does
+    state.ResumeTiming();
+  }
   state.counters["tiles"] = static_cast<double>(b.loader->allPipes.size());
 }
 BENCHMARK(BM_LoadLargestBoard)->Unit(benchmark::kMillisecond);

@@ -180,13 +180,17 @@ bool Engine::ConsumeRedraw() {
 // Lifecycle
 
 void Engine::WalkActive(SceneObject* obj, const std::function<bool(SceneObject&)>& f) {
-  Ref<SceneObject> ref(obj);
-  if (!f(*obj) || !ref) return;
-  std::vector<Ref<SceneObject>> kids;
-  kids.reserve(obj->children_.size());
-  for (auto& c : obj->children_) kids.emplace_back(c.get());
-  for (auto& k : kids)
-    if (k && k->activeSelf_ && !k->destroying_) WalkActive(k.Get(), f);
+  // No snapshots (this runs for every object of every board built): a hook may add or remove
+  // children while we walk, so a shrinking child list restarts the walk over the children;
+  // visiting a child twice is harmless because activation is idempotent.
+  if (!f(*obj) || obj->IsDestroyed()) return;
+  for (size_t i = 0; i < obj->children_.size(); ++i) {
+    size_t before = obj->children_.size();
+    SceneObject* k = obj->children_[i].get();
+    if (k->activeSelf_ && !k->destroying_ && !k->IsDestroyed()) WalkActive(k, f);
+    if (obj->IsDestroyed()) return;
+    if (obj->children_.size() < before) i = static_cast<size_t>(-1);
+  }
 }
 
 void Engine::ActivateComponent(Component* c) {
@@ -206,15 +210,13 @@ void Engine::ActivateTree(SceneObject* obj) {
   if (suspendActivation_ > 0 || !obj->scene_ || !obj->ActiveInHierarchy()) return;
   WalkActive(obj, [&](SceneObject& o) {
     if (o.destroying_) return false;
-    std::vector<Ref<Component>> comps;
-    comps.reserve(o.components_.size());
-    for (auto& c : o.components_) comps.emplace_back(c.get());
-    Ref<SceneObject> self(&o);
-    for (auto& c : comps) {
-      if (!self || !o.ActiveInHierarchy()) return false;
-      if (c) ActivateComponent(c.Get());
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+      size_t before = o.components_.size();
+      ActivateComponent(o.components_[i].get());
+      if (o.IsDestroyed() || o.destroying_ || !o.ActiveInHierarchy()) return false;
+      if (o.components_.size() < before) i = static_cast<size_t>(-1);  // one went away: start over
     }
-    return self && o.ActiveInHierarchy();
+    return true;
   });
 }
 

@@ -14,6 +14,12 @@ namespace ws {
 namespace {
 
 std::mutex gDirMutex;
+std::mutex gCacheMutex;
+// Sprites by (path under the asset folder, pixels per unit); emptied when the folder changes.
+std::map<std::pair<std::string, float>, Sprite>& SpriteCache() {
+  static std::map<std::pair<std::string, float>, Sprite> cache;
+  return cache;
+}
 std::string& AssetDirSlot() {
   static std::string dir = [] {
     if (const char* env = std::getenv("WELLSPRING_ASSETS"); env && *env) return std::string(env);
@@ -68,23 +74,25 @@ const std::string& Sprites::AssetDir() {
 }
 
 void Sprites::SetAssetDir(std::string dir) {
-  std::lock_guard<std::mutex> lock(gDirMutex);
-  AssetDirSlot() = std::move(dir);
+  {
+    std::lock_guard<std::mutex> lock(gDirMutex);
+    AssetDirSlot() = std::move(dir);
+  }
+  std::lock_guard<std::mutex> lock(gCacheMutex);
+  SpriteCache().clear();
 }
 
 Sprite Sprites::FromFile(const std::string& relativePath, float pixelsPerUnit) {
   // Templates ask for the same few files for every tile: read each header once.
-  static std::mutex cacheMutex;
-  static std::map<std::pair<std::string, float>, Sprite> cache;
-  std::string key = AssetDir() + "/" + relativePath;
+  std::pair<std::string, float> key{relativePath, pixelsPerUnit};
   {
-    std::lock_guard<std::mutex> lock(cacheMutex);
-    auto it = cache.find({key, pixelsPerUnit});
-    if (it != cache.end()) return it->second;
+    std::lock_guard<std::mutex> lock(gCacheMutex);
+    auto it = SpriteCache().find(key);
+    if (it != SpriteCache().end()) return it->second;
   }
   Sprite made = ReadSpriteFile(relativePath, pixelsPerUnit);
-  std::lock_guard<std::mutex> lock(cacheMutex);
-  cache[{key, pixelsPerUnit}] = made;
+  std::lock_guard<std::mutex> lock(gCacheMutex);
+  SpriteCache()[key] = made;
   return made;
 }
 
