@@ -17,7 +17,16 @@ class Animator : public Component {
  public:
   using Clip = std::function<void(SceneObject& object, Animator& animator)>;
 
-  void AddState(const std::string& name, Clip clip) { states_[name] = std::move(clip); }
+  // `length` is the clip's duration in seconds, for code that waits for a state to finish.
+  void AddState(const std::string& name, Clip clip, float length = 0) {
+    states_[name] = std::move(clip);
+    lengths_[name] = length;
+  }
+  // Length of the state playing now (0 when none or unknown).
+  float CurrentStateLength() const {
+    auto it = lengths_.find(current_);
+    return it == lengths_.end() ? 0 : it->second;
+  }
   bool HasState(const std::string& name) const { return states_.count(name) > 0; }
   // Plays the state. An unknown state logs a warning and leaves the current state unchanged.
   void Play(const std::string& name);
@@ -28,6 +37,7 @@ class Animator : public Component {
  private:
   std::map<std::string, Clip> states_;
   std::map<std::string, int> counts_;
+  std::map<std::string, float> lengths_;
   std::string current_;
 };
 

@@ -582,6 +582,11 @@ SceneObject* Engine::Instantiate(const std::string& templateName, SceneObject* p
   return Attach(std::move(root), parent);
 }
 
+std::optional<std::type_index> Engine::TemplateRootType(const std::string& name) const {
+  auto it = templates_.find(name);
+  return it == templates_.end() ? std::nullopt : it->second.rootType;
+}
+
 std::optional<std::string> Engine::FindTemplateFor(std::type_index type) const {
   std::optional<std::string> best;
   int bestOrder = 1 << 30;

@@ -158,6 +158,8 @@ class Engine {
   template <typename T>
   std::optional<std::string> FindTemplateFor() const { return FindTemplateFor(std::type_index(typeid(T))); }
   std::optional<std::string> FindTemplateFor(std::type_index type) const;
+  // The component type a template's root carries, if it said.
+  std::optional<std::type_index> TemplateRootType(const std::string& name) const;
 
   // ---- services ----
   WorkQueue& Work() { return work_; }
