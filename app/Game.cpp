@@ -96,8 +96,12 @@ int RunGame(const std::vector<std::string>& args) {
     engine.Rng().Seed(seed);
     Log::Info("wellspring " + std::string(WELLSPRING_VERSION) + " starting (seed " + std::to_string(seed) + ")");
     RegisterContent(engine);
-    if (o.level) SetPlayStartLevel(*o.level - 1);
-    engine.LoadScene(FirstSceneName());
+    if (o.level) {
+      SetPlayStartLevel(*o.level - 1);
+      engine.LoadScene(kPlaySceneName);  // straight to the board, no loading screen
+    } else {
+      engine.LoadScene(FirstSceneName());
+    }
     code = o.headless ? RunHeadless(engine, o) : RunWindow(engine, o);
   }
   PreferenceStore::SetCurrent(nullptr);  // closes the file and folds its write-ahead log back in

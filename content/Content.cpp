@@ -7,12 +7,14 @@
 namespace ws {
 
 void RegisterBoardPreview(Engine& e);
+void RegisterFirstScene(Engine& e);
 
 void RegisterContent(Engine& engine) {
   RegisterBoardPreview(engine);
   RegisterPlayScene(engine);
+  RegisterFirstScene(engine);
 }
 
-std::string FirstSceneName() { return kPlaySceneName; }
+std::string FirstSceneName() { return kFirstSceneName; }
 
 }  // namespace ws

@@ -9,7 +9,8 @@ class Engine;
 
 // Registers every scene and template. Safe to call once per engine.
 void RegisterContent(Engine& engine);
-// The scene the game opens with.
+inline constexpr const char* kFirstSceneName = "First";
+// The scene the game opens with: the loading screen, which moves on to the play scene.
 std::string FirstSceneName();
 
 }  // namespace ws

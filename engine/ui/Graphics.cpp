@@ -79,7 +79,8 @@ int Canvas::EffectiveOrder() const {
 void Canvas::Awake() { Update(); }
 
 void Canvas::Update() {
-  if (worldSpace || Object().Parent()) return;
+  // A screen canvas with no canvas above it covers the screen, wherever it sits in the scene.
+  if (worldSpace || !IsRoot()) return;
   Vec2 screen = Engine::Current().ScreenSize();
   const RectLayout& r = Object().RectData();
   if (!Object().HasRect() || r.sizeDelta.x != screen.x || r.sizeDelta.y != screen.y) {

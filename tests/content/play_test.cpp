@@ -81,7 +81,7 @@ class PlayTest : public ::testing::Test {
     engine.Rng().Seed(99);
     RegisterContent(engine);
     SetPlayStartLevel(level - 1);
-    engine.LoadScene(FirstSceneName());
+    engine.LoadScene(kPlaySceneName);
     host.RunFrames(2);
     EventManager::Instance().AddListener<OnGameCompleted>({&completions, &Completions::On});
   }

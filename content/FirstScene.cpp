@@ -1,0 +1,90 @@
+// The first scene: the game's title behind the loading panel, which stays up until the play
+// scene is ready. The persistent managers of the game live here.
+#include <string>
+
+#include "content/Content.h"
+#include "content/Palette.h"
+#include "content/PlayScene.h"
+#include "engine/Engine.h"
+#include "engine/ui/Graphics.h"
+#include "screens/SceneLoading.h"
+
+namespace ws {
+namespace {
+
+Label* AddText(SceneObject* parent, const char* name, const std::string& text, float size, Vec2 at, Color color) {
+  SceneObject* o = parent->AddChild(name);
+  o->SetRectAnchored({0.5f, 0.5f}, {500, size * 1.6f}, at);
+  auto* l = o->AddComponent<Label>();
+  l->text = text;
+  l->fontSize = size;
+  l->color = color;
+  return l;
+}
+
+// The loading panel: sky, the game's drop and name, the animated "Loading" and a filling bar.
+void BuildLoadingPanel(SceneObject* panel) {
+  auto* canvas = panel->AddComponent<Canvas>();
+  canvas->sortingOrder = 20000;  // over every screen while a scene loads
+  canvas->overrideSorting = true;
+  SceneObject* sky = panel->AddChild("Sky");
+  sky->SetRectStretched();
+  sky->AddComponent<Image>()->sprite = Sprites::FromFile("art/background.svg");  // takes the presses too
+
+  SceneObject* drop = panel->AddChild("Drop");
+  drop->SetRectAnchored({0.5f, 0.5f}, {150, 150}, {0, 150});
+  auto* dropImage = drop->AddComponent<Image>();
+  dropImage->sprite = Sprites::FromFile("art/icon.svg");
+  dropImage->preserveAspect = true;
+  Tweens::Scale(drop, 1.06f, 0.8f)->SetEase(Ease::InOutSine)->SetLoops(-1, LoopType::Yoyo)->SetUpdate(true);
+
+  Label* title = AddText(panel, "Title", "Wellspring", 60, {0, 10}, palette::kFoam);
+  title->bold = true;
+  title->outlineColor = palette::kShadow;
+  title->outlineWidth = 2;
+  AddText(panel, "Tagline", "Turn the pipes. Let the water run.", 24, {0, -48}, palette::kAqua);
+
+  SceneObject* track = panel->AddChild("BarTrack");
+  track->SetRectAnchored({0.5f, 0.5f}, {300, 16}, {0, -200});
+  auto* trackImage = track->AddComponent<Image>();
+  trackImage->sprite = Sprites::Rounded({300, 16}, 8);
+  trackImage->color = Color{0, 0, 0, 0.3f};
+  SceneObject* fill = track->AddChild("Fill");
+  fill->SetRectStretched();
+  auto* fillImage = fill->AddComponent<Image>();
+  fillImage->sprite = Sprites::Rounded({300, 16}, 8);
+  fillImage->color = palette::kAqua;
+  fillImage->type = Image::Type::Filled;
+  fillImage->fillAmount = 0;
+  Ref<Image> fillRef(fillImage);
+  Tweens::Value(0, 1, 2.2f, [fillRef](float v) {
+    if (fillRef) fillRef->SetFillAmount(v);
+  }, fillImage->Liveness())->SetEase(Ease::OutQuad)->SetUpdate(true);
+
+  Label* loading = AddText(panel, "Loading", "Loading", 26, {0, -240}, palette::kFoam);
+  loading->alignment = TextAlign::Left;
+  loading->Object().SetRectAnchored({0.5f, 0.5f}, {130, 40}, {4, -240});
+  loading->Object().AddComponent<LabelLoadingAnimation>();
+}
+
+void BuildFirstScene(Engine& e) {
+  SceneObject* cam = e.CreateObject("Main Camera");
+  cam->AddComponent<Camera>()->backgroundColor = palette::kSkyTop;
+
+  SceneObject* loader = e.CreateObject("SceneLoadingController");
+  auto* controller = loader->AddComponent<SceneLoadingController>();
+  SceneObject* panel = loader->AddChild("PanelLoading");
+  BuildLoadingPanel(panel);
+  panel->SetActive(false);
+  controller->panelLoading = Ref<SceneObject>(panel);
+
+  auto* change = e.CreateObject("AutoChangeScene")->AddComponent<AutoChangeScene>();
+  change->gameScene = kPlaySceneName;
+  change->delay = 2;
+}
+
+}  // namespace
+
+void RegisterFirstScene(Engine& e) { e.RegisterScene(kFirstSceneName, BuildFirstScene); }
+
+}  // namespace ws
