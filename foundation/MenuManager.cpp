@@ -67,6 +67,16 @@ DialogBase* MenuManager::CandidateAbove(int referenceOrder) const {
   return candidate;
 }
 
+int MenuManager::ReferenceOrder(const Ref<MenuBase>& topMenu) const {
+  return topMenu ? OrderOf(topMenu.Get()) : (dialogs.empty() ? 0 : OrderOf(dialogs.front().Get()));
+}
+
+void MenuManager::UncoverTopMenu(const Ref<MenuBase>& topMenu) {
+  if (!topMenu) return;
+  ReactivateMenusFromTop();
+  if (topMenu) topMenu->OnMenuBecameVisible();
+}
+
 void MenuManager::ReactivateMenusFromTop() {
   auto stack = menuStack;  // a copy: activation hooks may open or close menus
   for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
@@ -104,16 +114,11 @@ void MenuManager::CloseDialog(DialogBase* instance) {
   Prune();
   Ref<MenuBase> topMenu = menuStack.empty() ? Ref<MenuBase>() : menuStack.back();
   if (!topMenu && dialogs.empty()) return;
-  int reference = topMenu ? OrderOf(topMenu.Get()) : OrderOf(dialogs.front().Get());
-  DialogBase* candidate = CandidateAbove(reference);
-  if (candidate) {
+  if (DialogBase* candidate = CandidateAbove(ReferenceOrder(topMenu))) {
     if (candidate->Object().ActiveInHierarchy()) candidate->OnDialogBecameVisible();
     return;
   }
-  if (topMenu) {
-    ReactivateMenusFromTop();
-    if (topMenu) topMenu->OnMenuBecameVisible();
-  }
+  UncoverTopMenu(topMenu);
 }
 
 // ---- menus ----
@@ -166,13 +171,11 @@ void MenuManager::CloseMenu(MenuBase* menu) {
     ReactivateMenusFromTop();
     return;
   }
-  int reference = topMenu ? OrderOf(topMenu.Get()) : OrderOf(dialogs.front().Get());
-  if (DialogBase* candidate = CandidateAbove(reference)) {
+  if (DialogBase* candidate = CandidateAbove(ReferenceOrder(topMenu))) {
     candidate->Object().SetActive(true);
     candidate->OnDialogBecameVisible();
-  } else if (topMenu) {
-    ReactivateMenusFromTop();
-    if (topMenu) topMenu->OnMenuBecameVisible();
+  } else {
+    UncoverTopMenu(topMenu);
   }
 }
 
@@ -191,8 +194,7 @@ void MenuManager::Update() {
     if (topMenu) topMenu->OnBackPressed();
     return;
   }
-  int reference = topMenu ? OrderOf(topMenu.Get()) : OrderOf(dialogs.front().Get());
-  if (DialogBase* candidate = CandidateAbove(reference))
+  if (DialogBase* candidate = CandidateAbove(ReferenceOrder(topMenu)))
     candidate->OnBackPressed();
   else if (topMenu)
     topMenu->OnBackPressed();

@@ -112,6 +112,9 @@ class MenuManager : public Component {
   // The dialog above `reference` that should be treated as on top, per the close rules.
   DialogBase* CandidateAbove(int referenceOrder) const;
   void ReactivateMenusFromTop();
+  // The order the close and back rules compare against: the top menu's, else the first dialog's.
+  int ReferenceOrder(const Ref<MenuBase>& topMenu) const;
+  void UncoverTopMenu(const Ref<MenuBase>& topMenu);
   int TopDialogOrder(const Component* alsoConsider) const;
 
   static inline Ref<MenuManager> instance_;
