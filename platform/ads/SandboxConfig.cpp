@@ -1,0 +1,191 @@
+// Strict reading of the sandbox file: staged into a fresh config, returned only when all of it
+// was understood.
+#include "platform/ads/SandboxConfig.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace ws {
+namespace {
+
+using nlohmann::json;
+
+constexpr size_t kMaxFileBytes = 256 * 1024;
+constexpr size_t kMaxMessageLength = 200;
+const char* const kNetworkNames[] = {kSandboxAdMob, kSandboxIronSource, kSandboxUnity, kSandboxFacebook};
+
+bool ReadNumber(const json& v, const std::string& where, double lo, double hi, double* out, std::string* error) {
+  if (!v.is_number()) {
+    *error = where + " must be a number";
+    return false;
+  }
+  double d = v.get<double>();
+  if (!(d >= lo && d <= hi)) {  // also refuses NaN
+    *error = where + " must be from " + std::to_string(lo) + " to " + std::to_string(hi);
+    return false;
+  }
+  *out = d;
+  return true;
+}
+
+bool ReadBool(const json& v, const std::string& where, bool* out, std::string* error) {
+  if (!v.is_boolean()) {
+    *error = where + " must be true or false";
+    return false;
+  }
+  *out = v.get<bool>();
+  return true;
+}
+
+bool ReadText(const json& v, const std::string& where, std::string* out, std::string* error) {
+  if (!v.is_string() || v.get_ref<const std::string&>().size() > kMaxMessageLength) {
+    *error = where + " must be text of at most " + std::to_string(kMaxMessageLength) + " bytes";
+    return false;
+  }
+  *out = v.get<std::string>();
+  return true;
+}
+
+// Applies the members of one format object over `b`.
+bool ReadBehaviour(const json& o, const std::string& where, FormatBehaviour* b, std::string* error) {
+  if (!o.is_object()) {
+    *error = where + " must be an object";
+    return false;
+  }
+  for (auto it = o.begin(); it != o.end(); ++it) {
+    const std::string& key = it.key();
+    std::string at = where + "." + key;
+    bool ok = false;
+    if (key == "fill") ok = ReadNumber(*it, at, 0, 1, &b->fill, error);
+    else if (key == "loadSeconds") ok = ReadNumber(*it, at, 0, 60, &b->loadSeconds, error);
+    else if (key == "failMessage") ok = ReadText(*it, at, &b->failMessage, error);
+    else if (key == "showFails") ok = ReadBool(*it, at, &b->showFails, error);
+    else if (key == "showFailMessage") ok = ReadText(*it, at, &b->showFailMessage, error);
+    else if (key == "closesEarly") ok = ReadBool(*it, at, &b->closesEarly, error);
+    else if (key == "repeatsReward") ok = ReadBool(*it, at, &b->repeatsReward, error);
+    else if (key == "playSeconds") ok = ReadNumber(*it, at, 0.5, 120, &b->playSeconds, error);
+    else if (key == "closableAfter") ok = ReadNumber(*it, at, 0, 120, &b->closableAfter, error);
+    else *error = "unknown member " + at;
+    if (!ok) return false;
+  }
+  if (b->closableAfter > b->playSeconds) {
+    *error = where + ".closableAfter must not exceed playSeconds";
+    return false;
+  }
+  return true;
+}
+
+std::optional<AdFormat> FormatNamed(const std::string& name) {
+  for (size_t i = 0; i < kAdFormatNames.size(); ++i)
+    if (name == kAdFormatNames[i]) return static_cast<AdFormat>(i);
+  return std::nullopt;
+}
+
+bool KnownNetwork(const std::string& name) {
+  for (const char* n : kNetworkNames)
+    if (name == n) return true;
+  return false;
+}
+
+// Reads {"banner": {...}, ...} into `out`, each format starting from `base(format)`.
+template <typename Base>
+bool ReadFormats(const json& o, const std::string& where, Base base, std::map<AdFormat, FormatBehaviour>* out,
+                 std::string* error) {
+  if (!o.is_object()) {
+    *error = where + " must be an object";
+    return false;
+  }
+  for (auto it = o.begin(); it != o.end(); ++it) {
+    auto format = FormatNamed(it.key());
+    if (!format) {
+      *error = "unknown format " + where + "." + it.key() + " (banner, interstitial, rewarded, native)";
+      return false;
+    }
+    FormatBehaviour b = base(*format);
+    if (!ReadBehaviour(*it, where + "." + it.key(), &b, error)) return false;
+    (*out)[*format] = b;
+  }
+  return true;
+}
+
+}  // namespace
+
+FormatBehaviour SandboxConfig::DefaultFor(AdFormat format) {
+  FormatBehaviour b;
+  switch (format) {
+    case AdFormat::Banner: b.loadSeconds = 0.8; break;
+    case AdFormat::Interstitial: b.loadSeconds = 1.2; b.playSeconds = 5; b.closableAfter = 3; break;
+    case AdFormat::Rewarded: b.loadSeconds = 1.6; b.playSeconds = 8; b.closableAfter = 2; break;
+    case AdFormat::Native: b.loadSeconds = 0.8; break;
+  }
+  return b;
+}
+
+FormatBehaviour SandboxConfig::For(const std::string& network, AdFormat format) const {
+  if (auto n = networks.find(network); n != networks.end())
+    if (auto f = n->second.find(format); f != n->second.end()) return f->second;
+  if (auto d = defaults.find(format); d != defaults.end()) return d->second;
+  return DefaultFor(format);
+}
+
+void SandboxConfig::Set(const std::string& network, AdFormat format, FormatBehaviour behaviour) {
+  networks[network][format] = std::move(behaviour);
+}
+
+SandboxConfigResult ParseSandboxConfig(const std::string& text) {
+  SandboxConfigResult r;
+  if (text.size() > kMaxFileBytes) {
+    r.error = "the file is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+    return r;
+  }
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded()) {
+    r.error = "not valid JSON";
+    return r;
+  }
+  if (!doc.is_object()) {
+    r.error = "the top level must be an object";
+    return r;
+  }
+  SandboxConfig staged;
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (it.key() == "defaults") {
+      if (!ReadFormats(*it, "defaults", SandboxConfig::DefaultFor, &staged.defaults, &r.error)) return r;
+    } else if (it.key() != "networks") {
+      r.error = "unknown member " + it.key() + " (defaults, networks)";
+      return r;
+    }
+  }
+  if (doc.contains("networks")) {
+    const json& nets = doc["networks"];
+    if (!nets.is_object()) {
+      r.error = "networks must be an object";
+      return r;
+    }
+    for (auto it = nets.begin(); it != nets.end(); ++it) {
+      if (!KnownNetwork(it.key())) {
+        r.error = "unknown network networks." + it.key() + " (AdMob, ironSource, Unity Ads, Facebook)";
+        return r;
+      }
+      auto base = [&](AdFormat f) { return staged.For("", f); };  // built-in, then the file's defaults
+      if (!ReadFormats(*it, "networks." + it.key(), base, &staged.networks[it.key()], &r.error)) return r;
+    }
+  }
+  r.config = std::move(staged);
+  return r;
+}
+
+SandboxConfigResult LoadSandboxConfigFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {std::nullopt, "cannot open " + path};
+  std::string text;
+  text.resize(kMaxFileBytes + 1);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  SandboxConfigResult r = ParseSandboxConfig(text);
+  if (!r.config) r.error = path + ": " + r.error;
+  return r;
+}
+
+}  // namespace ws
