@@ -1,0 +1,310 @@
+// The ad manager: network order, the two switches, the rewarded fallback, the banner anchor,
+// removing adverts for good, the log prefix, and surviving scene loads.
+#include "AdsFixture.h"
+
+#include "content/Content.h"
+#include "content/PlayScene.h"
+
+namespace ws::adstest {
+namespace {
+
+using adsview::AdNetwork;
+using adsview::BannerAnchor;
+using adsview::NativeAdNetworks;
+
+class AdManagerTest : public AdsFixture {};
+
+TEST_F(AdManagerTest, NetworkOrderFollowsThePriorityListWithTheDefaultWhenEmpty) {
+  struct Case {
+    std::vector<AdNetwork> prioritys;
+    std::vector<std::string> expected;  // nameNetwork of each entry of adNetworks
+  };
+  const Case cases[] = {
+      {{}, {"Iron Source", "Google Ads", "Unity Ads"}},
+      {{AdNetwork::Unity, AdNetwork::Admob}, {"Unity Ads", "Google Ads"}},
+      {{AdNetwork::Admob, AdNetwork::Admob}, {"Google Ads", "Google Ads"}},
+      {{AdNetwork::IronSource, static_cast<AdNetwork>(9), AdNetwork::Unity}, {"Iron Source", "Unity Ads"}},
+  };
+  for (const Case& c : cases) {
+    AdManager* m = StartManager();
+    m->Settings.prioritys = c.prioritys;
+    m->PrecacheNetworkPriority();
+    std::vector<std::string> names;
+    for (auto& n : m->adNetworks) names.push_back(n->nameNetwork);
+    EXPECT_EQ(names, c.expected) << c.expected.size();
+  }
+}
+
+TEST_F(AdManagerTest, EmptyNativeOrderBecomesFacebookThenAdmob) {
+  AdManager* m = StartManager();
+  EXPECT_EQ(m->Settings.nativePrioritys, (std::vector<NativeAdNetworks>{NativeAdNetworks::Facebook, NativeAdNetworks::Admob}));
+}
+
+TEST_F(AdManagerTest, UnlistedIronSourceIsInitialisedButNeverAsked) {
+  AdSettingsView s = DefaultAdSettings();
+  s.prioritys = {AdNetwork::Unity, AdNetwork::Admob};
+  Behave(kSandboxUnity, AdFormat::Interstitial, Instant(0));
+  Behave(kSandboxAdMob, AdFormat::Interstitial, Instant(0));
+  StartManager(s);
+  EXPECT_TRUE(sandbox->IronSource()->Initialised());
+  EXPECT_TRUE(sandbox->IronSource()->IsInterstitialReady());
+  log.Clear();
+  EXPECT_FALSE(manager->ShowInterstitialAd(true));
+  EXPECT_FALSE(manager->ShowBanner(7) && presenter.banners.count(kSandboxIronSource));
+  EXPECT_FALSE(log.Contains("Iron"));
+  EXPECT_TRUE(presenter.shown.empty());
+}
+
+TEST_F(AdManagerTest, AdmobListedTwiceIsAskedTwicePerRequest) {
+  AdSettingsView s = DefaultAdSettings();
+  s.prioritys = {AdNetwork::Admob, AdNetwork::Admob};
+  StartManager(s);
+  int before = Loads(kSandboxAdMob, AdFormat::Interstitial);
+  EXPECT_FALSE(manager->ShowInterstitialAd(false));  // the static unit has an empty id: never loads
+  EXPECT_EQ(Loads(kSandboxAdMob, AdFormat::Interstitial), before + 2);
+}
+
+TEST_F(AdManagerTest, SwitchesDecideWhichAdvertsAreRefused) {
+  struct Case {
+    bool remoteSwitch;
+    int storedFlag;
+    bool banner, interstitial, rewarded, native;
+  };
+  const Case cases[] = {
+      {false, 0, true, true, true, true},
+      {false, 1, false, false, true, false},  // bought "no adverts": rewarded videos still play
+      {true, 0, false, false, false, false},
+      {true, 1, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.remoteSwitch) + "/" + std::to_string(c.storedFlag));
+    RemoteAdValues remote;
+    remote.is_disable_for_release = c.remoteSwitch;
+    remote.AdmobNatives.Set("default", "native-a");
+    SetRemoteAdValuesStandIn(remote);
+    PreferenceStore::Current().SetInt("disable_ads", c.storedFlag);
+    AdManager* m = StartManager();
+    EXPECT_EQ(m->IsDisableAds(false), !c.banner);
+    EXPECT_EQ(m->ShowBanner(7), c.banner);
+    EXPECT_EQ(m->ShowInterstitialAd(true), c.interstitial);
+    if (c.interstitial) presenter.Close(AdOutcome::Finished);
+    EXPECT_EQ(m->ShowRewardAd([](bool) {}), c.rewarded);
+    if (c.rewarded) presenter.Close(AdOutcome::Finished);
+    EXPECT_EQ(m->ShowNative(0.5f, 1, 0.8f, "default"), c.native);
+    Settle();
+  }
+}
+
+TEST_F(AdManagerTest, AdvertSwitchStillHidesBannersButLeavesNativeAlone) {
+  AdManager* m = StartManager();
+  ASSERT_TRUE(m->ShowBanner(7));
+  presenter.nativeVisible = true;
+  RemoteAdValues remote;
+  remote.is_disable_for_release = true;
+  SetRemoteAdValuesStandIn(remote);
+  m->HideBanner();
+  EXPECT_TRUE(presenter.banners.empty());
+  m->HideNative();
+  EXPECT_TRUE(presenter.nativeVisible);
+}
+
+TEST_F(AdManagerTest, NoRewardedVideoFallsBackToAnInterstitialThatPaysAtOnce) {
+  for (const char* n : {kSandboxAdMob, kSandboxIronSource, kSandboxUnity}) Behave(n, AdFormat::Rewarded, Instant(0));
+  AdManager* m = StartManager();
+  int paid = 0;
+  bool value = false;
+  EXPECT_TRUE(m->ShowRewardAd([&](bool v) {
+    ++paid;
+    value = v;
+  }));
+  ASSERT_EQ(presenter.open.size(), 1u);
+  EXPECT_EQ(presenter.open[0].ad.format, AdFormat::Interstitial);
+  EXPECT_EQ(paid, 1);  // before the interstitial has closed
+  EXPECT_TRUE(value);
+  presenter.Close(AdOutcome::ClosedEarly);
+  Settle();
+  EXPECT_EQ(paid, 1);
+}
+
+TEST_F(AdManagerTest, NothingToShowAnywhereNeverCallsTheRewardCallback) {
+  for (const char* n : {kSandboxAdMob, kSandboxIronSource, kSandboxUnity}) {
+    Behave(n, AdFormat::Rewarded, Instant(0));
+    Behave(n, AdFormat::Interstitial, Instant(0));
+  }
+  AdManager* m = StartManager();
+  int paid = 0;
+  EXPECT_FALSE(m->ShowRewardAd([&](bool) { ++paid; }));
+  Settle();
+  EXPECT_EQ(paid, 0);
+}
+
+TEST_F(AdManagerTest, BeforeStartEveryRequestAnswersFalse) {
+  CreateAdManagers(engine, DefaultAdSettings());  // awake, not started
+  AdManager* m = AdManager::Instance();
+  ASSERT_NE(m, nullptr);
+  int paid = 0;
+  EXPECT_FALSE(m->ShowBanner(7));
+  EXPECT_FALSE(m->ShowInterstitialAd(true));
+  EXPECT_FALSE(m->ShowRewardAd([&](bool) { ++paid; }));
+  EXPECT_EQ(paid, 0);
+}
+
+TEST_F(AdManagerTest, BannerAnchorComesFromTheSettingsNotTheArgument) {
+  struct Case {
+    BannerAnchor anchor;
+    int argument;
+    BannerSpot expected;
+  };
+  const Case cases[] = {
+      {BannerAnchor::Bottom, 0, BannerSpot::Bottom},
+      {BannerAnchor::Bottom, 7, BannerSpot::Bottom},
+      {BannerAnchor::Top, 7, BannerSpot::Top},
+  };
+  for (const Case& c : cases) {
+    for (const char* first : {"ironSource", "AdMob"}) {
+      AdSettingsView s = DefaultAdSettings();
+      s.bannerAnchor = c.anchor;
+      s.prioritys = {first == std::string("AdMob") ? AdNetwork::Admob : AdNetwork::IronSource};
+      AdManager* m = StartManager(s);
+      EXPECT_EQ(m->GetBannerAnchor(), c.anchor == BannerAnchor::Top ? 1 : 7);
+      presenter.banners.clear();
+      ASSERT_TRUE(m->ShowBanner(c.argument)) << first;
+      ASSERT_EQ(presenter.banners.count(first), 1u) << first;
+      EXPECT_EQ(presenter.banners[first], c.expected) << first << " argument " << c.argument;
+      m->HideBanner();
+    }
+  }
+}
+
+TEST_F(AdManagerTest, HideBannerHidesEveryNetworksBanner) {
+  AdManager* m = StartManager();
+  presenter.banners = {{kSandboxAdMob, BannerSpot::Bottom}, {kSandboxIronSource, BannerSpot::Bottom}};
+  m->HideBanner();
+  EXPECT_TRUE(presenter.banners.empty());
+  EXPECT_TRUE(log.Contains("[AdManager]===HideBanner"));
+}
+
+TEST_F(AdManagerTest, DisableAllAdsStoresTheFlagAndTellsTheHost) {
+  struct Case {
+    bool registerBridge;
+    bool activity;
+    std::string throwOn;
+    std::vector<std::string> calls;
+    std::string error;
+  };
+  const Case cases[] = {
+      {true, true, "", {"SetActivity", "DisableAds"}, ""},
+      {false, true, "", {}, "[AdManager]===Java Obj is null"},
+      {true, false, "", {}, "[AdManager]===Activity is null"},
+      {true, true, "DisableAds", {"SetActivity", "DisableAds"}, "[AdManager]===DisableAdOnAndroid active fail: boom"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    AndroidBridges::Reset();
+    PreferenceStore::Current().SetInt("disable_ads", 0);
+    auto calls = std::make_shared<std::vector<BridgeCall>>();
+    if (c.registerBridge)
+      AndroidBridges::RegisterClass(kHostBridgeClass, [calls, t = c.throwOn] { return std::make_shared<RecordingBridge>(calls, t); });
+    auto activity = std::make_shared<DesktopActivity>();
+    if (c.activity) AndroidBridges::SetCurrentActivity(activity);
+    AdManager* m = StartManager();
+    log.Clear();
+    m->DisableAllAds();
+    EXPECT_EQ(PreferenceStore::Current().GetInt("disable_ads", 0), 1);
+    std::vector<std::string> methods;
+    for (auto& call : *calls) methods.push_back(call.method);
+    EXPECT_EQ(methods, c.calls);
+    if (!calls->empty()) {
+      ASSERT_EQ((*calls)[0].args.size(), 1u);
+      EXPECT_EQ(std::get<AndroidObjectPtr>((*calls)[0].args[0]), activity);
+      EXPECT_TRUE((*calls)[1].args.empty());
+    }
+    if (!c.error.empty()) {
+      bool found = false;
+      for (auto& line : log.Lines()) found |= line.level == LogLevel::Error && line.text == c.error;
+      EXPECT_TRUE(found);
+    }
+  }
+}
+
+TEST_F(AdManagerTest, DisableAllAdsTakesDownTheBannerAndTheNativeAdvertOnScreen) {
+  RemoteAdValues remote;
+  remote.AdmobNatives.Set("default", "native-a");
+  SetRemoteAdValuesStandIn(remote);
+  AndroidBridges::SetCurrentActivity(std::make_shared<DesktopActivity>());
+  auto calls = std::make_shared<std::vector<BridgeCall>>();
+  AndroidBridges::RegisterClass(kNativeAdBridgeClass, [calls] { return std::make_shared<RecordingBridge>(calls, "", BridgeValue{true}); });
+  AdManager* m = StartManager();
+  ASSERT_TRUE(m->ShowBanner(7));
+  ASSERT_TRUE(m->ShowNative(0.5f, 1, 0.8f, "default"));
+  m->DisableAllAds();
+  EXPECT_TRUE(presenter.banners.empty());
+  EXPECT_EQ(calls->back().method, "HideNativeAds");
+  EXPECT_FALSE(m->ShowNative(0.5f, 1, 0.8f, "default"));
+}
+
+TEST_F(AdManagerTest, EveryLineOfTheManagerAndItsAdaptersCarriesThePrefix) {
+  Behave(kSandboxAdMob, AdFormat::Banner, Instant(0));
+  AdSettingsView s = DefaultAdSettings();
+  s.googleAdData.appId = "";
+  AdManager* m = StartManager(s);
+  m->ShowBanner(7);
+  m->ShowInterstitialAd(false);
+  m->ShowRewardAd([](bool) {});
+  presenter.Close(AdOutcome::Finished);
+  m->HideBanner();
+  Settle();
+  ASSERT_GT(log.Lines().size(), 10u);
+  for (const LogLine& line : log.Lines()) {
+    if (line.text.rfind("[ZET-NativeAds]", 0) == 0 || line.text.rfind("Native ads id", 0) == 0) continue;  // the native controller's own lines
+    EXPECT_EQ(line.text.rfind("[AdManager]===", 0), 0u) << line.text;
+  }
+}
+
+TEST_F(AdManagerTest, KeepsTheLastNativeAssetsAnnouncedOnTheBus) {
+  AdManager* m = StartManager();
+  NativeAdData data;
+  data.title = "Lantern Post";
+  EventManager::Instance().TriggerEvent(ws::OnNativeAdLoaded(data));
+  EXPECT_EQ(m->NativeAdAssets, data);
+}
+
+void BuildAdsFirstScene(Engine& e) { CreateAdManagers(e, DefaultAdSettings()); }
+
+TEST_F(AdManagerTest, SurvivesTheSwitchToThePlaySceneAndLaterCopiesRemoveThemselves) {
+  RegisterContent(engine);
+  engine.RegisterScene("AdsFirst", BuildAdsFirstScene);
+  engine.LoadScene("AdsFirst");
+  Settle();
+  AdManager* first = AdManager::Instance();
+  ASSERT_NE(first, nullptr);
+  Ref<AdManager> firstRef(first);
+  Ref<GoogleAdNetwork> google = first->googleAdNetwork;
+
+  engine.LoadScene(kPlaySceneName);
+  Settle();
+  EXPECT_TRUE(firstRef);
+  EXPECT_TRUE(google);
+  EXPECT_EQ(AdManager::Instance(), first);
+  EXPECT_EQ(first->adNetworks.size(), 3u);
+  EXPECT_TRUE(first->ShowInterstitialAd(true));  // still serving, across the load
+  presenter.Close(AdOutcome::Finished);
+
+  engine.LoadScene("AdsFirst");  // a second copy of the managers comes up and removes itself
+  Settle();
+  EXPECT_EQ(engine.FindObjectsOfType<AdManager>().size(), 1u);
+  EXPECT_EQ(engine.FindObjectsOfType<IronSourceAdNetwork>().size(), 1u);
+  EXPECT_EQ(engine.FindObjectsOfType<NativeAdController>().size(), 1u);
+  EXPECT_EQ(AdManager::Instance(), first);
+  // The live ironSource adapter still hears its SDK: a reward reaches the caller.
+  int paid = 0;
+  first->Settings.prioritys = {AdNetwork::IronSource};
+  first->PrecacheNetworkPriority();
+  ASSERT_TRUE(first->ShowRewardAd([&](bool v) { paid += v; }));
+  presenter.Close(AdOutcome::Finished);
+  Settle();
+  EXPECT_EQ(paid, 1);
+}
+
+}  // namespace
+}  // namespace ws::adstest
