@@ -8,6 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DataDir.h"
+#include "app/Subcommands.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
 #include "engine/Engine.h"
@@ -63,6 +64,7 @@ int RunWindow(Engine& engine, const Options& o) {
 }  // namespace
 
 int RunGame(const std::vector<std::string>& args) {
+  if (std::optional<int> code = RunSubcommand(args)) return *code;
   ParseResult parsed = ParseCommandLine(args);
   if (!parsed.ok()) {
     std::fprintf(stderr, "wellspring: %s\n", parsed.error.c_str());
@@ -71,6 +73,7 @@ int RunGame(const std::vector<std::string>& args) {
   const Options& o = parsed.options;
   if (o.help) {
     std::fputs(UsageText().c_str(), stdout);
+    std::fputs(("\n" + SubcommandUsage()).c_str(), stdout);
     return 0;
   }
   if (o.version) {

@@ -1,6 +1,9 @@
 // The level checker: the water walk over a level record and the search for solving turns.
 #include "content/LevelSolver.h"
 
+#include <map>
+#include <set>
+
 #include "content/TileGeometry.h"
 
 namespace ws {
@@ -216,6 +219,195 @@ LevelSolution SolveLevel(const LevelDataModel& level, long long maxSteps) {
   solution.solvable = solution.walk.reachesGoal;
   if (!solution.solvable) solution.problem = "internal: the found turns do not walk to the goal (" + solution.walk.stop + ")";
   return solution;
+}
+
+}  // namespace ws
+
+namespace ws {
+namespace {
+
+int QuarterOf(int angle) { return ((-angle / 90) % 4 + 4) % 4; }  // clockwise quarter turns
+
+// The branch-and-bound search for the fewest taps. Like Search, it follows the water from the
+// valve; each tile's first turn costs its taps from the designed angle.
+class TapSearch {
+ public:
+  TapSearch(const Board& board, const std::vector<int>& designed, long long maxSteps)
+      : board_(board), designed_(designed), angles_(designed), fixed_(designed.size(), 0),
+        entered_(board.Cells() * 4, 0), maxSteps_(maxSteps) {
+    for (size_t i = 0; i < fixed_.size(); ++i) fixed_[i] = board.Kind(static_cast<int>(i)) == NodeType::Start;
+  }
+
+  void From(int row, int column, Side out, int cost) {
+    auto [dr, dc] = Step(out);
+    int r = row + dr, c = column + dc;
+    int node = board_.NodeAt(r, c);
+    if (node < 0) return;
+    auto n = static_cast<size_t>(node);
+    Side entering = Opposite(out);
+    size_t key = board_.Index(r, c) * 4 + static_cast<size_t>(entering);
+    if (entered_[key]) return;
+    NodeType kind = board_.Kind(node);
+    int turns = fixed_[n] ? 1 : ShapeOf(kind).symmetry;
+    for (int q = 0; q < turns; ++q) {
+      if (++steps_ > maxSteps_) return;
+      int angle = fixed_[n] ? angles_[n] : designed_[n] - 90 * q;  // q taps from the designed angle
+      int total = cost + (fixed_[n] ? 0 : q);
+      if (found_ && total >= best_) continue;
+      std::optional<Passage> passage = PassageFrom(kind, angle, entering);
+      if (!passage) continue;
+      char wasFixed = fixed_[n];
+      int before = angles_[n];
+      fixed_[n] = 1;
+      angles_[n] = angle;
+      if (kind == NodeType::Goal) {
+        found_ = true;
+        best_ = total;
+        bestAngles_ = angles_;
+      } else if (passage->exit) {
+        entered_[key] = 1;
+        From(r, c, *passage->exit, total);
+        entered_[key] = 0;
+      }
+      fixed_[n] = wasFixed;
+      angles_[n] = before;
+    }
+  }
+
+  bool Found() const { return found_; }
+  int Best() const { return best_; }
+  const std::vector<int>& BestAngles() const { return bestAngles_; }
+  long long Steps() const { return steps_; }
+  bool GaveUp() const { return steps_ > maxSteps_; }
+
+ private:
+  const Board& board_;
+  const std::vector<int>& designed_;
+  std::vector<int> angles_;
+  std::vector<char> fixed_;
+  std::vector<char> entered_;
+  long long steps_ = 0;
+  long long maxSteps_;
+  bool found_ = false;
+  int best_ = 0;
+  std::vector<int> bestAngles_;
+};
+
+std::optional<Side> SideTowards(std::pair<int, int> from, std::pair<int, int> to) {
+  for (Side s : {Side::Left, Side::Top, Side::Right, Side::Bottom}) {
+    auto [dr, dc] = Step(s);
+    if (from.first + dr == to.first && from.second + dc == to.second) return s;
+  }
+  return std::nullopt;
+}
+
+// The first angle (0, -90, ...) under which `kind` carries every (entering, leaving) pass.
+std::optional<int> AngleCarrying(NodeType kind, const std::vector<std::pair<Side, std::optional<Side>>>& passes) {
+  for (int q = 0; q < 4; ++q) {
+    bool all = true;
+    for (auto [entering, leaving] : passes) {
+      std::optional<Passage> p = PassageFrom(kind, -90 * q, entering);
+      if (!p || p->exit != leaving) all = false;
+    }
+    if (all) return -90 * q;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int TapsBetween(NodeType kind, int from, int to) {
+  int symmetry = ShapeOf(kind).symmetry;
+  return ((QuarterOf(to) - QuarterOf(from)) % symmetry + symmetry) % symmetry;
+}
+
+TapCount MinimumTaps(const LevelDataModel& level, long long maxSteps) {
+  TapCount result;
+  std::vector<int> designed = DesignedAngles(level);
+  result.angles = designed;
+  Board board(level);
+  if (board.Valve() < 0 || !board.HasGoal()) return result;
+  TapSearch search(board, designed, maxSteps);
+  search.From(board.ValveRow(), board.ValveColumn(), Outlet(designed[static_cast<size_t>(board.Valve())]), 0);
+  result.steps = search.Steps();
+  result.proven = !search.GaveUp();
+  result.solvable = search.Found();
+  if (result.solvable) {
+    result.taps = search.Best();
+    result.angles = search.BestAngles();
+  }
+  return result;
+}
+
+DesignedLevel DesignAnglesFromPath(const LevelDataModel& crawled) {
+  DesignedLevel result;
+  const auto& nodes = crawled.nodeDataModels;
+  if (nodes.size() < 2 || nodes[0].nodeType != NodeType::Start || nodes[1].nodeType != NodeType::Goal) {
+    result.error = "the record does not start with a valve and a goal";
+    return result;
+  }
+  // The path in water order: valve, the path cells, goal.
+  std::vector<size_t> order{0};
+  for (size_t i = 2; i < nodes.size(); ++i) order.push_back(i);
+  order.push_back(1);
+  std::vector<std::pair<int, int>> cells;
+  for (size_t i : order) {
+    auto rc = ParseGridPosition(nodes[i].gridPosition);
+    if (!rc || rc->first >= crawled.totalRows || rc->second >= crawled.totalColumns) {
+      result.error = "cell '" + nodes[i].gridPosition + "' is not a cell of the board";
+      return result;
+    }
+    cells.push_back(*rc);
+  }
+  // Every pass through each cell: the side the water enters by and the side it leaves by.
+  std::map<std::pair<int, int>, std::vector<std::pair<Side, std::optional<Side>>>> passes;
+  std::map<std::pair<int, int>, size_t> firstNode;
+  std::vector<Side> steps;
+  for (size_t k = 0; k + 1 < cells.size(); ++k) {
+    std::optional<Side> s = SideTowards(cells[k], cells[k + 1]);
+    if (!s) {
+      result.error = "path cells " + CellName(cells[k].first, cells[k].second) + " and " +
+                     CellName(cells[k + 1].first, cells[k + 1].second) + " are not neighbours";
+      return result;
+    }
+    steps.push_back(*s);
+  }
+  if (Outlet(static_cast<int>(nodes[0].angle)) != steps.front()) {
+    result.error = "the valve in " + nodes[0].gridPosition + " does not pour towards " + CellName(cells[1].first, cells[1].second);
+    return result;
+  }
+  for (size_t k = 1; k < cells.size(); ++k) {
+    std::optional<Side> leaving = k + 1 < cells.size() ? std::optional<Side>(steps[k]) : std::nullopt;
+    passes[cells[k]].push_back({Opposite(steps[k - 1]), leaving});
+    firstNode.emplace(cells[k], order[k]);
+  }
+  LevelDataModel level = crawled;
+  level.nodeDataModels = {nodes[0]};
+  level.pipeOrder.emplace();
+  for (const auto& cell : cells) level.pipeOrder->push_back(CellName(cell.first, cell.second));
+  std::set<std::pair<int, int>> listed{cells.front()};
+  // Goal second, then the tiles in the order the water first reaches them.
+  std::vector<size_t> listOrder{cells.size() - 1};
+  for (size_t k = 1; k + 1 < cells.size(); ++k) listOrder.push_back(k);
+  for (size_t k : listOrder) {
+    if (!listed.insert(cells[k]).second) continue;
+    NodeDataModel node = nodes[firstNode[cells[k]]];
+    std::optional<int> angle = AngleCarrying(node.nodeType, passes[cells[k]]);
+    if (!angle) {
+      result.error = std::string("the ") + NodeTypeName(node.nodeType) + " in " + node.gridPosition +
+                     " cannot carry the water the way the path goes";
+      return result;
+    }
+    node.angle = static_cast<float>(*angle);
+    level.nodeDataModels.push_back(node);
+  }
+  LevelWalk walk = WalkDesigned(level);
+  if (!walk.reachesGoal || walk.cells != *level.pipeOrder) {
+    result.error = "the designed angles do not lead the water along the path (" + (walk.stop.empty() ? "another way" : walk.stop) + ")";
+    return result;
+  }
+  result.level = std::move(level);
+  return result;
 }
 
 }  // namespace ws

@@ -7,6 +7,7 @@
 // stays solvable with them, since a decoy only fills a cell the path does not use.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,5 +39,43 @@ struct LevelSolution {
 // Each search step tries one turn of one tile; a level that needs more than `maxSteps` is
 // reported unsolved with the reason (hand-made boards take a few hundred).
 LevelSolution SolveLevel(const LevelDataModel& level, long long maxSteps = 2'000'000);
+
+}  // namespace ws
+
+namespace ws {
+
+// ---- taps ----
+
+// Taps (each a quarter turn clockwise) that take a tile of `kind` from `from` degrees to an
+// angle that looks like `to`.
+int TapsBetween(NodeType kind, int from, int to);
+
+struct TapCount {
+  bool solvable = false;
+  int taps = 0;             // the fewest taps from the designed angles to a solution
+  bool proven = true;       // false when the search budget ran out (taps is then the best found)
+  std::vector<int> angles;  // the solution with that many taps
+  long long steps = 0;
+};
+
+// Searches every solution (branch and bound on the taps so far) for the fewest taps from the
+// designed angles; a level whose designed angles solve it needs 0.
+TapCount MinimumTaps(const LevelDataModel& level, long long maxSteps = 2'000'000);
+
+// ---- designed angles from a path ----
+
+struct DesignedLevel {
+  std::optional<LevelDataModel> level;
+  std::string error;
+  bool ok() const { return level.has_value(); }
+};
+
+// For a record listing the valve, the goal, then the path cells in water order (a cell passed
+// twice listed twice), as the level crawler writes it: sets each tile's angle so the water runs
+// along exactly that path, sets pipeOrder to the path from valve to goal, and lists a tile
+// passed twice once. Fails, naming the cell, when consecutive cells are not neighbours, the
+// valve does not pour into the first cell, or a tile's kind cannot carry the water the way the
+// path goes.
+DesignedLevel DesignAnglesFromPath(const LevelDataModel& crawled);
 
 }  // namespace ws

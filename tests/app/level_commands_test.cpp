@@ -1,0 +1,105 @@
+// The designer subcommands on real folders: crawl reads files or folders in natural name order
+// and stops with a non-zero exit at a bad source; --design-angles writes levels the game's own
+// checks accept; check-levels reports each level, a broken one unsolvable with the reason.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/Subcommands.h"
+#include "content/LevelSolver.h"
+#include "editor/LevelCrawler.h"
+
+namespace ws {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+// A 2 x 3 board: valve 0-0 pouring right, a straight, two curves round the corner, a straight
+// into the goal below the valve.
+const std::string kSource = "t\n2\n3\n00\n10\n20\n00\n10\n20\n--\n0 0 0\n0 1\n0 2\n1 2\n1 1\n1 0\n";
+
+class LevelCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("wellspring-cmd-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "src");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  int Run(std::vector<std::string> args, std::string* out = nullptr) {
+    ::testing::internal::CaptureStdout();
+    std::optional<int> code = RunSubcommand(args);
+    std::string printed = ::testing::internal::GetCapturedStdout();
+    if (out) *out = printed;
+    return code.value_or(-1);
+  }
+  fs::path dir;
+};
+
+TEST_F(LevelCommands, CrawlTakesAFolderInNaturalNameOrder) {
+  WriteFile(dir / "src/level10.txt", kSource);
+  WriteFile(dir / "src/level2.txt", "t\n1\n3\n10\n10\n10\n--\n0 0 0\n0 1\n0 2\n");
+  std::string out;
+  ASSERT_EQ(Run({"crawl", (dir / "src").string(), "--out", (dir / "Levels").string()}, &out), 0);
+  EXPECT_EQ(ParseLevel(ReadFile(dir / "Levels/1.txt")).level->totalRows, 1);  // level2 comes first
+  EXPECT_EQ(ParseLevel(ReadFile(dir / "Levels/2.txt")).level->totalRows, 2);
+  EXPECT_NE(out.find("Write level success to: " + (dir / "Levels/2.txt").string() + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Crawled all levels"), std::string::npos);
+}
+
+TEST_F(LevelCommands, CrawlStopsAtABadSourceWithExitOne) {
+  WriteFile(dir / "src/1.txt", kSource);
+  WriteFile(dir / "src/2.txt", "t\n2\n3\n00\n10\n20\n00\n00\n10\n--\n0 0 0\n0 1\n5 5\n1 0\n");
+  WriteFile(dir / "src/3.txt", kSource);
+  EXPECT_EQ(Run({"crawl", (dir / "src").string(), "--out", (dir / "Levels").string()}), 1);
+  EXPECT_TRUE(fs::exists(dir / "Levels/1.txt"));
+  EXPECT_FALSE(fs::exists(dir / "Levels/2.txt"));
+  EXPECT_FALSE(fs::exists(dir / "Levels/3.txt"));
+  EXPECT_EQ(Run({"crawl", (dir / "src/1.txt").string()}), 2);  // no --out
+  EXPECT_EQ(Run({"crawl", "--bogus", "--out", "x"}), 2);
+}
+
+TEST_F(LevelCommands, DesignedAnglesLeadTheWaterAlongTheSourcePath) {
+  WriteFile(dir / "src/1.txt", kSource);
+  ASSERT_EQ(Run({"crawl", (dir / "src/1.txt").string(), "--out", (dir / "Levels").string(), "--design-angles"}), 0);
+  const std::string text = ReadFile(dir / "Levels/1.txt");
+  LevelParseResult parsed = ParseLevel(text);
+  ASSERT_TRUE(parsed.ok());
+  EXPECT_EQ(SerializeLevel(*parsed.level), text);
+  const std::vector<std::string> path{"0-0", "0-1", "0-2", "1-2", "1-1", "1-0"};
+  EXPECT_EQ(parsed.level->pipeOrder, path);
+  EXPECT_EQ(WalkDesigned(*parsed.level).cells, path);
+  std::vector<float> angles;
+  for (const auto& n : parsed.level->nodeDataModels) angles.push_back(n.angle);
+  EXPECT_EQ(angles, (std::vector<float>{0, -180, 0, -90, -180, 0}));  // valve, goal (inlet right), straight, two curves, straight
+}
+
+TEST_F(LevelCommands, DesigningAnglesRefusesAPathTheTilesCannotCarry) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"t\n1\n3\n20\n20\n20\n--\n0 0 0\n0 1\n0 2\n", "the Curve in 0-1 cannot carry the water the way the path goes"},
+      {"t\n1\n3\n10\n10\n10\n--\n0 0 2\n0 1\n0 2\n", "the valve in 0-0 does not pour towards 0-1"},
+      {"t\n2\n3\n10\n10\n10\n10\n10\n10\n--\n0 0 0\n1 1\n1 2\n", "path cells 0-0 and 1-1 are not neighbours"},
+  };
+  for (const auto& [source, problem] : cases) {
+    CrawlResult crawled = CrawlLevel("s", source);
+    ASSERT_TRUE(crawled.ok()) << crawled.error;
+    DesignedLevel d = DesignAnglesFromPath(*crawled.level);
+    EXPECT_FALSE(d.ok());
+    EXPECT_EQ(d.error, problem);
+  }
+}
+
+}  // namespace
+}  // namespace ws
