@@ -8,6 +8,13 @@
 //   }
 //   StartRoutine(Blink(img));          // runs at once up to the first wait
 //
+// Compiler note (GCC 12): a lambda that captures by value, written inside a co_await operand,
+// is destroyed twice -- a captured shared_ptr loses a count and its object is freed early.
+// Build such awaiters as named locals first:
+//   WaitUntil loaded([op] { return op->isDone; });
+//   co_await loaded;
+// Lambdas that capture only by reference ([&]) are safe inline. scripts/test checks for it.
+//
 // A routine stops when its owner component is destroyed or its object is deactivated, or when
 // it is stopped by handle; a stopped routine's frame is freed by the engine after it is
 // suspended, never while it runs. The engine resumes routines at step 6 of the frame (step 10

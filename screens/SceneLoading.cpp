@@ -15,7 +15,8 @@ void SceneLoadingController::LoadScene(const std::string& name, float delay) {
 Routine SceneLoadingController::LoadRoutine(std::string name, float delay) {
   if (delay > 0) co_await WaitForSecondsRealtime(delay);
   auto op = Engine::Current().LoadSceneAsync(name);
-  co_await WaitUntil([op] { return op->isDone; });
+  WaitUntil loaded([op] { return op->isDone; });  // named: see the note in engine/Routine.h
+  co_await loaded;
   if (panelLoading) panelLoading->SetActive(false);
 }
 
