@@ -14,13 +14,16 @@ std::string SubcommandUsage() {
          "                      name order) into DIR/1.txt, DIR/2.txt, ...; --design-angles also\n"
          "                      turns each tile to carry the water along the source's path and\n"
          "                      writes that path as pipeOrder\n"
-         ;
+         "  wellspring check-levels DIR\n"
+         "                      solve every level file in DIR and report each one\n"
+;
 }
 
 std::optional<int> RunSubcommand(const std::vector<std::string>& args) {
   if (args.empty()) return std::nullopt;
   std::vector<std::string> rest(args.begin() + 1, args.end());
   if (args[0] == "crawl") return RunCrawl(rest);
+  if (args[0] == "check-levels") return RunCheckLevels(rest);
   return std::nullopt;
 }
 

@@ -101,5 +101,27 @@ TEST_F(LevelCommands, DesigningAnglesRefusesAPathTheTilesCannotCarry) {
   }
 }
 
+TEST_F(LevelCommands, CheckLevelsReportsEachLevelAndABrokenOneWithTheReason) {
+  WriteFile(dir / "src/1.txt", kSource);
+  ASSERT_EQ(Run({"crawl", (dir / "src/1.txt").string(), "--out", (dir / "Levels").string()}), 0);
+  std::string out;
+  ASSERT_EQ(Run({"check-levels", (dir / "Levels").string()}, &out), 0);
+  // Crawled angles are all 0: the straights are right, the curves need one and two taps (-90
+  // and -180), and the goal two to take the water from its right.
+  EXPECT_EQ(out, "1.txt: solvable; 2x3; path 4; min taps 5; designed angles do not solve it (the tile in 0-2 has no opening towards 0-1)\n"
+                 "1 of 1 levels solvable\n");
+
+  // A path cell of the wrong kind: a straight where the water has to turn.
+  std::string broken = ReadFile(dir / "Levels/1.txt");
+  broken.replace(broken.find("\"nodeType\": 2"), 13, "\"nodeType\": 0");
+  WriteFile(dir / "Levels/2.txt", broken);
+  WriteFile(dir / "Levels/3.txt", "{\"totalRows\": 2}");
+  ASSERT_EQ(Run({"check-levels", (dir / "Levels").string()}, &out), 1);
+  EXPECT_NE(out.find("2.txt: unsolvable: no turns of the tiles lead the water from the valve to the goal; 2x3\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("3.txt: unsolvable: not loaded ("), std::string::npos) << out;
+  EXPECT_NE(out.find("1 of 3 levels solvable"), std::string::npos);
+  EXPECT_EQ(Run({"check-levels"}), 2);
+}
+
 }  // namespace
 }  // namespace ws
