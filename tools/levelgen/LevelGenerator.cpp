@@ -1,0 +1,232 @@
+// The level generator: a random path walked across the board, retried until it is as long as
+// the difficulty asks, written in the crawler's grid format.
+#include "tools/levelgen/LevelGenerator.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "content/TileGeometry.h"
+
+namespace ws {
+namespace {
+
+constexpr int kMaxRows = 9;     // the play scene shows 9 rows by 7 columns at nearly a unit each
+constexpr int kMaxColumns = 7;
+constexpr int kAttempts = 4000;
+
+// SplitMix64: small, fast and the same on every platform (std distributions are not).
+class Rng {
+ public:
+  explicit Rng(uint64_t seed) : state_(seed) {}
+  uint64_t Next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  double Unit() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }  // [0, 1)
+  int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
+  bool Chance(double p) { return Unit() < p; }
+
+ private:
+  uint64_t state_;
+};
+
+struct Knobs {
+  int rows, columns, length;
+  double turn;         // chance that a new tile bends the water
+  double revisit;      // weight of crossing an earlier tile again
+  double crossShare;   // single-pass straights drawn as crossings
+  double doubleShare;  // single-pass curves drawn as double curves
+};
+
+Knobs KnobsFor(double d, Rng& rng) {
+  Knobs k{};
+  // Sizes grow with d, with a little jitter so neighbouring levels differ.
+  double jitter = rng.Unit() * 0.8 - 0.4;
+  k.rows = std::clamp(static_cast<int>(std::lround(3 + d * 6 + jitter)), 3, kMaxRows);
+  k.columns = std::clamp(static_cast<int>(std::lround(3 + d * 4 + jitter * 0.5)), 3, kMaxColumns);
+  if (d < 0.12) k.rows = k.columns = 3;
+  const int cells = k.rows * k.columns;
+  k.length = std::max(1, static_cast<int>(std::lround(cells * (0.3 + 0.5 * d))));
+  k.turn = d < 0.12 ? 0 : 0.3 + 0.4 * d;
+  if (d < 0.12) k.length = 1;
+  const double crossing = d < 0.3 ? 0 : (d - 0.3) / 0.7;
+  k.revisit = 0.15 + 0.6 * crossing;
+  if (crossing == 0) k.revisit = 0;
+  k.crossShare = 0.35 * crossing;
+  k.doubleShare = 0.3 * crossing;
+  return k;
+}
+
+struct Cell {
+  int passes = 0;
+  std::array<Side, 2> first{};  // the first pass: entering, leaving
+  bool fixed = false;           // the valve or the goal
+};
+
+struct Walk {
+  int rows = 0, columns = 0;
+  std::vector<Cell> cells;
+  int startRow = 0, startColumn = 0;
+  Side outlet = Side::Right;
+  std::vector<std::pair<int, int>> path;  // the tiles in water order, a cell passed twice twice
+  int goalRow = 0, goalColumn = 0;
+
+  Cell& At(int r, int c) { return cells[static_cast<size_t>(r * columns + c)]; }
+  bool Inside(int r, int c) const { return r >= 0 && c >= 0 && r < rows && c < columns; }
+};
+
+Side TurnLeft(Side s) { return static_cast<Side>((static_cast<int>(s) + 3) % 4); }
+Side TurnRight(Side s) { return static_cast<Side>((static_cast<int>(s) + 1) % 4); }
+
+// The side left free by a cell's first pass and the water entering by `entering`, if that
+// entering side is free too.
+std::optional<Side> SecondPassExit(const Cell& cell, Side entering) {
+  if (cell.passes != 1 || cell.fixed || entering == cell.first[0] || entering == cell.first[1]) return std::nullopt;
+  for (Side s : {Side::Left, Side::Top, Side::Right, Side::Bottom})
+    if (s != entering && s != cell.first[0] && s != cell.first[1]) return s;
+  return std::nullopt;
+}
+
+// One random walk; nullopt when it runs into a dead end before it is long enough.
+std::optional<Walk> TryWalk(const Knobs& k, Rng& rng) {
+  Walk w;
+  w.rows = k.rows;
+  w.columns = k.columns;
+  w.cells.assign(static_cast<size_t>(k.rows * k.columns), Cell{});
+  w.startRow = rng.Below(k.rows);
+  w.startColumn = rng.Below(k.columns);
+  w.At(w.startRow, w.startColumn).fixed = true;
+  w.At(w.startRow, w.startColumn).passes = 2;
+  int r = w.startRow, c = w.startColumn;
+  Side out = static_cast<Side>(rng.Below(4));
+  w.outlet = out;
+  for (;;) {
+    auto [dr, dc] = Step(out);
+    int nr = r + dr, nc = c + dc;
+    if (!w.Inside(nr, nc)) return std::nullopt;
+    Cell& next = w.At(nr, nc);
+    Side entering = Opposite(out);
+    if (next.passes == 0 && static_cast<int>(w.path.size()) >= k.length) {
+      next.fixed = true;
+      next.passes = 2;
+      w.goalRow = nr;
+      w.goalColumn = nc;
+      return w;
+    }
+    if (next.passes == 0) {
+      // Choose where the water leaves the new tile: on, or a quarter turn either way, among the
+      // sides that lead to a cell it may enter.
+      std::vector<std::pair<Side, double>> choices;
+      for (Side s : {out, TurnLeft(out), TurnRight(out)}) {
+        auto [er, ec] = Step(s);
+        int tr = nr + er, tc = nc + ec;
+        if (!w.Inside(tr, tc)) continue;
+        const Cell& target = w.At(tr, tc);
+        double weight = s == out ? 1 - k.turn : k.turn / 2;
+        if (target.passes == 0) choices.push_back({s, weight});
+        else if (k.revisit > 0 && SecondPassExit(target, Opposite(s))) choices.push_back({s, weight * k.revisit});
+      }
+      double total = 0;
+      for (auto& [s, weight] : choices) total += weight;
+      if (total <= 0) return std::nullopt;
+      double pick = rng.Unit() * total;
+      Side exit = choices.back().first;
+      for (auto& [s, weight] : choices) {
+        if (pick < weight) {
+          exit = s;
+          break;
+        }
+        pick -= weight;
+      }
+      next.passes = 1;
+      next.first = {entering, exit};
+      out = exit;
+    } else {
+      std::optional<Side> exit = SecondPassExit(next, entering);
+      if (!exit) return std::nullopt;
+      next.passes = 2;
+      out = *exit;
+    }
+    w.path.push_back({nr, nc});
+    r = nr;
+    c = nc;
+  }
+}
+
+// "10" straight, "20" curve, "30" crossing, "40" double curve, "00" an empty cell.
+std::string CodeOf(const Cell& cell, bool twice, Rng& rng, const Knobs& k) {
+  bool straight = cell.first[0] == Opposite(cell.first[1]);
+  if (twice) return straight ? "30" : "40";
+  if (straight) return rng.Chance(k.crossShare) ? "30" : "10";
+  return rng.Chance(k.doubleShare) ? "40" : "20";
+}
+
+int AngleCode(Side outlet) {
+  switch (outlet) {
+    case Side::Right: return 0;
+    case Side::Bottom: return 1;
+    case Side::Left: return 2;
+    case Side::Top: return 3;
+  }
+  return 0;
+}
+
+std::string Format(double d) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%.3f", d);
+  return buffer;
+}
+
+std::string SourceText(Walk& w, int number, double difficulty, Rng& rng, const Knobs& k) {
+  std::vector<std::string> codes(static_cast<size_t>(w.rows * w.columns), "00");
+  for (const auto& [r, c] : w.path) {
+    Cell& cell = w.At(r, c);
+    std::string& code = codes[static_cast<size_t>(r * w.columns + c)];
+    if (code == "00") code = CodeOf(cell, cell.passes == 2, rng, k);
+  }
+  std::string text = "level " + std::to_string(number) + " difficulty " + Format(difficulty) + "\n";
+  text += std::to_string(w.rows) + "\n" + std::to_string(w.columns) + "\n";
+  for (const std::string& code : codes) text += code + "\n";
+  text += "path\n";
+  text += std::to_string(w.startRow) + " " + std::to_string(w.startColumn) + " " + std::to_string(AngleCode(w.outlet)) + "\n";
+  for (const auto& [r, c] : w.path) text += std::to_string(r) + " " + std::to_string(c) + "\n";
+  text += std::to_string(w.goalRow) + " " + std::to_string(w.goalColumn) + "\n";
+  return text;
+}
+
+uint64_t LevelSeed(uint64_t seed, int number) {
+  Rng mix(seed ^ (static_cast<uint64_t>(number) * 0xD1B54A32D192ED03ull));
+  return mix.Next();
+}
+
+}  // namespace
+
+double DifficultyAt(const LevelGenDef& def, int i) {
+  double t = def.count > 1 ? static_cast<double>(i) / (def.count - 1) : 0;
+  if (def.curve == DifficultyCurve::Smooth) t = t * t * (3 - 2 * t);
+  return std::clamp(def.from + (def.to - def.from) * t, 0.0, 1.0);
+}
+
+GeneratedSource GenerateLevelSource(uint64_t seed, int number, double difficulty) {
+  Rng rng(LevelSeed(seed, number));
+  Knobs k = KnobsFor(difficulty, rng);
+  for (int attempt = 0;; ++attempt) {
+    // Long paths on crowded boards take many tries; every few hundred failures ask a bit less.
+    if (attempt > 0 && attempt % 400 == 0 && k.length > 1) --k.length;
+    if (std::optional<Walk> w = TryWalk(k, rng)) return {number, difficulty, SourceText(*w, number, difficulty, rng, k)};
+    if (attempt > kAttempts) k.length = 1;
+  }
+}
+
+std::vector<GeneratedSource> GenerateLevelSources(const LevelGenDef& def) {
+  std::vector<GeneratedSource> sources;
+  for (int i = 0; i < def.count; ++i) sources.push_back(GenerateLevelSource(def.seed, def.firstNumber + i, DifficultyAt(def, i)));
+  return sources;
+}
+
+}  // namespace ws
