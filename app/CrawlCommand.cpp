@@ -1,5 +1,6 @@
 // wellspring crawl: runs the level crawler component outside the game, one source per frame,
 // printing one line per file written and naming the source and line of a bad source.
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -27,8 +28,14 @@ struct CrawlArgs {
   std::vector<std::filesystem::path> sources;
   std::filesystem::path out;
   bool designAngles = false;
+  int first = 1;
   std::string error;
 };
+
+bool ParseFirst(const std::string& text, int* out) {
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
+  return !text.empty() && ec == std::errc() && ptr == text.data() + text.size() && *out >= 1 && *out <= 999;
+}
 
 CrawlArgs ParseCrawlArgs(const std::vector<std::string>& args) {
   CrawlArgs c;
@@ -39,6 +46,12 @@ CrawlArgs ParseCrawlArgs(const std::vector<std::string>& args) {
         return c;
       }
       c.out = args[++i];
+    } else if (args[i] == "--first") {
+      if (i + 1 >= args.size() || !ParseFirst(args[i + 1], &c.first)) {
+        c.error = "--first needs a level number from 1 to 999";
+        return c;
+      }
+      ++i;
     } else if (args[i] == "--design-angles") {
       c.designAngles = true;
     } else if (args[i].rfind("--", 0) == 0) {
@@ -67,7 +80,7 @@ bool ReadSource(const std::filesystem::path& file, std::vector<LevelText>* into)
 int RunCrawl(const std::vector<std::string>& args) {
   CrawlArgs c = ParseCrawlArgs(args);
   if (!c.error.empty()) {
-    std::fprintf(stderr, "wellspring crawl: %s\nusage: wellspring crawl SOURCE... --out DIR [--design-angles]\n", c.error.c_str());
+    std::fprintf(stderr, "wellspring crawl: %s\nusage: wellspring crawl SOURCE... --out DIR [--first N] [--design-angles]\n", c.error.c_str());
     return 2;
   }
   std::vector<LevelText> sources;
@@ -86,6 +99,7 @@ int RunCrawl(const std::vector<std::string>& args) {
   auto* crawler = engine.CreateObject("LevelCrawler")->AddComponent<LevelCrawler>();
   crawler->sourceTexts = std::move(sources);
   crawler->levelFolder = c.out;
+  crawler->firstNumber = c.first;
   if (c.designAngles)
     crawler->beforeSave = [](LevelDataModel& level) {
       DesignedLevel designed = DesignAnglesFromPath(level);

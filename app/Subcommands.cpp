@@ -9,14 +9,16 @@ namespace ws {
 
 std::string SubcommandUsage() {
   return "designer commands:\n"
-         "  wellspring crawl SOURCE... --out DIR [--design-angles]\n"
+         "  wellspring crawl SOURCE... --out DIR [--first N] [--design-angles]\n"
          "                      convert level sources (files, or folders of them in natural\n"
-         "                      name order) into DIR/1.txt, DIR/2.txt, ...; --design-angles also\n"
+         "                      name order) into DIR/1.txt, DIR/2.txt, ... (or from N.txt on);\n"
+         "                      --design-angles also\n"
          "                      turns each tile to carry the water along the source's path and\n"
          "                      writes that path as pipeOrder\n"
          "  wellspring check-levels DIR\n"
          "                      solve every level file in DIR and report each one\n"
-;
+         "  wellspring render-levels DIR --out FILE [--from N] [--count N]\n"
+         "                      draw the levels of DIR, numbered, into one PNG contact sheet\n";
 }
 
 std::optional<int> RunSubcommand(const std::vector<std::string>& args) {
@@ -24,6 +26,7 @@ std::optional<int> RunSubcommand(const std::vector<std::string>& args) {
   std::vector<std::string> rest(args.begin() + 1, args.end());
   if (args[0] == "crawl") return RunCrawl(rest);
   if (args[0] == "check-levels") return RunCheckLevels(rest);
+  if (args[0] == "render-levels") return RunRenderLevels(rest);
   return std::nullopt;
 }
 

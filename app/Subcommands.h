@@ -1,5 +1,5 @@
 // The designer subcommands of the game binary, dispatched before the game's own options:
-//   wellspring crawl SOURCE... --out DIR [--design-angles]
+//   wellspring crawl SOURCE... --out DIR [--first N] [--design-angles]
 //   wellspring check-levels DIR
 //   wellspring render-levels DIR --out FILE [--from N] [--count N]
 // Each returns the process exit code: 0 done, 1 stopped by a bad input, 2 a bad command line.

@@ -209,7 +209,7 @@ bool LevelCrawler::ConvertOne(const LevelText& source, int number) {
 }
 
 Routine LevelCrawler::Crawl() {
-  int n = 0;
+  int n = firstNumber - 1;
   for (const LevelText& source : sourceTexts) {
     ++n;
     if (!ConvertOne(source, n)) {

@@ -56,6 +56,9 @@ class LevelCrawler : public Component {
   std::vector<LevelText> sourceTexts;  // in output-number order
   LevelDataModel debugModel;           // the record of the last converted source
   std::filesystem::path levelFolder = "assets/Levels";
+  // The number of the first file; later sources count on from it. Designers adding levels after
+  // hand-made ones start past them.
+  int firstNumber = 1;
   // Run on each record before it is written; a non-empty result stops the crawl with it.
   std::function<std::string(LevelDataModel&)> beforeSave;
 

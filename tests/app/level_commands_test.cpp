@@ -57,6 +57,11 @@ TEST_F(LevelCommands, CrawlTakesAFolderInNaturalNameOrder) {
   EXPECT_EQ(ParseLevel(ReadFile(dir / "Levels/2.txt")).level->totalRows, 2);
   EXPECT_NE(out.find("Write level success to: " + (dir / "Levels/2.txt").string() + "\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Crawled all levels"), std::string::npos);
+  // Numbering from --first on, past the levels already there.
+  ASSERT_EQ(Run({"crawl", (dir / "src").string(), "--out", (dir / "Levels").string(), "--first", "31"}), 0);
+  EXPECT_EQ(ParseLevel(ReadFile(dir / "Levels/32.txt")).level->totalRows, 2);
+  EXPECT_FALSE(fs::exists(dir / "Levels/33.txt"));
+  EXPECT_EQ(Run({"crawl", (dir / "src").string(), "--out", (dir / "Levels").string(), "--first", "0"}), 2);
 }
 
 TEST_F(LevelCommands, CrawlStopsAtABadSourceWithExitOne) {
