@@ -20,8 +20,8 @@ class NativeAdController : public SingletonDontDestroyMono<NativeAdController> {
  public:
   static constexpr const char* TAG = "ZET-NativeAds";
 
-  Color colorCodeTitle = Color::Rgb(0xffffff);  // scene-configured
-  Color colorCodeBody = Color::Rgb(0xd8e4ea);   // scene-configured
+  Color colorCodeTitle = Color::Rgb(0x1d2b36);  // scene-configured
+  Color colorCodeBody = Color::Rgb(0x5b6b77);   // scene-configured
   std::string bridgeClassName;  // build setting; kNativeAdBridgeClass when empty
   AndroidObjectPtr mainActivity;
   AndroidObjectPtr javaObj;

@@ -39,6 +39,9 @@ std::string UsageText() {
          "  --assets DIR        read game assets from DIR\n"
          "  --size WxH          window size in pixels (default 540x960)\n"
          "  --level N           start straight on level N (1 is the first)\n"
+         "  --ads FILE          sandbox advert behaviour (default: ads-sandbox.json in the data dir)\n"
+         "  --ads-autoplay      full-screen sandbox adverts close by themselves\n"
+         "  --ads-demo          open the advert demonstration screen\n"
          "\n"
          "keys: Escape back, F11 or Alt+Enter fullscreen, arrows move the cell cursor,\n"
          "Space or Enter turns the tile under it\n";
@@ -102,6 +105,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return r;
       }
       o.level = n;
+    } else if (a == "--ads") {
+      if (!value(&v)) return r;
+      o.adsFile = v;
+    } else if (a == "--ads-autoplay") {
+      o.adsAutoplay = true;
+    } else if (a == "--ads-demo") {
+      o.adsDemo = true;
     } else if (a == "--size") {
       if (!value(&v)) return r;
       if (!ParseSize(v, &o.windowWidth, &o.windowHeight)) {

@@ -19,6 +19,9 @@ struct Options {
   std::optional<std::string> logFile;
   std::optional<std::string> assetDir;
   std::optional<int> level;          // start straight on this level (1-based)
+  std::optional<std::string> adsFile;  // sandbox advert behaviour (default: ads-sandbox.json in the data dir)
+  bool adsAutoplay = false;          // full-screen sandbox adverts close by themselves
+  bool adsDemo = false;              // open the advert demonstration instead of the game
   int windowWidth = 540;             // initial window (or headless canvas) size in pixels
   int windowHeight = 960;
 };

@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <random>
 
+#include "app/AdsStartup.h"
 #include "app/CommandLine.h"
 #include "app/DataDir.h"
+#include "content/AdOverlays.h"
+#include "content/AdsContent.h"
 #include "app/Subcommands.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
@@ -99,12 +102,17 @@ int RunGame(const std::vector<std::string>& args) {
     engine.Rng().Seed(seed);
     Log::Info("wellspring " + std::string(WELLSPRING_VERSION) + " starting (seed " + std::to_string(seed) + ")");
     RegisterContent(engine);
-    if (o.level) {
+    // After the engine, so the sandbox's thread stops before the engine goes.
+    std::unique_ptr<AdSandbox> ads = StartAdSandbox(o.adsFile, dataDir, seed, o.adsAutoplay);
+    if (o.adsDemo) {
+      engine.LoadScene(kAdsDemoSceneName);
+    } else if (o.level) {
       SetPlayStartLevel(*o.level - 1);
       engine.LoadScene(kPlaySceneName);  // straight to the board, no loading screen
     } else {
       engine.LoadScene(FirstSceneName());
     }
+    InstallAdOverlays();
     code = o.headless ? RunHeadless(engine, o) : RunWindow(engine, o);
   }
   PreferenceStore::SetCurrent(nullptr);  // closes the file and folds its write-ahead log back in

@@ -1,6 +1,7 @@
 // Registration of every scene and template the game is made of.
 #include "content/Content.h"
 
+#include "content/AdsContent.h"
 #include "content/PlayScene.h"
 #include "engine/Engine.h"
 
@@ -13,6 +14,7 @@ void RegisterContent(Engine& engine) {
   RegisterBoardPreview(engine);
   RegisterPlayScene(engine);
   RegisterFirstScene(engine);
+  RegisterAdsDemoScene(engine);
 }
 
 std::string FirstSceneName() { return kFirstSceneName; }

@@ -1,0 +1,36 @@
+// Start-up of the sandbox ad networks.
+#include "app/AdsStartup.h"
+
+#include <filesystem>
+
+#include "content/AdOverlays.h"
+#include "engine/Log.h"
+#include "platform/ads/SandboxBridges.h"
+
+namespace ws {
+
+std::unique_ptr<AdSandbox> StartAdSandbox(const std::optional<std::string>& adsFile,
+                                          const std::optional<std::string>& dataDir, uint64_t seed, bool autoplay) {
+  SandboxConfig config;
+  std::optional<std::string> path = adsFile;
+  if (!path && dataDir) {
+    std::error_code ec;
+    std::string candidate = (std::filesystem::path(*dataDir) / "ads-sandbox.json").string();
+    if (std::filesystem::exists(candidate, ec)) path = candidate;
+  }
+  if (path) {
+    SandboxConfigResult r = LoadSandboxConfigFile(*path);
+    if (r.config) {
+      config = std::move(*r.config);
+      Log::Info("ads sandbox: behaviour from " + *path);
+    } else {
+      Log::Error("ads sandbox: " + r.error + "; using the default behaviour");
+    }
+  }
+  auto sandbox = std::make_unique<AdSandbox>(std::move(config), std::make_unique<ThreadScheduler>(), seed);
+  InstallSandboxBridges(sandbox->CoreShare());
+  AdOverlays::SetAutoplay(autoplay);
+  return sandbox;
+}
+
+}  // namespace ws

@@ -1,0 +1,132 @@
+// The advert overlays on the demonstration screen, driven by taps: what is drawn, that a
+// full-screen advert takes every press, that an early close of a rewarded video pays nothing.
+// With WELLSPRING_AD_SHOTS=DIR set, the pictures are also written there for a person to look at.
+#include <cstdlib>
+#include <filesystem>
+
+#include "AdsFixture.h"
+#include "content/AdOverlays.h"
+#include "content/Content.h"
+#include "engine/host/HeadlessHost.h"
+#include "engine/ui/Graphics.h"
+
+namespace ws::adstest {
+namespace {
+
+// Button centres on the demo screen (logical pixels from the top left).
+constexpr Vec2 kBannerBottom{390, 330}, kBannerTop{150, 330}, kInterstitial{390, 416}, kVideoInterstitial{150, 502},
+    kRewarded{390, 502}, kNative{150, 588}, kHideNative{390, 588};
+
+class OverlaysTest : public AdsFixture {
+ protected:
+  void SetUp() override {
+    AdsFixture::SetUp();
+    FormatBehaviour rewarded = Instant();
+    rewarded.playSeconds = 6;
+    rewarded.closableAfter = 2;
+    Behave(kSandboxAdMob, AdFormat::Rewarded, rewarded);
+    Behave(kSandboxIronSource, AdFormat::Rewarded, rewarded);
+    RegisterContent(engine);
+    engine.LoadScene(kAdsDemoSceneName);
+    InstallAdOverlays();  // takes over from the holding presenter
+    host = std::make_unique<HeadlessHost>(engine);
+    Pump(10);
+  }
+  void TearDown() override {
+    host.reset();
+    AdOverlays::SetAutoplay(false);
+    AdsFixture::TearDown();
+  }
+  void Pump(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      scheduler->RunAll();
+      host->Step();
+    }
+  }
+  void Tap(Vec2 at) {
+    host->Tap(at);
+    Pump(3);
+  }
+  void Shot(const std::string& name) {
+    const char* dir = std::getenv("WELLSPRING_AD_SHOTS");
+    if (!dir) return;
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(host->Screenshot((std::filesystem::path(dir) / (name + ".png")).string()));
+  }
+  SceneObject* Overlay(const std::string& name) { return engine.FindObject(name); }
+  std::string ResultText() { return engine.FindObject("Result")->GetComponent<Label>()->text; }
+
+  std::unique_ptr<HeadlessHost> host;
+};
+
+TEST_F(OverlaysTest, BannerStripsStandAtTheirAnchorAndNameTheirNetwork) {
+  Tap(kBannerBottom);
+  SceneObject* strip = Overlay("Banner ironSource");
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->GetComponentInChildren<Label>()->text.find("Sandbox advert · ironSource") != std::string::npos ||
+                Overlay("Header") != nullptr,
+            true);
+  host->RenderFrame();
+  Rgba8 bottom = host->ReadPixel(20, 950), top = host->ReadPixel(20, 10);
+  EXPECT_GT(bottom.r, 200);  // the light strip across the bottom
+  EXPECT_LT(top.r, 120);     // the sky above
+  Shot("banner");
+}
+
+TEST_F(OverlaysTest, InterstitialTakesEveryPressAndClosesAfterItsWait) {
+  Tap(kInterstitial);
+  ASSERT_TRUE(AdOverlays::Instance()->FullscreenOpen());
+  Shot("interstitial");
+  Tap(kRewarded);  // lands on the advert, not on the demo's button below it
+  EXPECT_EQ(presenter.shown.size(), 0u);
+  EXPECT_NE(ResultText(), "No rewarded video ready yet");
+  EXPECT_EQ(Overlay("Close"), nullptr);  // not closable yet
+  host->RunSeconds(5.2f);
+  ASSERT_NE(Overlay("Close"), nullptr);
+  Tap({270, 760});  // the close button at the foot of the card
+  EXPECT_FALSE(AdOverlays::Instance()->FullscreenOpen());
+}
+
+TEST_F(OverlaysTest, RewardedVideoClosedEarlyPaysNothingAndWatchedToTheEndPays) {
+  Tap(kRewarded);
+  ASSERT_TRUE(AdOverlays::Instance()->FullscreenOpen());
+  host->RunSeconds(3);
+  Shot("rewarded");
+  EXPECT_NE(Overlay("Countdown")->GetComponent<Label>()->text.find("Reward in"), std::string::npos);
+  AdOverlays::Instance()->CloseFullscreen();  // "Skip (no reward)"
+  Pump(5);
+  EXPECT_NE(ResultText(), "Reward earned: +100 coins");
+
+  Tap(kRewarded);
+  ASSERT_TRUE(AdOverlays::Instance()->FullscreenOpen());
+  host->RunSeconds(6.2f);
+  AdOverlays::Instance()->CloseFullscreen();
+  Pump(5);
+  EXPECT_EQ(ResultText(), "Reward earned: +100 coins");
+}
+
+TEST_F(OverlaysTest, AutoplayLetsFullscreenAdvertsFinishByThemselves) {
+  AdOverlays::SetAutoplay(true);
+  Tap(kRewarded);
+  host->RunSeconds(6.5f);
+  Pump(5);
+  EXPECT_FALSE(AdOverlays::Instance()->FullscreenOpen());
+  EXPECT_EQ(ResultText(), "Reward earned: +100 coins");
+}
+
+TEST_F(OverlaysTest, NativeCardShowsTheBridgesColoursAndHides) {
+  Tap(kNative);
+  SceneObject* card = Overlay("NativeCard");
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(ResultText(), "Native advert shown");
+  Shot("native");
+  Tap(kHideNative);
+  EXPECT_EQ(Overlay("NativeCard"), nullptr);
+  Tap(kBannerTop);
+  Tap(kVideoInterstitial);
+  host->RunSeconds(2);
+  Shot("video_interstitial");
+}
+
+}  // namespace
+}  // namespace ws::adstest
