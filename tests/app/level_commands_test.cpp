@@ -1,6 +1,7 @@
 // The designer subcommands on real folders: crawl reads files or folders in natural name order
 // and stops with a non-zero exit at a bad source; --design-angles writes levels the game's own
 // checks accept; check-levels reports each level, a broken one unsolvable with the reason.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -126,6 +127,30 @@ TEST_F(LevelCommands, CheckLevelsReportsEachLevelAndABrokenOneWithTheReason) {
   EXPECT_NE(out.find("3.txt: unsolvable: not loaded ("), std::string::npos) << out;
   EXPECT_NE(out.find("1 of 3 levels solvable"), std::string::npos);
   EXPECT_EQ(Run({"check-levels"}), 2);
+}
+
+TEST_F(LevelCommands, RenderLevelsDrawsANumberedSheetOfTheFolder) {
+  WriteFile(dir / "src/1.txt", kSource);
+  WriteFile(dir / "src/2.txt", "t\n1\n3\n10\n10\n10\n--\n0 0 0\n0 1\n0 2\n");
+  ASSERT_EQ(Run({"crawl", (dir / "src").string(), "--out", (dir / "Levels").string(), "--design-angles"}), 0);
+  std::string out;
+  ASSERT_EQ(Run({"render-levels", (dir / "Levels").string(), "--out", (dir / "sheet.png").string()}, &out), 0);
+  EXPECT_EQ(out, (dir / "sheet.png").string() + ": 2 levels\n");
+  SDL_Surface* sheet = IMG_Load((dir / "sheet.png").string().c_str());
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->w, 2 * (180 + 6) + 6);  // two pictures side by side
+  EXPECT_EQ(sheet->h, 250 + 2 * 6);
+  // The two boards differ: the left and the right picture are not the same pixels.
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(sheet, SDL_PIXELFORMAT_RGBA32, 0);
+  auto pixel = [&](int x, int y) { return static_cast<const uint32_t*>(rgba->pixels)[y * rgba->pitch / 4 + x]; };
+  int differing = 0;
+  for (int y = 0; y < 250; y += 5)
+    for (int x = 0; x < 180; x += 5) differing += pixel(6 + x, 6 + y) != pixel(192 + x, 6 + y);
+  EXPECT_GT(differing, 100);
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(sheet);
+  EXPECT_EQ(Run({"render-levels", (dir / "Levels").string()}), 2);
+  EXPECT_EQ(Run({"render-levels", (dir / "src").string(), "--out", (dir / "x.png").string(), "--from", "5"}), 1);
 }
 
 }  // namespace

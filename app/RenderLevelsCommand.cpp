@@ -1,0 +1,232 @@
+// wellspring render-levels: a contact sheet of a folder of levels, each drawn by the game's own
+// renderer (headless) with the real tile templates at their designed angles, numbered, so a
+// designer sees a whole set at once. Decoys are left out: the sheet shows the level as designed.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/Subcommands.h"
+#include "content/Palette.h"
+#include "content/TileTemplates.h"
+#include "core/GridController.h"
+#include "core/LevelMN.h"
+#include "core/LevelManager.h"
+#include "core/ThePie.h"
+#include "engine/Engine.h"
+#include "engine/Physics.h"
+#include "engine/host/HeadlessHost.h"
+#include "engine/ui/Graphics.h"
+#include "foundation/EventManager.h"
+#include "platform/PreferenceStore.h"
+
+namespace ws {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kCellWidth = 180;   // one level's picture, in pixels: the play screen's 9:16 cut
+constexpr int kCellHeight = 250;  // to the board and its number
+constexpr int kSheetColumns = 6;
+constexpr int kGap = 6;
+// The board box of the play scene: at most 5 x 7 units, cells at most one unit.
+constexpr float kBoardMaxWidth = 5.0f, kBoardMaxHeight = 7.0f, kMaxCell = 1.0f, kRim = 0.14f;
+
+struct RenderArgs {
+  fs::path folder, out;
+  int from = 1;
+  int count = 0;  // 0: every level from `from` on
+  std::string error;
+};
+
+bool Whole(const std::string& text, int* out) {
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
+  return !text.empty() && ec == std::errc() && ptr == text.data() + text.size();
+}
+
+RenderArgs ParseRenderArgs(const std::vector<std::string>& args) {
+  RenderArgs r;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--out" || a == "--from" || a == "--count") {
+      if (i + 1 >= args.size()) {
+        r.error = a + " needs a value";
+        return r;
+      }
+      const std::string& v = args[++i];
+      if (a == "--out") r.out = v;
+      else if (!Whole(v, a == "--from" ? &r.from : &r.count) || (a == "--from" ? r.from < 1 : r.count < 1)) {
+        r.error = a + " needs a whole number of at least 1";
+        return r;
+      }
+    } else if (a.rfind("--", 0) == 0 || !r.folder.empty()) {
+      r.error = "unexpected '" + a + "'";
+      return r;
+    } else {
+      r.folder = a;
+    }
+  }
+  if (r.folder.empty() || r.out.empty()) r.error = "a level folder and --out FILE are needed";
+  return r;
+}
+
+// The board of the play scene without its screens: camera, plane, grid, loader and controller.
+class SheetBoard {
+ public:
+  SheetBoard() {
+    RegisterTileTemplates(engine_);
+    SceneObject* cam = engine_.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    auto* camera = cam->AddComponent<Camera>();
+    camera->orthographicSize = 4.05f;
+    camera->backgroundColor = palette::kSkyTop;
+    SceneObject* board = engine_.CreateObject("Board");
+    board->SetLocalPosition({0, -0.4f, 0});
+    rim_ = AddSprite(board->AddChild("Rim"), Sprites::Rounded({512, 512}, 40), palette::kAqua.WithAlpha(0.35f), 0);
+    plane_ = AddSprite(board->AddChild("Plane"), Sprites::Rounded({512, 512}, 36), Color::Rgb(0x153a50), 1);
+    area_ = AddSprite(board->AddChild("GridArea"), Sprites::Solid(), Color::Clear(), 2);
+    SceneObject* gridParent = engine_.CreateObject("GridParent");
+    auto* grid = engine_.CreateObject("GridController")->AddComponent<GridController>();
+    grid->gridParent = Ref<SceneObject>(gridParent);
+    grid->gridPlane = Ref<SpriteRenderer>(area_);
+    SceneObject* root = engine_.CreateObject("LevelRoot");
+    loader_ = root->AddComponent<LevelManager>();
+    loader_->gridNodeTemplate = kBoardCellTemplate;
+    for (int k = 0; k < kNodeTypeCount; ++k) loader_->pipeDataGroup[static_cast<NodeType>(k)] = TileTemplateName(static_cast<NodeType>(k));
+    loader_->decoyTubeChances = {{999, 0}};  // no decoys on the sheet
+    loader_->selectedLevel = [] { return 0; };
+    root->AddComponent<LevelMN>();
+    SceneObject* hud = engine_.CreateObject("Hud");
+    hud->AddComponent<Canvas>()->sortingOrder = 10;
+    SceneObject* number = hud->AddChild("Number");
+    number->SetRectAnchored({0.5f, 1}, {170, 24}, {0, -13});
+    number_ = number->AddComponent<Label>();
+    number_->fontSize = 18;
+    number_->bold = true;
+    number_->color = palette::kFoam;
+    number_->outlineColor = palette::kShadow;
+    number_->outlineWidth = 1;
+    host_.RunFrames(1);
+  }
+
+  // Draws a level at its designed angles into the host's surface; false when the loader refuses it.
+  bool Draw(const std::string& name, const std::string& text, const std::string& caption) {
+    LevelParseResult parsed = ParseLevel(text);
+    if (parsed.ok()) Fit(parsed.level->totalRows, parsed.level->totalColumns);
+    number_->SetText(caption);
+    if (!loader_->LoadLevel({name, text})) return false;
+    host_.RunFrames(1);  // the tiles start (and scramble themselves)
+    for (auto& [cell, tile] : loader_->pipeDesigns) {
+      if (!tile) continue;
+      ThePie* pie = tile->GetComponent<ThePie>();
+      pie->currentRotation = pie->completeRotation;
+      pie->nextRotation = pie->currentRotation - 90;
+      tile->SetRotation(pie->currentRotation);
+    }
+    host_.RenderFrame();
+    return true;
+  }
+  SDL_Surface* Surface() { return host_.Surface(); }
+
+ private:
+  static SpriteRenderer* AddSprite(SceneObject* o, Sprite s, Color c, int order) {
+    auto* sr = o->AddComponent<SpriteRenderer>();
+    sr->sprite = std::move(s);
+    sr->color = c;
+    sr->sortingLayer = SortingLayer::BackGround;
+    sr->sortingOrder = order;
+    return sr;
+  }
+  void Fit(int rows, int cols) {
+    float cell = std::min({kBoardMaxWidth / cols, kBoardMaxHeight / rows, kMaxCell});
+    Vec2 size{cell * cols, cell * rows};
+    area_->size = size;
+    plane_->size = size + Vec2{kRim * 2, kRim * 2};
+    rim_->size = size + Vec2{kRim * 2 + 0.06f, kRim * 2 + 0.06f};
+  }
+
+  Engine engine_;
+  HeadlessHost host_{engine_, HeadlessOptions{kCellWidth, kCellHeight}};
+  LevelManager* loader_ = nullptr;
+  SpriteRenderer *rim_ = nullptr, *plane_ = nullptr, *area_ = nullptr;
+  Label* number_ = nullptr;
+};
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool SavePng(SDL_Surface* sheet, const fs::path& out) {
+  std::error_code ec;
+  if (out.has_parent_path()) fs::create_directories(out.parent_path(), ec);
+  fs::path temporary = out.parent_path() / ("." + out.filename().string() + ".writing");
+  if (IMG_SavePNG(sheet, temporary.string().c_str()) != 0) {
+    fs::remove(temporary, ec);
+    return false;
+  }
+  fs::rename(temporary, out, ec);
+  if (ec) fs::remove(temporary, ec);
+  return !ec;
+}
+
+}  // namespace
+
+int RunRenderLevels(const std::vector<std::string>& args) {
+  RenderArgs r = ParseRenderArgs(args);
+  if (!r.error.empty()) {
+    std::fprintf(stderr, "wellspring render-levels: %s\nusage: wellspring render-levels DIR --out FILE [--from N] [--count N]\n", r.error.c_str());
+    return 2;
+  }
+  std::vector<fs::path> files;
+  for (const fs::path& f : LevelFilesOf(r.folder)) {
+    int n = std::stoi(f.stem().string());
+    if (n >= r.from && (r.count == 0 || n < r.from + r.count)) files.push_back(f);
+  }
+  if (files.empty()) {
+    std::fprintf(stderr, "wellspring render-levels: no level files to draw in %s\n", r.folder.string().c_str());
+    return 1;
+  }
+  std::unique_ptr<PreferenceStore> previous = PreferenceStore::SetCurrent(PreferenceStore::InMemory());
+  int code = 0;
+  {
+    SheetBoard board;
+    const int columns = std::min<int>(kSheetColumns, static_cast<int>(files.size()));
+    const int rows = (static_cast<int>(files.size()) + columns - 1) / columns;
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, columns * (kCellWidth + kGap) + kGap, rows * (kCellHeight + kGap) + kGap, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!sheet) {
+      std::fprintf(stderr, "wellspring render-levels: no memory for the sheet\n");
+      code = 1;
+    } else {
+      SDL_FillRect(sheet, nullptr, SDL_MapRGBA(sheet->format, 0x0b, 0x25, 0x36, 0xff));
+      for (size_t i = 0; i < files.size(); ++i) {
+        const std::string name = files[i].filename().string();
+        if (!board.Draw(name, ReadText(files[i]), "Level " + files[i].stem().string())) {
+          std::fprintf(stderr, "wellspring render-levels: %s is not a level the game loads; left blank\n", name.c_str());
+          code = 1;
+          continue;
+        }
+        SDL_Rect at{kGap + static_cast<int>(i % columns) * (kCellWidth + kGap), kGap + static_cast<int>(i / columns) * (kCellHeight + kGap), kCellWidth, kCellHeight};
+        SDL_BlitSurface(board.Surface(), nullptr, sheet, &at);
+      }
+      if (!SavePng(sheet, r.out)) {
+        std::fprintf(stderr, "wellspring render-levels: cannot write %s\n", r.out.string().c_str());
+        code = 1;
+      } else {
+        std::printf("%s: %zu levels\n", r.out.string().c_str(), files.size());
+      }
+      SDL_FreeSurface(sheet);
+    }
+  }
+  EventManager::Instance().RemoveAllListeners();
+  PreferenceStore::SetCurrent(std::move(previous));
+  return code;
+}
+
+}  // namespace ws
