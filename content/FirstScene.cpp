@@ -2,6 +2,7 @@
 // scene is ready. The persistent managers of the game live here.
 #include <string>
 
+#include "content/AdsContent.h"
 #include "content/Content.h"
 #include "content/Palette.h"
 #include "content/PlayScene.h"
@@ -77,6 +78,8 @@ void BuildFirstScene(Engine& e) {
   BuildLoadingPanel(panel);
   panel->SetActive(false);
   controller->panelLoading = Ref<SceneObject>(panel);
+
+  CreateAdManagers(e, DefaultAdSettings());
 
   auto* change = e.CreateObject("AutoChangeScene")->AddComponent<AutoChangeScene>();
   change->gameScene = kPlaySceneName;

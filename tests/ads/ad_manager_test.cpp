@@ -269,19 +269,17 @@ TEST_F(AdManagerTest, KeepsTheLastNativeAssetsAnnouncedOnTheBus) {
   EXPECT_EQ(m->NativeAdAssets, data);
 }
 
-void BuildAdsFirstScene(Engine& e) { CreateAdManagers(e, DefaultAdSettings()); }
-
-TEST_F(AdManagerTest, SurvivesTheSwitchToThePlaySceneAndLaterCopiesRemoveThemselves) {
+TEST_F(AdManagerTest, LivesInTheFirstSceneAndSurvivesTheSwitchToThePlayScene) {
   RegisterContent(engine);
-  engine.RegisterScene("AdsFirst", BuildAdsFirstScene);
-  engine.LoadScene("AdsFirst");
+  engine.LoadScene(FirstSceneName());
   Settle();
   AdManager* first = AdManager::Instance();
   ASSERT_NE(first, nullptr);
   Ref<AdManager> firstRef(first);
   Ref<GoogleAdNetwork> google = first->googleAdNetwork;
 
-  engine.LoadScene(kPlaySceneName);
+  for (int i = 0; i < 600 && engine.ActiveSceneName() != kPlaySceneName; ++i) Frame();  // the first scene moves on by itself
+  ASSERT_EQ(engine.ActiveSceneName(), kPlaySceneName);
   Settle();
   EXPECT_TRUE(firstRef);
   EXPECT_TRUE(google);
@@ -290,7 +288,7 @@ TEST_F(AdManagerTest, SurvivesTheSwitchToThePlaySceneAndLaterCopiesRemoveThemsel
   EXPECT_TRUE(first->ShowInterstitialAd(true));  // still serving, across the load
   presenter.Close(AdOutcome::Finished);
 
-  engine.LoadScene("AdsFirst");  // a second copy of the managers comes up and removes itself
+  engine.LoadScene(FirstSceneName());  // a second copy of the managers comes up and removes itself
   Settle();
   EXPECT_EQ(engine.FindObjectsOfType<AdManager>().size(), 1u);
   EXPECT_EQ(engine.FindObjectsOfType<IronSourceAdNetwork>().size(), 1u);
