@@ -1,0 +1,34 @@
+// Where the settings server is and how to talk to it: the deployment settings. They come from a
+// JSON file (members "url", "hoursInterval", "code", "codeiv", "connectTimeoutMs",
+// "totalTimeoutMs"; all optional) and then from command-line overrides; nothing here is built
+// into a release except the defaults below. The key and IV are secrets: never log or print them.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "remote/SettingsResult.h"
+
+namespace ws {
+
+class RemoteServerSelf;
+
+struct RemoteDeployment {
+  static constexpr const char* kFileName = "remote-settings.json";  // looked for in the data folder
+  std::string url;  // empty: no fetch; the game runs on the cache or the defaults
+  int hoursInterval = 24;
+  std::string code = "wellspring-settings-key-v1-00000";  // 32 characters
+  std::string codeiv = "wellspring-iv-v1";                // 16 characters
+  long connectTimeoutMs = 5000;
+  long totalTimeoutMs = 15000;
+  std::string source = "built-in defaults";  // where the values came from, for the log
+};
+
+// Reads `path` over the defaults; an error names the file and the member.
+SettingsResult<RemoteDeployment> LoadRemoteDeployment(const std::string& path, RemoteDeployment base = {});
+// A key or IV from a file: its bytes, with one trailing line break removed.
+SettingsResult<std::string> ReadSecretFile(const std::string& path);
+// Copies the deployment into the server component.
+void ApplyRemoteDeployment(const RemoteDeployment& d, RemoteServerSelf& server);
+
+}  // namespace ws
