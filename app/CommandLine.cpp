@@ -42,6 +42,9 @@ std::string UsageText() {
          "  --ads FILE          sandbox advert behaviour (default: ads-sandbox.json in the data dir)\n"
          "  --ads-autoplay      full-screen sandbox adverts close by themselves\n"
          "  --ads-demo          open the advert demonstration screen\n"
+         "  --settings-config FILE  remote settings deployment (default: remote-settings.json in the data dir)\n"
+         "  --settings-url URL  fetch remote settings from URL\n"
+         "  --settings-hours N  hours between remote settings fetches (0: every start)\n"
          "\n"
          "keys: Escape back, F11 or Alt+Enter fullscreen, arrows move the cell cursor,\n"
          "Space or Enter turns the tile under it\n";
@@ -112,6 +115,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.adsAutoplay = true;
     } else if (a == "--ads-demo") {
       o.adsDemo = true;
+    } else if (a == "--settings-config") {
+      if (!value(&v)) return r;
+      o.settingsConfig = v;
+    } else if (a == "--settings-url") {
+      if (!value(&v)) return r;
+      o.settingsUrl = v;
+    } else if (a == "--settings-hours") {
+      int n = 0;
+      if (!value(&v)) return r;
+      if (!ParseNumber(v, &n) || n < 0) {
+        r.error = "--settings-hours needs a whole number of hours of at least 0, not '" + v + "'";
+        return r;
+      }
+      o.settingsHours = n;
     } else if (a == "--size") {
       if (!value(&v)) return r;
       if (!ParseSize(v, &o.windowWidth, &o.windowHeight)) {

@@ -22,6 +22,9 @@ struct Options {
   std::optional<std::string> adsFile;  // sandbox advert behaviour (default: ads-sandbox.json in the data dir)
   bool adsAutoplay = false;          // full-screen sandbox adverts close by themselves
   bool adsDemo = false;              // open the advert demonstration instead of the game
+  std::optional<std::string> settingsConfig;  // remote settings deployment file
+  std::optional<std::string> settingsUrl;     // remote settings address (overrides the file)
+  std::optional<int> settingsHours;           // hours between settings fetches (0: every start)
   int windowWidth = 540;             // initial window (or headless canvas) size in pixels
   int windowHeight = 960;
 };

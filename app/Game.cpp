@@ -21,7 +21,9 @@
 #include "engine/host/WindowHost.h"
 #include "engine/ui/Sprite.h"
 #include "platform/AnalyticsService.h"
+#include "platform/HostBridge.h"
 #include "platform/PreferenceStore.h"
+#include "remote/RemoteSettingsSetup.h"
 
 namespace ws {
 namespace {
@@ -90,6 +92,7 @@ int RunGame(const std::vector<std::string>& args) {
   std::optional<std::string> dataDir = PrepareDataDir(o.dataDir);
   if (dataDir) AnalyticsService::SetDataDir(*dataDir);
   PreferenceStore::OpenCurrent(dataDir);  // memory-only, with a warning, without a folder
+  if (dataDir) HostBridge::SetDataDir(*dataDir);
 
   int code = 0;
   {
@@ -102,6 +105,7 @@ int RunGame(const std::vector<std::string>& args) {
     engine.Rng().Seed(seed);
     Log::Info("wellspring " + std::string(WELLSPRING_VERSION) + " starting (seed " + std::to_string(seed) + ")");
     RegisterContent(engine);
+    InstallRemoteSettings(engine, dataDir, {o.settingsConfig, o.settingsUrl, o.settingsHours});
     // After the engine, so the sandbox's thread stops before the engine goes.
     std::unique_ptr<AdSandbox> ads = StartAdSandbox(o.adsFile, dataDir, seed, o.adsAutoplay);
     if (o.adsDemo) {

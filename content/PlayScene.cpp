@@ -21,13 +21,12 @@
 #include "foundation/PlayerPrefManager.h"
 #include "foundation/SoundBank.h"
 #include "foundation/SoundManager.h"
+#include "remote/RemoteSettingsManager.h"
 
 namespace ws {
 namespace {
 
 int gStartLevel = -1;  // -1: the player's stored selected level
-// Coins for a solved level until the remote settings provide coin_reward_per_level.
-constexpr int kCoinRewardPerLevel = 250;
 
 // The board fits inside this box (world units; the camera shows at least 5.4 across).
 constexpr float kBoardMaxWidth = 5.0f;
@@ -151,7 +150,7 @@ class LevelRunner : public Component {
     PlayerPrefManager& prefs = PlayerPrefManager::Instance();
     if (prefs.GetSelectedLevel() >= prefs.GetUnlockedLevel()) prefs.SetUnlockedLevel(prefs.GetUnlockedLevel() + 1);
     prefs.SetSelectedPage(prefs.GetUnlockedLevel() / GameConfigs::level_items_per_page);
-    CurrencySystem::AddCurrency(CurrencyType::Currency_Coin, kCoinRewardPerLevel);
+    CurrencySystem::AddCurrency(CurrencyType::Currency_Coin, RemoteSettingsManager::Settings().coin_reward_per_level);
     if (banner) {
       if (bannerText) bannerText->SetText("Level " + std::to_string(index + 1) + " solved!");
       Tweens::Fade(banner.Get(), 1.0f, 0.25f);

@@ -1,0 +1,50 @@
+// Building the remote settings at start-up.
+#include "remote/RemoteSettingsSetup.h"
+
+#include <filesystem>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "remote/RemoteDeployment.h"
+#include "remote/RemoteServerSelf.h"
+#include "remote/RemoteSettingsManager.h"
+
+namespace ws {
+namespace {
+
+RemoteDeployment ResolveDeployment(const std::optional<std::string>& dataDir, const RemoteSettingsOverrides& o) {
+  RemoteDeployment d;
+  std::optional<std::string> path = o.configFile;
+  if (!path && dataDir) {
+    std::string candidate = (std::filesystem::path(*dataDir) / RemoteDeployment::kFileName).string();
+    if (std::filesystem::exists(candidate)) path = candidate;
+  }
+  if (path) {
+    auto loaded = LoadRemoteDeployment(*path, d);
+    if (loaded.ok()) {
+      d = loaded.value();
+    } else {
+      Log::Error("remote settings: " + loaded.error() + "; using the built-in deployment defaults");
+    }
+  }
+  if (o.url) d.url = *o.url;
+  if (o.hoursInterval) d.hoursInterval = *o.hoursInterval;
+  return d;
+}
+
+}  // namespace
+
+void InstallRemoteSettings(Engine& engine, const std::optional<std::string>& dataDir,
+                           const RemoteSettingsOverrides& overrides) {
+  RemoteDeployment d = ResolveDeployment(dataDir, overrides);
+  Log::Info("remote settings: deployment from " + d.source + (d.url.empty() ? ", no address" : ", address " + d.url) +
+            ", every " + std::to_string(d.hoursInterval) + " h");
+  auto obj = engine.CreateDetached("RemoteSettingsManager");
+  auto* server = obj->AddComponent<RemoteServerSelf>();
+  ApplyRemoteDeployment(d, *server);
+  auto* manager = obj->AddComponent<RemoteSettingsManager>();
+  manager->remoteServer = Ref<RemoteServerBase>(server);
+  engine.Attach(std::move(obj));
+}
+
+}  // namespace ws

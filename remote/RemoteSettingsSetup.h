@@ -1,0 +1,24 @@
+// Start-up of the remote settings: the deployment settings from the data folder's
+// remote-settings.json (or a named file) and command-line overrides, then the persistent
+// RemoteSettingsManager with its RemoteServerSelf. Logs where the settings come from and, with
+// no address, that the game runs on the cache or the defaults. Never logs the key or IV.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ws {
+
+class Engine;
+
+struct RemoteSettingsOverrides {
+  std::optional<std::string> configFile;  // --settings-config
+  std::optional<std::string> url;         // --settings-url
+  std::optional<int> hoursInterval;       // --settings-hours
+};
+
+// Creates the manager in the engine's current scene (it moves itself to the persistent scene).
+void InstallRemoteSettings(Engine& engine, const std::optional<std::string>& dataDir,
+                           const RemoteSettingsOverrides& overrides);
+
+}  // namespace ws
