@@ -10,7 +10,7 @@
 #include "ads/UnityAdNetwork.h"
 #include "engine/Log.h"
 #include "foundation/EventManager.h"
-#include "platform/AndroidBridge.h"
+#include "platform/HostBridge.h"
 #include "platform/PreferenceStore.h"
 
 namespace ws {
@@ -24,8 +24,6 @@ void AdManager::DebugLogError(const std::string& message) { Log::Error(kLogPrefi
 
 void AdManager::Awake() {
   SingletonDontDestroyMono::Awake();
-  if (IsDuplicate()) return;
-  if (hostBridgeClassName.empty()) hostBridgeClassName = kHostBridgeClass;
 }
 
 void AdManager::Start() {
@@ -169,18 +167,18 @@ void AdManager::DisableAllAds() {
 
 void AdManager::DisableAdOnAndroid() {
   try {
-    AndroidObjectPtr bridge = AndroidBridges::Create(hostBridgeClassName);
+    std::unique_ptr<HostBridge> bridge = HostBridge::Create();
     if (!bridge) {
       DebugLogError("Java Obj is null");
       return;
     }
-    AndroidObjectPtr activity = AndroidBridges::CurrentActivity();
+    std::optional<HostBridge::Activity> activity = HostBridge::CurrentActivity();
     if (!activity) {
       DebugLogError("Activity is null");
       return;
     }
-    bridge->Call("SetActivity", {activity});
-    bridge->Call("DisableAds", {});
+    bridge->SetActivity(*activity);
+    bridge->DisableAds();
   } catch (const std::exception& e) {
     DebugLogError(std::string("DisableAdOnAndroid active fail: ") + e.what());
   }

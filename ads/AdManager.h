@@ -47,7 +47,6 @@ class AdManager : public SingletonDontDestroyMono<AdManager> {
   AdSettingsView Settings;
   NativeAdData NativeAdAssets;
   std::vector<Ref<BaseAdNetwork>> adNetworks;
-  std::string hostBridgeClassName;  // build setting; set from kHostBridgeClass when empty
 
   void Awake() override;
   void Start() override;

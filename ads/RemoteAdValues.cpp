@@ -1,5 +1,7 @@
-// The stand-in behind ReadRemoteAdValues (see the header for what replaces it).
+// Reads the advert values from the remote settings manager, or from the stand-in without one.
 #include "ads/RemoteAdValues.h"
+
+#include "remote/RemoteSettingsManager.h"
 
 namespace ws {
 namespace {
@@ -9,7 +11,15 @@ RemoteAdValues& StandIn() {
 }
 }  // namespace
 
-RemoteAdValues ReadRemoteAdValues() { return StandIn(); }
+RemoteAdValues ReadRemoteAdValues() {
+  RemoteSettingsManager* remote = RemoteSettingsManager::Instance();
+  if (!remote) return StandIn();
+  RemoteAdValues v;
+  v.is_disable_for_release = remote->GameCommonSettings.is_disable_for_release;
+  v.FacebookNatives = remote->AdNetworkSetting.FacebookNatives;
+  v.AdmobNatives = remote->AdNetworkSetting.AdmobNatives;
+  return v;
+}
 
 void SetRemoteAdValuesStandIn(RemoteAdValues values) { StandIn() = std::move(values); }
 

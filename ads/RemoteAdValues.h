@@ -1,11 +1,10 @@
 // The values adverts read live from the remote settings: the advert switch
-// (GameCommonSettings.is_disable_for_release) and the remote copy's two native unit groups.
+// (GameCommonSettings.is_disable_for_release) and the remote copy's two native unit groups
+// (AdNetworkSetting.FacebookNatives / AdmobNatives).
 //
-// ReadRemoteAdValues is the one place that reaches the remote settings. Until the remote
-// settings records are in the build it returns a stand-in copy that tests and the demo set with
-// SetRemoteAdValuesStandIn; once RemoteSettingsManager lands, this function reads
-// RemoteSettingsManager::Instance()->GameCommonSettings.is_disable_for_release and its
-// AdNetworkSetting's FacebookNatives / AdmobNatives instead, and the stand-in goes away.
+// ReadRemoteAdValues is the one place that reaches the remote settings. It reads the
+// RemoteSettingsManager when one is running; without one (the advert demo, unit tests) it
+// returns the stand-in set with SetRemoteAdValuesStandIn (default: switch off, no placements).
 #pragma once
 
 #include "ads/AdTypes.h"

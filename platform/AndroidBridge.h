@@ -20,8 +20,7 @@
 
 namespace ws {
 
-// Class names of the app's Android-side bridges (build settings).
-inline constexpr const char* kHostBridgeClass = "com.wellspring.bridge.HostBridge";
+// Class name of the app's Android-side native-ad bridge (a build setting).
 inline constexpr const char* kNativeAdBridgeClass = "com.wellspring.bridge.NativeAdBridge";
 
 class AndroidObject;

@@ -36,6 +36,8 @@ void HostBridge::SetActivity(const Activity& activity) { Record("SetActivity(" +
 
 void HostBridge::SetActiveTime(int32_t value) { Record("SetActiveTime(" + std::to_string(value) + ")"); }
 
+void HostBridge::DisableAds() { Record("DisableAds()"); }
+
 void HostBridge::Record(const std::string& call) {
   Log::Info("host bridge: " + call);
   if (gDataDir.empty()) return;

@@ -1,6 +1,6 @@
 // Desktop stand-in for the app's host bridge on the phone (the Android-side object the game
-// creates by class name). It answers the two calls the remote settings make, "SetActivity" and
-// "SetActiveTime", by recording them: one log line each ("host bridge: SetActiveTime(5)") and
+// creates by class name). It answers the calls the remote settings and the ad manager make,
+// "SetActivity", "SetActiveTime" and "DisableAds", by recording them: one log line each ("host bridge: SetActiveTime(5)") and
 // one line appended to host-bridge.log in the data folder, so the version-activation rule can
 // be observed from outside the game.
 //
@@ -38,6 +38,8 @@ class HostBridge {
 
   void SetActivity(const Activity& activity);
   void SetActiveTime(int32_t value);
+  // The player removed adverts for good; the host side stops its own adverts.
+  void DisableAds();
 
  private:
   void Record(const std::string& call);

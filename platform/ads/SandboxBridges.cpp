@@ -3,7 +3,6 @@
 
 #include <stdexcept>
 
-#include "engine/Log.h"
 
 namespace ws {
 namespace {
@@ -33,26 +32,6 @@ constexpr CannedNative kCanned[] = {
 };
 
 }  // namespace
-
-BridgeValue HostBridgeSandbox::Call(const std::string& method, const std::vector<BridgeValue>& args) {
-  std::lock_guard lock(state_->mutex);
-  if (method == "SetActivity") {
-    ExpectCount(args, 1, method);
-    if (!Arg<AndroidObjectPtr>(args, 0, method)) throw std::invalid_argument("SetActivity: the activity is null");
-    state_->activitySet = true;
-  } else if (method == "DisableAds") {
-    ExpectCount(args, 0, method);
-    if (!state_->activitySet) throw std::logic_error("DisableAds before SetActivity");
-    state_->adsDisabled = true;
-    Log::Info("host bridge: adverts are off on the host side from now on");
-  } else if (method == "SetActiveTime") {
-    ExpectCount(args, 1, method);
-    state_->activeTime = Arg<int32_t>(args, 0, method);
-  } else {
-    throw std::invalid_argument("host bridge has no method " + method);
-  }
-  return {};
-}
 
 BridgeValue NativeAdBridgeSandbox::Call(const std::string& method, const std::vector<BridgeValue>& args) {
   if (method == "LoadNativeAds") {
@@ -115,10 +94,8 @@ bool NativeAdBridgeSandbox::Show(const std::string& id, float x, float y, float 
   return true;
 }
 
-std::shared_ptr<HostBridgeState> InstallSandboxBridges(const std::shared_ptr<SandboxCore>& core) {
-  auto host = std::make_shared<HostBridgeState>();
+void InstallSandboxBridges(const std::shared_ptr<SandboxCore>& core) {
   auto native = std::make_shared<NativeBridgeState>();
-  AndroidBridges::RegisterClass(kHostBridgeClass, [host] { return std::make_shared<HostBridgeSandbox>(host); });
   std::weak_ptr<SandboxCore> weakCore = core;
   AndroidBridges::RegisterClass(kNativeAdBridgeClass, [weakCore, native]() -> AndroidObjectPtr {
     auto c = weakCore.lock();
@@ -126,7 +103,6 @@ std::shared_ptr<HostBridgeState> InstallSandboxBridges(const std::shared_ptr<San
     return std::make_shared<NativeAdBridgeSandbox>(c, native);
   });
   AndroidBridges::SetCurrentActivity(std::make_shared<DesktopActivity>());
-  return host;
 }
 
 }  // namespace ws

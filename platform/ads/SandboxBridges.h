@@ -1,7 +1,6 @@
-// Desktop stand-ins for the app's two Android-side bridges that adverts use, registered under
-// their class names with AndroidBridges:
+// Desktop stand-in for the app's Android-side native-ad bridge, registered under its class name
+// with AndroidBridges (the host bridge is platform/HostBridge):
 //
-//   host bridge        "SetActivity"(activity), "DisableAds"(), "SetActiveTime"(int)
 //   native-ad bridge   "LoadNativeAds"(activity, unit id, network type, placement name)
 //                      "ShowNativeAds"(unit id, activity, x, y, scale, network type) -> bool
 //                      "HideNativeAds"(), "SetColorCodeTitle"("#RRGGBB"), "SetColorCodeBody"(...)
@@ -23,24 +22,6 @@
 
 namespace ws {
 
-// What the host side has been told; shared by every host-bridge object.
-struct HostBridgeState {
-  std::mutex mutex;
-  bool activitySet = false;
-  bool adsDisabled = false;
-  int activeTime = 0;
-};
-
-class HostBridgeSandbox : public AndroidObject {
- public:
-  explicit HostBridgeSandbox(std::shared_ptr<HostBridgeState> state) : state_(std::move(state)) {}
-  std::string ClassName() const override { return kHostBridgeClass; }
-  BridgeValue Call(const std::string& method, const std::vector<BridgeValue>& args) override;
-
- private:
-  std::shared_ptr<HostBridgeState> state_;
-};
-
 struct NativeBridgeState {
   std::mutex mutex;
   std::set<std::pair<int, std::string>> loaded;  // (network type, unit id) that filled
@@ -61,8 +42,7 @@ class NativeAdBridgeSandbox : public AndroidObject {
   std::shared_ptr<NativeBridgeState> state_;
 };
 
-// Registers both bridge classes (sharing state across the objects made) and a desktop activity.
-// Returns the host state so the caller can show or check what the host was told.
-std::shared_ptr<HostBridgeState> InstallSandboxBridges(const std::shared_ptr<SandboxCore>& core);
+// Registers the native-ad bridge class (its objects share one state) and a desktop activity.
+void InstallSandboxBridges(const std::shared_ptr<SandboxCore>& core);
 
 }  // namespace ws

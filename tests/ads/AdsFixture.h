@@ -20,6 +20,7 @@
 #include "engine/Log.h"
 #include "foundation/EventManager.h"
 #include "platform/AndroidBridge.h"
+#include "platform/HostBridge.h"
 #include "platform/PreferenceStore.h"
 #include "platform/ads/AdSandbox.h"
 #include "platform/ads/GoogleMobileAdsSdk.h"
@@ -114,12 +115,14 @@ class AdsFixture : public ::testing::Test {
     scheduler = s.get();
     sandbox = std::make_unique<AdSandbox>(InstantConfig(), std::move(s));
     sandbox->Core().SetPresenter(&presenter);
-    hostState = InstallSandboxBridges(sandbox->CoreShare());
+    InstallSandboxBridges(sandbox->CoreShare());
+    HostBridge::ResetForTests();
   }
   void TearDown() override {
     sandbox.reset();
     PreferenceStore::SetCurrent(nullptr);
     AndroidBridges::Reset();
+    HostBridge::ResetForTests();
   }
 
   void Frame() { engine.Step(1 / 60.0f); }
@@ -154,7 +157,6 @@ class AdsFixture : public ::testing::Test {
   ManualScheduler* scheduler = nullptr;
   std::unique_ptr<AdSandbox> sandbox;
   AdManager* manager = nullptr;
-  std::shared_ptr<HostBridgeState> hostState;
 };
 
 }  // namespace ws::adstest

@@ -4,6 +4,7 @@
 
 #include "content/Content.h"
 #include "content/PlayScene.h"
+#include "remote/RemoteSettingsManager.h"
 
 namespace ws::adstest {
 namespace {
@@ -93,6 +94,15 @@ TEST_F(AdManagerTest, SwitchesDecideWhichAdvertsAreRefused) {
     EXPECT_EQ(m->ShowNative(0.5f, 1, 0.8f, "default"), c.native);
     Settle();
   }
+}
+
+TEST_F(AdManagerTest, TheAdvertSwitchIsReadFromTheRunningRemoteSettings) {
+  AdManager* m = StartManager();
+  auto* remote = engine.CreateObject("RemoteSettingsManager")->AddComponent<RemoteSettingsManager>();
+  EXPECT_FALSE(m->IsDisableAds(true));
+  remote->GameCommonSettings.is_disable_for_release = true;  // as a load with the version rule sets it
+  EXPECT_TRUE(m->IsDisableAds(true));
+  EXPECT_FALSE(m->ShowRewardAd([](bool) {}));
 }
 
 TEST_F(AdManagerTest, AdvertSwitchStillHidesBannersButLeavesNativeAlone) {
@@ -186,44 +196,37 @@ TEST_F(AdManagerTest, HideBannerHidesEveryNetworksBanner) {
 
 TEST_F(AdManagerTest, DisableAllAdsStoresTheFlagAndTellsTheHost) {
   struct Case {
-    bool registerBridge;
-    bool activity;
-    std::string throwOn;
+    bool bridge, activity;
+    const char* dataDir;  // where the host bridge records its calls; unwritable makes it throw
     std::vector<std::string> calls;
     std::string error;
   };
   const Case cases[] = {
-      {true, true, "", {"SetActivity", "DisableAds"}, ""},
+      {true, true, "", {"host bridge: SetActivity(desktop)", "host bridge: DisableAds()"}, ""},
       {false, true, "", {}, "[AdManager]===Java Obj is null"},
       {true, false, "", {}, "[AdManager]===Activity is null"},
-      {true, true, "DisableAds", {"SetActivity", "DisableAds"}, "[AdManager]===DisableAdOnAndroid active fail: boom"},
+      {true, true, "/nonexistent/wellspring", {"host bridge: SetActivity(desktop)"},
+       "[AdManager]===DisableAdOnAndroid active fail: could not record SetActivity(desktop) in "
+       "/nonexistent/wellspring/host-bridge.log"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
-    AndroidBridges::Reset();
+    HostBridge::ResetForTests();
+    HostBridge::SetAvailableForTests(c.bridge, c.activity);
+    HostBridge::SetDataDir(c.dataDir);
     PreferenceStore::Current().SetInt("disable_ads", 0);
-    auto calls = std::make_shared<std::vector<BridgeCall>>();
-    if (c.registerBridge)
-      AndroidBridges::RegisterClass(kHostBridgeClass, [calls, t = c.throwOn] { return std::make_shared<RecordingBridge>(calls, t); });
-    auto activity = std::make_shared<DesktopActivity>();
-    if (c.activity) AndroidBridges::SetCurrentActivity(activity);
     AdManager* m = StartManager();
     log.Clear();
     m->DisableAllAds();
     EXPECT_EQ(PreferenceStore::Current().GetInt("disable_ads", 0), 1);
-    std::vector<std::string> methods;
-    for (auto& call : *calls) methods.push_back(call.method);
-    EXPECT_EQ(methods, c.calls);
-    if (!calls->empty()) {
-      ASSERT_EQ((*calls)[0].args.size(), 1u);
-      EXPECT_EQ(std::get<AndroidObjectPtr>((*calls)[0].args[0]), activity);
-      EXPECT_TRUE((*calls)[1].args.empty());
+    std::vector<std::string> calls;
+    bool error = false;
+    for (auto& line : log.Lines()) {
+      if (line.text.rfind("host bridge: ", 0) == 0) calls.push_back(line.text);
+      error |= line.level == LogLevel::Error && line.text == c.error;
     }
-    if (!c.error.empty()) {
-      bool found = false;
-      for (auto& line : log.Lines()) found |= line.level == LogLevel::Error && line.text == c.error;
-      EXPECT_TRUE(found);
-    }
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(error, !c.error.empty());
   }
 }
 
