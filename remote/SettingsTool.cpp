@@ -1,0 +1,187 @@
+// Key and IV resolution, encrypting and decrypting the served text, and the records in force.
+#include "remote/SettingsTool.h"
+
+#include <cctype>
+
+#include "platform/PreferenceStore.h"
+#include "remote/AdNetworkSetting.h"
+#include "remote/SettingsCipher.h"
+#include "remote/SettingsDocument.h"
+#include "remote/SettingsRecords.h"
+
+namespace ws::settings_tool {
+namespace {
+
+using nlohmann::ordered_json;
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// One secret: file, else hex, else the fallback; `what` names it in errors ("key", "IV").
+SettingsResult<std::string> OneSecret(const std::optional<std::string>& file, const std::optional<std::string>& hex,
+                                      const std::string& fallback, size_t bytes, const char* what, bool* usedFallback) {
+  using R = SettingsResult<std::string>;
+  std::string value;
+  if (file && hex) return R::Fail(std::string("give the ") + what + " as a file or as hex, not both");
+  if (file) {
+    auto read = ReadSecretFile(*file);
+    if (!read.ok()) return R::Fail(std::string("the ") + what + " file: " + read.error());
+    value = read.value();
+  } else if (hex) {
+    auto decoded = HexBytes(*hex);
+    if (!decoded.ok()) return R::Fail(std::string("the ") + what + " hex: " + decoded.error());
+    value = decoded.value();
+  } else {
+    value = fallback;
+    *usedFallback = true;
+  }
+  if (value.size() != bytes)
+    return R::Fail(std::string("the ") + what + " must be " + std::to_string(bytes) + " bytes, not " +
+                   std::to_string(value.size()));
+  return R::Ok(std::move(value));
+}
+
+// The record parsed from the document's member, as GetJsonSetting reads it, or why not.
+template <typename T>
+SettingsResult<T> ReadRecord(const nlohmann::json& doc, const std::string& key) {
+  if (!doc.contains(key)) return SettingsResult<T>::Fail("not in the cached document");
+  std::string text = SettingsMemberText(doc, key);
+  if (text.empty()) return SettingsResult<T>::Fail("empty in the cached document");
+  try {
+    nlohmann::json parsed = nlohmann::json::parse(text);
+    if (parsed.is_null()) return SettingsResult<T>::Fail("null in the cached document");
+    return SettingsResult<T>::Ok(parsed.template get<T>());
+  } catch (const std::exception& e) {
+    return SettingsResult<T>::Fail(std::string("unreadable in the cached document: ") + e.what());
+  }
+}
+
+template <typename T>
+void AddRecord(ordered_json& out, const nlohmann::json* doc, const std::string& key) {
+  ordered_json entry;
+  T record{};
+  if (doc) {
+    auto read = ReadRecord<T>(*doc, key);
+    if (read.ok()) {
+      record = read.value();
+      entry["from"] = "cache";
+    } else {
+      entry["from"] = "defaults";
+      entry["why"] = read.error();
+    }
+  } else {
+    entry["from"] = "defaults";
+  }
+  entry["value"] = ordered_json(record);
+  out[key] = std::move(entry);
+}
+
+}  // namespace
+
+SettingsResult<std::string> HexBytes(const std::string& hex) {
+  using R = SettingsResult<std::string>;
+  if (hex.size() % 2 != 0) return R::Fail("an odd number of hex digits");
+  std::string out;
+  out.reserve(hex.size() / 2);
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
+    if (hi < 0 || lo < 0) return R::Fail("a character that is not a hex digit at " + std::to_string(i + (hi < 0 ? 0 : 1)));
+    out.push_back(static_cast<char>(hi * 16 + lo));
+  }
+  return R::Ok(std::move(out));
+}
+
+SettingsResult<Secrets> ResolveSecrets(const SecretSources& s) {
+  using R = SettingsResult<Secrets>;
+  RemoteDeployment d;
+  if (s.deploymentFile) {
+    auto loaded = LoadRemoteDeployment(*s.deploymentFile, d);
+    if (!loaded.ok()) return R::Fail(loaded.error());
+    d = loaded.value();
+  }
+  const RemoteDeployment defaults;
+  Secrets out;
+  bool keyFallback = false, ivFallback = false;
+  auto key = OneSecret(s.keyFile, s.keyHex, d.code, settings_cipher::kKeyBytes, "key", &keyFallback);
+  if (!key.ok()) return R::Fail(key.error());
+  auto iv = OneSecret(s.ivFile, s.ivHex, d.codeiv, settings_cipher::kIvBytes, "IV", &ivFallback);
+  if (!iv.ok()) return R::Fail(iv.error());
+  out.key = key.value();
+  out.iv = iv.value();
+  out.usedDefaultKey = (keyFallback && out.key == defaults.code) || (ivFallback && out.iv == defaults.codeiv);
+  return R::Ok(std::move(out));
+}
+
+SettingsResult<std::string> EncryptDocument(const std::string& document, const Secrets& secrets) {
+  auto doc = ParseSettingsDocument(document);
+  if (!doc.ok()) return SettingsResult<std::string>::Fail("the document: " + doc.error());
+  return settings_cipher::EncodeServedText(document, secrets.key, secrets.iv);
+}
+
+SettingsResult<std::string> DecryptServedText(const std::string& served, const Secrets& secrets) {
+  return settings_cipher::DecodeServedText(served, secrets.key, secrets.iv);
+}
+
+std::string Mask(const std::string& secret) { return secret.empty() ? "" : "********"; }
+
+ordered_json SettingsInForce(const PreferenceStore& store, const RemoteDeployment& d, int now) {
+  ordered_json out;
+  out["deployment"] = {{"from", d.source},
+                       {"url", d.url},
+                       {"hoursInterval", d.hoursInterval},
+                       {"code", Mask(d.code)},
+                       {"codeiv", Mask(d.codeiv)},
+                       {"connectTimeoutMs", d.connectTimeoutMs},
+                       {"totalTimeoutMs", d.totalTimeoutMs}};
+
+  const std::string cached = store.GetString("remote_cofig_key");
+  const bool hasStamp = store.HasKey("remote_config_last_time");
+  const int stamp = store.GetInt("remote_config_last_time");
+  ordered_json cache = {{"store", store.IsPersistent() ? store.FilePath() : std::string("none (memory only)")},
+                        {"present", !cached.empty()},
+                        {"bytes", cached.size()}};
+  if (hasStamp) {
+    cache["timeStamp"] = stamp;
+    cache["ageSeconds"] = static_cast<long long>(now) - stamp;
+  } else {
+    cache["timeStamp"] = nullptr;
+  }
+
+  std::optional<nlohmann::json> doc;
+  if (!cached.empty()) {
+    auto text = settings_cipher::DecodeServedText(cached, d.code, d.codeiv);
+    auto parsed = text.ok() ? ParseSettingsDocument(text.value()) : SettingsResult<nlohmann::json>::Fail(text.error());
+    if (parsed.ok()) {
+      doc = std::move(parsed.value());
+      cache["decoded"] = true;
+    } else {
+      cache["decoded"] = false;
+      cache["why"] = parsed.error();
+    }
+  }
+  std::string next;
+  if (d.url.empty()) {
+    next = "never: no settings address";
+  } else if (cached.empty()) {
+    next = "at the next start: nothing cached";
+  } else {
+    long long due = static_cast<long long>(stamp) + static_cast<long long>(d.hoursInterval) * 3600;
+    next = now >= due ? "at the next start" : "not before " + std::to_string(due - now) + " s from now";
+  }
+  cache["nextFetch"] = next;
+  out["cache"] = std::move(cache);
+
+  const nlohmann::json* source = doc ? &*doc : nullptr;
+  AddRecord<std::string>(out, source, "GameVersion");
+  AddRecord<GameSettings>(out, source, "GameSettings");
+  AddRecord<GameCommonSettings>(out, source, "GameCommonSettings");
+  AddRecord<VersionActiveSetting>(out, source, "VersionActiveSetting");
+  AddRecord<AdNetworkSetting>(out, source, "AdNetworkSetting");
+  return out;
+}
+
+}  // namespace ws::settings_tool
