@@ -18,7 +18,11 @@ std::string SubcommandUsage() {
          "  wellspring check-levels DIR\n"
          "                      solve every level file in DIR and report each one\n"
          "  wellspring render-levels DIR --out FILE [--from N] [--count N]\n"
-         "                      draw the levels of DIR, numbered, into one PNG contact sheet\n";
+         "                      draw the levels of DIR, numbered, into one PNG contact sheet\n"
+         "  wellspring settings --show [--data-dir DIR] [--settings-config FILE] [--settings-url URL]\n"
+         "                      [--settings-hours N]\n"
+         "                      print the remote settings records in force (from the cache or\n"
+         "                      the defaults) as JSON, the key and IV masked\n";
 }
 
 std::optional<int> RunSubcommand(const std::vector<std::string>& args) {
@@ -27,6 +31,7 @@ std::optional<int> RunSubcommand(const std::vector<std::string>& args) {
   if (args[0] == "crawl") return RunCrawl(rest);
   if (args[0] == "check-levels") return RunCheckLevels(rest);
   if (args[0] == "render-levels") return RunRenderLevels(rest);
+  if (args[0] == "settings") return RunSettings(rest);
   return std::nullopt;
 }
 

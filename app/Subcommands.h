@@ -2,6 +2,7 @@
 //   wellspring crawl SOURCE... --out DIR [--first N] [--design-angles]
 //   wellspring check-levels DIR
 //   wellspring render-levels DIR --out FILE [--from N] [--count N]
+//   wellspring settings --show [--data-dir DIR] [--settings-config FILE] [--settings-url URL] [--settings-hours N]
 // Each returns the process exit code: 0 done, 1 stopped by a bad input, 2 a bad command line.
 #pragma once
 
@@ -19,6 +20,7 @@ std::string SubcommandUsage();
 int RunCrawl(const std::vector<std::string>& args);
 int RunCheckLevels(const std::vector<std::string>& args);
 int RunRenderLevels(const std::vector<std::string>& args);
+int RunSettings(const std::vector<std::string>& args);
 
 // Files of a folder in natural name order ("2.txt" before "10.txt"), regular files only.
 std::vector<std::filesystem::path> FilesInNaturalOrder(const std::filesystem::path& folder);

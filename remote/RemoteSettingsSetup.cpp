@@ -10,9 +10,8 @@
 #include "remote/RemoteSettingsManager.h"
 
 namespace ws {
-namespace {
 
-RemoteDeployment ResolveDeployment(const std::optional<std::string>& dataDir, const RemoteSettingsOverrides& o) {
+RemoteDeployment ResolveRemoteDeployment(const std::optional<std::string>& dataDir, const RemoteSettingsOverrides& o) {
   RemoteDeployment d;
   std::optional<std::string> path = o.configFile;
   if (!path && dataDir) {
@@ -32,11 +31,9 @@ RemoteDeployment ResolveDeployment(const std::optional<std::string>& dataDir, co
   return d;
 }
 
-}  // namespace
-
 void InstallRemoteSettings(Engine& engine, const std::optional<std::string>& dataDir,
                            const RemoteSettingsOverrides& overrides) {
-  RemoteDeployment d = ResolveDeployment(dataDir, overrides);
+  RemoteDeployment d = ResolveRemoteDeployment(dataDir, overrides);
   Log::Info("remote settings: deployment from " + d.source + (d.url.empty() ? ", no address" : ", address " + d.url) +
             ", every " + std::to_string(d.hoursInterval) + " h");
   auto obj = engine.CreateDetached("RemoteSettingsManager");

@@ -17,6 +17,12 @@ struct RemoteSettingsOverrides {
   std::optional<int> hoursInterval;       // --settings-hours
 };
 
+struct RemoteDeployment;
+
+// The deployment start-up uses: the named file, else the data folder's remote-settings.json
+// when present, else the defaults; then the overrides. A bad file is logged and ignored.
+RemoteDeployment ResolveRemoteDeployment(const std::optional<std::string>& dataDir, const RemoteSettingsOverrides& overrides);
+
 // Creates the manager in the engine's current scene (it moves itself to the persistent scene).
 void InstallRemoteSettings(Engine& engine, const std::optional<std::string>& dataDir,
                            const RemoteSettingsOverrides& overrides);
