@@ -9,6 +9,7 @@
 #include "ads/RemoteAdValues.h"
 #include "ads/UnityAdNetwork.h"
 #include "engine/Log.h"
+#include "foundation/MenuManager.h"
 #include "foundation/EventManager.h"
 #include "platform/HostBridge.h"
 #include "platform/PreferenceStore.h"
@@ -24,6 +25,14 @@ void AdManager::DebugLogError(const std::string& message) { Log::Error(kLogPrefi
 
 void AdManager::Awake() {
   SingletonDontDestroyMono::Awake();
+  if (IsDuplicate()) return;
+  // Every dialog that opens or closes hides the banner, and the native advert unless it says not to.
+  DialogBase::HideAdverts = [](bool hideNative) {
+    AdManager* ads = AdManager::Instance();
+    if (!ads) return;
+    if (hideNative) ads->HideNative();
+    ads->HideBanner();
+  };
 }
 
 void AdManager::Start() {
@@ -34,6 +43,7 @@ void AdManager::Start() {
 }
 
 void AdManager::OnDestroy() {
+  if (!IsDuplicate() && Instance() == this) DialogBase::HideAdverts = nullptr;
   EventManager::Instance().RemoveListener<ws::OnNativeAdLoaded>({this, &AdManager::OnNativeAdLoaded});
   SingletonDontDestroyMono::OnDestroy();
 }

@@ -3,6 +3,7 @@
 #include "AdsFixture.h"
 
 #include "content/Content.h"
+#include "foundation/MenuManager.h"
 #include "content/PlayScene.h"
 #include "remote/RemoteSettingsManager.h"
 
@@ -305,6 +306,31 @@ TEST_F(AdManagerTest, LivesInTheFirstSceneAndSurvivesTheSwitchToThePlayScene) {
   presenter.Close(AdOutcome::Finished);
   Settle();
   EXPECT_EQ(paid, 1);
+}
+
+}  // namespace
+}  // namespace ws::adstest
+
+namespace ws::adstest {
+namespace {
+
+struct PopupOverAdverts : SimpleMenu<PopupOverAdverts> {};
+
+TEST_F(AdManagerTest, OpeningAndClosingADialogHidesTheBanner) {
+  AdManager* m = StartManager();
+  engine.RegisterTemplate("PopupOverAdverts", [](SceneObject& root) {
+    root.AddComponent<Canvas>();
+    root.AddComponent<PopupOverAdverts>();
+  }, std::type_index(typeid(PopupOverAdverts)));
+  auto* menus = engine.CreateObject("Menus")->AddComponent<MenuManager>();
+  menus->dialogTemplates = {"PopupOverAdverts"};
+  ASSERT_TRUE(m->ShowBanner(7));
+  ASSERT_FALSE(presenter.banners.empty());
+  PopupOverAdverts::Show();
+  EXPECT_TRUE(presenter.banners.empty());
+  ASSERT_TRUE(m->ShowBanner(7));
+  PopupOverAdverts::Hide();
+  EXPECT_TRUE(presenter.banners.empty());
 }
 
 }  // namespace
