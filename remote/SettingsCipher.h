@@ -10,7 +10,7 @@
 // A wrong key usually fails the padding check, but about 1 in 256 wrong keys pass it by chance,
 // so the JSON parse after this step must fail cleanly too (it does: it reports, never throws).
 //
-// Costs: a 4 KiB document decodes in a few microseconds; see bench/remote_bench.cpp.
+// Costs: the served text of a 4 KiB document decodes in about 20 us; see bench/remote_bench.cpp.
 #pragma once
 
 #include <string>

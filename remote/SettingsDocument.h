@@ -2,9 +2,9 @@
 //
 // The document is a JSON object whose members ("GameVersion", "GameSettings", ...) hold the
 // records. A member may hold the record as a nested object or as a JSON string whose text is
-// the record's JSON; either way the value is first turned into text and that text is parsed,
-// so a "GameVersion" holding the string 1.0.5 fails (1.0.5 is not JSON) and keeps the previous
-// value.
+// the record's JSON; either way the record is read as if the value were first turned into text
+// and that text parsed, so a "GameVersion" holding the string 1.0.5 fails (1.0.5 is not JSON)
+// and keeps the previous value.
 #pragma once
 
 #include <string>
@@ -34,13 +34,16 @@ bool GetJsonSetting(const nlohmann::json& document, const std::string& key, T& r
     HLog::E(kTag, "Key not found: " + key);
     return false;
   }
-  std::string text = SettingsMemberText(document, key);
-  if (text.empty()) {
+  const nlohmann::json& member = document.at(key);
+  if (member.is_string() && member.get_ref<const std::string&>().empty()) {
     HLog::E(kTag, "Value of key is null: " + key);
     return false;
   }
   try {
-    nlohmann::json parsed = nlohmann::json::parse(text);
+    // A string member holds the record's JSON text; any other member is used as it stands,
+    // which is what parsing its own JSON text would give, without writing and re-reading it
+    // (that doubled the cost of a load).
+    nlohmann::json parsed = member.is_string() ? nlohmann::json::parse(member.get_ref<const std::string&>()) : member;
     if (parsed.is_null()) {
       HLog::E(kTag, "Data of key is null: " + key);
       return false;
