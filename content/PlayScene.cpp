@@ -21,6 +21,7 @@
 #include "foundation/PlayerPrefManager.h"
 #include "foundation/SoundBank.h"
 #include "foundation/SoundManager.h"
+#include "screens/LabelCurrency.h"
 #include "remote/RemoteSettingsManager.h"
 
 namespace ws {
@@ -231,6 +232,24 @@ void BuildPlay(Engine& e) {
   title->bold = true;
   title->outlineColor = palette::kShadow;
   title->outlineWidth = 2;
+  // The coin balance, top right: a dark pill with the coin and the live amount.
+  SceneObject* purse = hud->AddChild("Coins");
+  purse->SetRectAnchored({1, 1}, {150, 48}, {-88, -130});
+  auto* purseBack = purse->AddComponent<Image>();
+  purseBack->sprite = Sprites::Rounded({150, 48}, 24);
+  purseBack->color = Color::Rgb(0x0b2536, 0.7f);
+  purseBack->raycastTarget = false;
+  SceneObject* coinIcon = purse->AddChild("Coin");
+  coinIcon->SetRectAnchored({0, 0.5f}, {40, 40}, {26, 0});
+  auto* coinImage = coinIcon->AddComponent<Image>();
+  coinImage->sprite = Sprites::FromFile("art/coin.svg");
+  coinImage->raycastTarget = false;
+  Label* coins = AddLabel(purse, "Amount", {0.5f, 0.5f}, {96, 40}, {20, 0}, 26);
+  coins->bold = true;
+  coins->alignment = TextAlign::Right;
+  coins->color = palette::kSand;
+  coins->Object().AddComponent<LabelCurrency>();
+
   Label* hint = AddLabel(hud, "Hint", {0.5f, 0}, {500, 40}, {0, 56}, 22);
   hint->text = "Tap pipes to lead the water to the basin";
   hint->color = palette::kFoam.WithAlpha(0.8f);
