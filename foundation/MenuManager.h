@@ -212,7 +212,7 @@ class PopupCommon : public Dialog<PopupCommon> {
 template <typename T>
 void Dialog<T>::Awake() {
   instance_ = Ref<T>(static_cast<T*>(this));
-  menuTransition = Ref<MenuTransition>(Object().GetComponent<MenuTransition>());
+  menuTransition = Ref<MenuTransition>(Object().template GetComponent<MenuTransition>());
 }
 
 template <typename T>
