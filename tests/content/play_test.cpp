@@ -150,21 +150,28 @@ TEST_F(PlayTest, EveryShippedLevelIsWonByTappingItsTilesToTheDesignedAngles) {
   int count = 0;
   while (fs::exists(Sprites::AssetDir() + "/Levels/" + std::to_string(count + 1) + ".txt")) ++count;
   ASSERT_GE(count, 30);
+  // One play scene for all levels (a fresh engine per level costs minutes under the sanitizers);
+  // each level is loaded the way the game loads it, and the runner's own advance is switched
+  // off so it cannot load another level in the middle of this one.
+  Engine engine;
+  HeadlessHost host(engine);
+  Start(engine, host, 1);
+  LevelManager* loader = LevelManager::Instance();
+  ASSERT_NE(loader, nullptr);
+  ASSERT_EQ(static_cast<int>(loader->levels.size()), count);
+  LevelMN::OpenEndScreens = nullptr;
   for (int n = 1; n <= count; ++n) {
     SCOPED_TRACE("level " + std::to_string(n));
     completions = {};
-    Engine engine;
-    HeadlessHost host(engine);
-    Start(engine, host, n);
+    ASSERT_TRUE(loader->LoadLevel(loader->levels[static_cast<size_t>(n - 1)]));
+    host.RunFrames(2);  // the tiles scramble
     SolveByTaps(host, ShippedLevel(n));
     EXPECT_EQ(completions.n, 1);
     if (n == 10 || n == count) {
-      // mid-turn and solved pictures of a mid-sized and the largest board
-      host.TapWorld(TileInCell(ShippedLevel(n).nodeDataModels.back().gridPosition)->Object().Position().xy());
+      // the solved pictures of a mid-sized and the largest board
       host.RunFrames(40);
       Shot(host, "level" + std::to_string(n) + "-solved");
     }
-    EventManager::Instance().RemoveAllListeners();
   }
 }
 
