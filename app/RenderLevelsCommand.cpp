@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/Subcommands.h"
+#include "content/BoardLayout.h"
 #include "content/Palette.h"
 #include "content/TileTemplates.h"
 #include "core/GridController.h"
@@ -34,7 +35,6 @@ constexpr int kCellHeight = 250;  // to the board and its number
 constexpr int kSheetColumns = 6;
 constexpr int kGap = 6;
 // The board box of the play scene: at most 5 x 7 units, cells at most one unit.
-constexpr float kBoardMaxWidth = 5.0f, kBoardMaxHeight = 7.0f, kMaxCell = 1.0f, kRim = 0.14f;
 
 struct RenderArgs {
   fs::path folder, out;
@@ -84,22 +84,10 @@ class SheetBoard {
     auto* camera = cam->AddComponent<Camera>();
     camera->orthographicSize = 4.05f;
     camera->backgroundColor = palette::kSkyTop;
-    SceneObject* board = engine_.CreateObject("Board");
-    board->SetLocalPosition({0, -0.4f, 0});
-    rim_ = AddSprite(board->AddChild("Rim"), Sprites::Rounded({512, 512}, 40), palette::kAqua.WithAlpha(0.35f), 0);
-    plane_ = AddSprite(board->AddChild("Plane"), Sprites::Rounded({512, 512}, 36), Color::Rgb(0x153a50), 1);
-    area_ = AddSprite(board->AddChild("GridArea"), Sprites::Solid(), Color::Clear(), 2);
-    SceneObject* gridParent = engine_.CreateObject("GridParent");
-    auto* grid = engine_.CreateObject("GridController")->AddComponent<GridController>();
-    grid->gridParent = Ref<SceneObject>(gridParent);
-    grid->gridPlane = Ref<SpriteRenderer>(area_);
-    SceneObject* root = engine_.CreateObject("LevelRoot");
-    loader_ = root->AddComponent<LevelManager>();
-    loader_->gridNodeTemplate = kBoardCellTemplate;
-    for (int k = 0; k < kNodeTypeCount; ++k) loader_->pipeDataGroup[static_cast<NodeType>(k)] = TileTemplateName(static_cast<NodeType>(k));
+    board_ = BoardLayout::Build(engine_, -0.4f);
+    loader_ = board_.loader.Get();
     loader_->decoyTubeChances = {{999, 0}};  // no decoys on the sheet
     loader_->selectedLevel = [] { return 0; };
-    root->AddComponent<LevelMN>();
     SceneObject* hud = engine_.CreateObject("Hud");
     hud->AddComponent<Canvas>()->sortingOrder = 10;
     SceneObject* number = hud->AddChild("Number");
@@ -116,7 +104,7 @@ class SheetBoard {
   // Draws a level at its designed angles into the host's surface; false when the loader refuses it.
   bool Draw(const std::string& name, const std::string& text, const std::string& caption) {
     LevelParseResult parsed = ParseLevel(text);
-    if (parsed.ok()) Fit(parsed.level->totalRows, parsed.level->totalColumns);
+    if (parsed.ok()) board_.Fit(parsed.level->totalRows, parsed.level->totalColumns);
     number_->SetText(caption);
     if (!loader_->LoadLevel({name, text})) return false;
     host_.RunFrames(1);  // the tiles start (and scramble themselves)
@@ -133,26 +121,11 @@ class SheetBoard {
   SDL_Surface* Surface() { return host_.Surface(); }
 
  private:
-  static SpriteRenderer* AddSprite(SceneObject* o, Sprite s, Color c, int order) {
-    auto* sr = o->AddComponent<SpriteRenderer>();
-    sr->sprite = std::move(s);
-    sr->color = c;
-    sr->sortingLayer = SortingLayer::BackGround;
-    sr->sortingOrder = order;
-    return sr;
-  }
-  void Fit(int rows, int cols) {
-    float cell = std::min({kBoardMaxWidth / cols, kBoardMaxHeight / rows, kMaxCell});
-    Vec2 size{cell * cols, cell * rows};
-    area_->size = size;
-    plane_->size = size + Vec2{kRim * 2, kRim * 2};
-    rim_->size = size + Vec2{kRim * 2 + 0.06f, kRim * 2 + 0.06f};
-  }
 
   Engine engine_;
   HeadlessHost host_{engine_, HeadlessOptions{kCellWidth, kCellHeight}};
   LevelManager* loader_ = nullptr;
-  SpriteRenderer *rim_ = nullptr, *plane_ = nullptr, *area_ = nullptr;
+  BoardLayout board_;
   Label* number_ = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "content/BoardLayout.h"
 #include "content/Palette.h"
 #include "content/TileTemplates.h"
 #include "core/GameManager.h"
@@ -29,12 +30,7 @@ namespace {
 
 int gStartLevel = -1;  // -1: the player's stored selected level
 
-// The board fits inside this box (world units; the camera shows at least 5.4 across).
-constexpr float kBoardMaxWidth = 5.0f;
-constexpr float kBoardMaxHeight = 7.0f;
-constexpr float kBoardCentreY = -0.35f;
-constexpr float kMaxCell = 1.0f;
-constexpr float kRim = 0.14f;
+constexpr float kBoardCentreY = -0.35f;  // the camera shows at least 5.4 units across
 
 // Keeps the whole board width in view on any window shape: taller screens see more height.
 class FitCameraWidth : public Component {
@@ -96,7 +92,7 @@ class KeyboardCursor : public Component {
 
 class LevelRunner : public Component {
  public:
-  Ref<SpriteRenderer> plane, rim, area;
+  BoardLayout board;
   Ref<Label> title;
   Ref<FadeGroup> banner;
   Ref<Label> bannerText;
@@ -129,7 +125,7 @@ class LevelRunner : public Component {
             static_cast<int>(loader->levels.size());
     const LevelText& text = loader->levels[static_cast<size_t>(index)];
     LevelParseResult parsed = ParseLevel(text.text);
-    if (parsed.ok()) FitBoard(parsed.level->totalRows, parsed.level->totalColumns);
+    if (parsed.ok()) board.Fit(parsed.level->totalRows, parsed.level->totalColumns);
     if (banner) banner->SetAlpha(0);
     if (title) title->SetText("Level " + std::to_string(index + 1));
     PlayerPrefManager::Instance().SetSelectedLevel(index);
@@ -137,14 +133,6 @@ class LevelRunner : public Component {
   }
 
  private:
-  void FitBoard(int rows, int cols) {
-    float cell = std::min({kBoardMaxWidth / cols, kBoardMaxHeight / rows, kMaxCell});
-    Vec2 size{cell * cols, cell * rows};
-    if (area) area->size = size;
-    if (plane) plane->size = size + Vec2{kRim * 2, kRim * 2};
-    if (rim) rim->size = size + Vec2{kRim * 2 + 0.06f, kRim * 2 + 0.06f};
-  }
-
   // Until the end-of-level screens exist, the runner does what they do for a solved level:
   // unlock the next level, keep the level page in step, and pay the level's coins.
   void Solved() {
@@ -162,15 +150,6 @@ class LevelRunner : public Component {
     }, Liveness());
   }
 };
-
-SpriteRenderer* AddBoardSprite(SceneObject* o, Sprite s, Color c, int order) {
-  auto* sr = o->AddComponent<SpriteRenderer>();
-  sr->sprite = std::move(s);
-  sr->color = c;
-  sr->sortingLayer = SortingLayer::BackGround;
-  sr->sortingOrder = order;
-  return sr;
-}
 
 Label* AddLabel(SceneObject* parent, const char* name, Vec2 anchor, Vec2 size, Vec2 at, float fontSize) {
   SceneObject* o = parent->AddChild(name);
@@ -197,23 +176,7 @@ void BuildPlay(Engine& e) {
   skyImage->sprite = Sprites::FromFile("art/background.svg");
   skyImage->raycastTarget = false;
 
-  SceneObject* boardObj = e.CreateObject("Board");
-  boardObj->SetLocalPosition({0, kBoardCentreY, 0});
-  auto* rim = AddBoardSprite(boardObj->AddChild("Rim"), Sprites::Rounded({512, 512}, 40), palette::kAqua.WithAlpha(0.35f), 0);
-  auto* plane = AddBoardSprite(boardObj->AddChild("Plane"), Sprites::Rounded({512, 512}, 36), Color::Rgb(0x153a50), 1);
-  auto* area = AddBoardSprite(boardObj->AddChild("GridArea"), Sprites::Solid(), Color::Clear(), 2);
-
-  SceneObject* gridParent = e.CreateObject("GridParent");
-  auto* grid = e.CreateObject("GridController")->AddComponent<GridController>();
-  grid->gridParent = Ref<SceneObject>(gridParent);
-  grid->gridPlane = Ref<SpriteRenderer>(area);
-
-  // The loader's root stays at the identity transform: tiles of one row keep one exact y.
-  SceneObject* levelRoot = e.CreateObject("LevelRoot");
-  auto* loader = levelRoot->AddComponent<LevelManager>();
-  loader->gridNodeTemplate = kBoardCellTemplate;
-  for (int k = 0; k < kNodeTypeCount; ++k) loader->pipeDataGroup[static_cast<NodeType>(k)] = TileTemplateName(static_cast<NodeType>(k));
-  levelRoot->AddComponent<LevelMN>();
+  BoardLayout board = BoardLayout::Build(e, kBoardCentreY);
 
   e.CreateObject("GameManager")->AddComponent<GameManager>()->pipeExpTemplate = kBurstTemplate;
 
@@ -277,9 +240,7 @@ void BuildPlay(Engine& e) {
   cursor->highlight = Ref<SpriteRenderer>(highlight);
 
   auto* runner = e.CreateObject("LevelRunner")->AddComponent<LevelRunner>();
-  runner->plane = Ref<SpriteRenderer>(plane);
-  runner->rim = Ref<SpriteRenderer>(rim);
-  runner->area = Ref<SpriteRenderer>(area);
+  runner->board = board;
   runner->title = Ref<Label>(title);
   runner->banner = Ref<FadeGroup>(fade);
   runner->bannerText = Ref<Label>(bannerText);
