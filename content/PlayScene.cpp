@@ -12,6 +12,7 @@
 #include "core/GridController.h"
 #include "core/LevelMN.h"
 #include "core/LevelManager.h"
+#include "core/PopupPause.h"
 #include "core/ThePie.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -21,6 +22,7 @@
 #include "foundation/GameConstants.h"
 #include "foundation/PlayerPrefManager.h"
 #include "foundation/SoundBank.h"
+#include "foundation/MenuManager.h"
 #include "foundation/SoundManager.h"
 #include "screens/LabelCurrency.h"
 #include "remote/RemoteSettingsManager.h"
@@ -189,8 +191,27 @@ void BuildPlay(Engine& e) {
   sound->soundSource = Ref<AudioSource>(effects);
   SoundBank::Configure(*sound);
 
+  // Screens open over the board through the dialog stack; the HUD stays below them.
+  e.CreateObject("Menus")->AddComponent<MenuManager>()->dialogTemplates = {"PopupPause"};
+
   SceneObject* hud = e.CreateObject("Hud");
-  hud->AddComponent<Canvas>()->sortingOrder = 10;
+  hud->AddComponent<Canvas>()->sortingOrder = 0;
+
+  // The pause button, top left: a round dark button with two bars.
+  SceneObject* pause = hud->AddChild("ButtonPause");
+  pause->SetRectAnchored({0, 1}, {64, 64}, {52, -130});
+  auto* pauseBack = pause->AddComponent<Image>();
+  pauseBack->sprite = Sprites::Circle(64);
+  pauseBack->color = Color::Rgb(0x0b2536, 0.7f);
+  for (float x : {-9.0f, 9.0f}) {
+    SceneObject* bar = pause->AddChild("Bar");
+    bar->SetRectAnchored({0.5f, 0.5f}, {10, 28}, {x, 0});
+    auto* barImage = bar->AddComponent<Image>();
+    barImage->sprite = Sprites::Rounded({10, 28}, 4);
+    barImage->color = palette::kFoam;
+    barImage->raycastTarget = false;
+  }
+  pause->AddComponent<Button>()->AddListener([] { PopupPause::Show(); });
   Label* title = AddLabel(hud, "Title", {0.5f, 1}, {500, 64}, {0, -62}, 46);
   title->bold = true;
   title->outlineColor = palette::kShadow;
@@ -250,8 +271,11 @@ void BuildPlay(Engine& e) {
 
 void SetPlayStartLevel(int index) { gStartLevel = index; }
 
+void RegisterPausePopup(Engine& e);
+
 void RegisterPlayScene(Engine& engine) {
   RegisterTileTemplates(engine);
+  RegisterPausePopup(engine);
   engine.RegisterScene(kPlaySceneName, BuildPlay);
 }
 

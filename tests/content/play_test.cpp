@@ -19,6 +19,7 @@
 #include "core/LevelData.h"
 #include "core/LevelMN.h"
 #include "core/LevelManager.h"
+#include "core/PopupPause.h"
 #include "core/ThePie.h"
 #include "engine/Engine.h"
 #include "engine/host/HeadlessHost.h"
@@ -193,6 +194,47 @@ TEST_F(PlayTest, ArrowKeysMoveTheCursorAndSpaceTurnsTheTileUnderIt) {
   auto* cursor = engine.FindObject("Highlight");
   ASSERT_NE(cursor, nullptr);
   EXPECT_LT((cursor->Position().xy() - middle->Object().Position().xy()).Length(), 1e-3f);
+}
+
+struct Pauses {
+  int n = 0;
+  void On(const OnGamePause&) { ++n; }
+};
+
+TEST_F(PlayTest, ThePauseButtonBlocksTheBoardUntilResumeAndRestartReloadsTheLevel) {
+  Engine engine;
+  HeadlessHost host(engine);
+  Start(engine, host, 2);
+  Pauses pauses;
+  EventManager::Instance().AddListener<OnGamePause>({&pauses, &Pauses::On});
+  host.Tap({52, 130});  // the pause button, top left
+  host.RunFrames(1);
+  ASSERT_NE(PopupPause::Instance(), nullptr);
+  EXPECT_EQ(pauses.n, 1);
+  Shot(host, "pause");
+  ThePie* tile = TileInCell(ShippedLevel(2).nodeDataModels.back().gridPosition);
+  ASSERT_NE(tile, nullptr);
+  float before = tile->Object().Rotation();
+  host.TapWorld(tile->Object().Position().xy());  // lands on the popup's dim backdrop
+  host.RunFrames(10);
+  EXPECT_FLOAT_EQ(tile->Object().Rotation(), before);
+  host.Tap({270, 460});  // Resume
+  host.RunFrames(1);
+  EXPECT_EQ(PopupPause::Instance(), nullptr);
+  host.TapWorld(tile->Object().Position().xy());
+  host.RunFrames(10);
+  EXPECT_EQ(Quarter(tile->Object().Rotation()), Quarter(before - 90));  // operable again
+
+  host.Tap({52, 130});
+  host.RunFrames(1);
+  host.Tap({270, 560});  // Restart
+  host.RunFrames(2);
+  EXPECT_EQ(PopupPause::Instance(), nullptr);
+  ThePie* fresh = TileInCell(ShippedLevel(2).nodeDataModels.back().gridPosition);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, tile);  // a new board
+  EXPECT_TRUE(fresh->isOperation);
+  EXPECT_EQ(LevelManager::Instance()->levelData, ShippedLevel(2));
 }
 
 TEST_F(PlayTest, CoinsWonBeforeAHardKillAreThereOnTheNextStart) {

@@ -1,0 +1,65 @@
+// The pause popup's look: the board dimmed behind a card with "Paused", Resume and Restart.
+#include "content/Palette.h"
+#include "core/PopupPause.h"
+#include "engine/Engine.h"
+#include "engine/ui/Graphics.h"
+
+namespace ws {
+namespace {
+
+Button* AddPillButton(SceneObject* parent, const char* name, const char* text, Vec2 at, Color fill, Color ink) {
+  SceneObject* o = parent->AddChild(name);
+  o->SetRectAnchored({0.5f, 0.5f}, {260, 72}, at);
+  auto* back = o->AddComponent<Image>();
+  back->sprite = Sprites::Rounded({260, 72}, 36);
+  back->color = fill;
+  auto* button = o->AddComponent<Button>();
+  SceneObject* labelObj = o->AddChild("Text");
+  labelObj->SetRectStretched();
+  auto* label = labelObj->AddComponent<Label>();
+  label->text = text;
+  label->fontSize = 30;
+  label->bold = true;
+  label->color = ink;
+  return button;
+}
+
+void BuildPausePopup(SceneObject& root) {
+  root.AddComponent<Canvas>()->overrideSorting = true;
+  auto* popup = root.AddComponent<PopupPause>();
+  SceneObject* dim = root.AddChild("Dim");
+  dim->SetRectStretched();
+  dim->AddComponent<Image>()->color = Color{0.02f, 0.06f, 0.1f, 0.6f};  // takes the presses meant for the board
+
+  SceneObject* rim = root.AddChild("Rim");  // drawn before the card: a thin aqua edge around it
+  rim->SetRectAnchored({0.5f, 0.5f}, {386, 366}, {0, 20});
+  auto* rimImage = rim->AddComponent<Image>();
+  rimImage->sprite = Sprites::Rounded({386, 366}, 39);
+  rimImage->color = palette::kAqua.WithAlpha(0.35f);
+  rimImage->raycastTarget = false;
+
+  SceneObject* card = root.AddChild("Card");
+  card->SetRectAnchored({0.5f, 0.5f}, {380, 360}, {0, 20});
+  auto* cardImage = card->AddComponent<Image>();
+  cardImage->sprite = Sprites::Rounded({380, 360}, 36);
+  cardImage->color = Color::Rgb(0x12374d);
+
+  SceneObject* title = card->AddChild("Title");
+  title->SetRectAnchored({0.5f, 1}, {340, 70}, {0, -62});
+  auto* titleLabel = title->AddComponent<Label>();
+  titleLabel->text = "Paused";
+  titleLabel->fontSize = 46;
+  titleLabel->bold = true;
+  titleLabel->color = palette::kFoam;
+
+  popup->buttonResume = Ref<Button>(AddPillButton(card, "Resume", "Resume", {0, 0}, palette::kAqua, palette::kInk));
+  popup->buttonRestart = Ref<Button>(AddPillButton(card, "Restart", "Restart", {0, -100}, palette::kSand, palette::kInk));
+}
+
+}  // namespace
+
+void RegisterPausePopup(Engine& e) {
+  e.RegisterTemplate("PopupPause", BuildPausePopup, std::type_index(typeid(PopupPause)));
+}
+
+}  // namespace ws
