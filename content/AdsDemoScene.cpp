@@ -7,6 +7,7 @@
 #include "ads/AdManager.h"
 #include "ads/NativeAdController.h"
 #include "ads/RemoteAdValues.h"
+#include "content/UiParts.h"
 #include "content/AdOverlays.h"
 #include "content/AdsContent.h"
 #include "content/Palette.h"
@@ -101,12 +102,7 @@ class AdsDemo : public Component {
 };
 
 Label* AddText(SceneObject* parent, const char* name, const std::string& text, float size, Vec2 at, Color color) {
-  SceneObject* o = parent->AddChild(name);
-  o->SetRectAnchored({0.5f, 1}, {500, size * 1.5f}, at);
-  auto* l = o->AddComponent<Label>();
-  l->text = text;
-  l->fontSize = size;
-  l->color = color;
+  Label* l = AddLabel(parent, name, {0.5f, 1}, {500, size * 1.5f}, at, size, color, text);
   l->autoShrink = true;
   return l;
 }

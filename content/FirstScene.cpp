@@ -5,6 +5,7 @@
 #include "content/AdsContent.h"
 #include "content/Content.h"
 #include "content/Palette.h"
+#include "content/UiParts.h"
 #include "content/PlayScene.h"
 #include "engine/Engine.h"
 #include "engine/ui/Graphics.h"
@@ -14,13 +15,7 @@ namespace ws {
 namespace {
 
 Label* AddText(SceneObject* parent, const char* name, const std::string& text, float size, Vec2 at, Color color) {
-  SceneObject* o = parent->AddChild(name);
-  o->SetRectAnchored({0.5f, 0.5f}, {500, size * 1.6f}, at);
-  auto* l = o->AddComponent<Label>();
-  l->text = text;
-  l->fontSize = size;
-  l->color = color;
-  return l;
+  return AddLabel(parent, name, {0.5f, 0.5f}, {500, size * 1.6f}, at, size, color, text);
 }
 
 // The loading panel: sky, the game's drop and name, the animated "Loading" and a filling bar.

@@ -7,6 +7,7 @@
 
 #include "content/BoardLayout.h"
 #include "content/Palette.h"
+#include "content/UiParts.h"
 #include "content/TileTemplates.h"
 #include "core/GameManager.h"
 #include "core/GridController.h"
@@ -153,14 +154,6 @@ class LevelRunner : public Component {
   }
 };
 
-Label* AddLabel(SceneObject* parent, const char* name, Vec2 anchor, Vec2 size, Vec2 at, float fontSize) {
-  SceneObject* o = parent->AddChild(name);
-  o->SetRectAnchored(anchor, size, at);
-  auto* l = o->AddComponent<Label>();
-  l->fontSize = fontSize;
-  l->color = palette::kFoam;
-  return l;
-}
 
 void BuildPlay(Engine& e) {
   SceneObject* cam = e.CreateObject("Main Camera");
