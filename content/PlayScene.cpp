@@ -1,5 +1,5 @@
-// The play scene: sky, board plane, grid, loader and level controller, and the level runner
-// that loads the chosen level, and after each win shows a short banner and loads the next one.
+// The play scene: sky, board plane, grid, loader and level controller, the game manager that
+// opens the first screen, and the menu manager whose screens open over the board.
 #include "content/PlayScene.h"
 
 #include <algorithm>
@@ -7,26 +7,20 @@
 
 #include "content/BoardLayout.h"
 #include "content/Palette.h"
-#include "content/UiParts.h"
+#include "content/ScreenTemplates.h"
 #include "content/TileTemplates.h"
 #include "core/GameManager.h"
 #include "core/GridController.h"
 #include "core/LevelMN.h"
 #include "core/LevelManager.h"
-#include "core/PopupPause.h"
 #include "core/ThePie.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/ui/Graphics.h"
 #include "engine/audio/AudioSource.h"
-#include "foundation/CurrencySystem.h"
-#include "foundation/GameConstants.h"
-#include "foundation/PlayerPrefManager.h"
 #include "foundation/SoundBank.h"
 #include "foundation/MenuManager.h"
 #include "foundation/SoundManager.h"
-#include "screens/LabelCurrency.h"
-#include "remote/RemoteSettingsManager.h"
 
 namespace ws {
 namespace {
@@ -93,68 +87,6 @@ class KeyboardCursor : public Component {
   bool shown_ = false;
 };
 
-class LevelRunner : public Component {
- public:
-  BoardLayout board;
-  Ref<Label> title;
-  Ref<FadeGroup> banner;
-  Ref<Label> bannerText;
-  int index = 0;
-
-  void Start() override {
-    LevelManager* loader = LevelManager::Instance();
-    if (!loader) return;
-    loader->LoadLevelData(Sprites::AssetDir() + "/Levels");
-    if (loader->levels.empty()) {
-      Log::Error("play: no level files under " + Sprites::AssetDir() + "/Levels");
-      return;
-    }
-    int wanted = gStartLevel >= 0 ? gStartLevel : PlayerPrefManager::Instance().GetSelectedLevel();
-    index = std::clamp(wanted, 0, static_cast<int>(loader->levels.size()) - 1);
-    loader->selectedLevel = [] { return PlayerPrefManager::Instance().GetSelectedLevel(); };
-    Ref<LevelRunner> self(this);
-    LevelMN::OpenEndScreens = [self] {
-      if (self) self->Solved();
-    };
-    Load(index);
-  }
-
-  void OnDestroy() override { LevelMN::OpenEndScreens = nullptr; }
-
-  void Load(int i) {
-    LevelManager* loader = LevelManager::Instance();
-    if (!loader || loader->levels.empty()) return;
-    index = (i % static_cast<int>(loader->levels.size()) + static_cast<int>(loader->levels.size())) %
-            static_cast<int>(loader->levels.size());
-    const LevelText& text = loader->levels[static_cast<size_t>(index)];
-    LevelParseResult parsed = ParseLevel(text.text);
-    if (parsed.ok()) board.Fit(parsed.level->totalRows, parsed.level->totalColumns);
-    if (banner) banner->SetAlpha(0);
-    if (title) title->SetText("Level " + std::to_string(index + 1));
-    PlayerPrefManager::Instance().SetSelectedLevel(index);
-    loader->LoadLevel(text);
-  }
-
- private:
-  // Until the end-of-level screens exist, the runner does what they do for a solved level:
-  // unlock the next level, keep the level page in step, and pay the level's coins.
-  void Solved() {
-    PlayerPrefManager& prefs = PlayerPrefManager::Instance();
-    if (prefs.GetSelectedLevel() >= prefs.GetUnlockedLevel()) prefs.SetUnlockedLevel(prefs.GetUnlockedLevel() + 1);
-    prefs.SetSelectedPage(prefs.GetUnlockedLevel() / GameConfigs::level_items_per_page);
-    CurrencySystem::AddCurrency(CurrencyType::Currency_Coin, RemoteSettingsManager::Settings().coin_reward_per_level);
-    if (banner) {
-      if (bannerText) bannerText->SetText("Level " + std::to_string(index + 1) + " solved!");
-      Tweens::Fade(banner.Get(), 1.0f, 0.25f);
-    }
-    Ref<LevelRunner> self(this);
-    Tweens::Delay(1.2f, [self] {
-      if (self) self->Load(self->index + 1);
-    }, Liveness());
-  }
-};
-
-
 void BuildPlay(Engine& e) {
   SceneObject* cam = e.CreateObject("Main Camera");
   cam->SetTag("MainCamera");
@@ -173,7 +105,14 @@ void BuildPlay(Engine& e) {
 
   BoardLayout board = BoardLayout::Build(e, kBoardCentreY);
 
-  e.CreateObject("GameManager")->AddComponent<GameManager>()->pipeExpTemplate = kBurstTemplate;
+  if (LevelManager* loader = board.loader.Get()) {
+    loader->fitBoard = [board](int rows, int columns) mutable { board.Fit(rows, columns); };
+    loader->LoadLevelData(Sprites::AssetDir() + "/Levels");
+    if (loader->levels.empty()) Log::Error("play: no level files under " + Sprites::AssetDir() + "/Levels");
+  }
+  auto* manager = e.CreateObject("GameManager")->AddComponent<GameManager>();
+  manager->pipeExpTemplate = kBurstTemplate;
+  manager->openLevel = gStartLevel;
 
   SceneObject* soundObj = e.CreateObject("SoundManager");
   auto* music = soundObj->AddChild("Music")->AddComponent<AudioSource>();
@@ -184,65 +123,10 @@ void BuildPlay(Engine& e) {
   sound->soundSource = Ref<AudioSource>(effects);
   SoundBank::Configure(*sound);
 
-  // Screens open over the board through the dialog stack; the HUD stays below them.
-  e.CreateObject("Menus")->AddComponent<MenuManager>()->dialogTemplates = {"PopupPause"};
-
-  SceneObject* hud = e.CreateObject("Hud");
-  hud->AddComponent<Canvas>()->sortingOrder = 0;
-
-  // The pause button, top left: a round dark button with two bars.
-  SceneObject* pause = hud->AddChild("ButtonPause");
-  pause->SetRectAnchored({0, 1}, {64, 64}, {52, -130});
-  auto* pauseBack = pause->AddComponent<Image>();
-  pauseBack->sprite = Sprites::Circle(64);
-  pauseBack->color = Color::Rgb(0x0b2536, 0.7f);
-  for (float x : {-9.0f, 9.0f}) {
-    SceneObject* bar = pause->AddChild("Bar");
-    bar->SetRectAnchored({0.5f, 0.5f}, {10, 28}, {x, 0});
-    auto* barImage = bar->AddComponent<Image>();
-    barImage->sprite = Sprites::Rounded({10, 28}, 4);
-    barImage->color = palette::kFoam;
-    barImage->raycastTarget = false;
-  }
-  pause->AddComponent<Button>()->AddListener([] { PopupPause::Show(); });
-  Label* title = AddLabel(hud, "Title", {0.5f, 1}, {500, 64}, {0, -62}, 46);
-  title->bold = true;
-  title->outlineColor = palette::kShadow;
-  title->outlineWidth = 2;
-  // The coin balance, top right: a dark pill with the coin and the live amount.
-  SceneObject* purse = hud->AddChild("Coins");
-  purse->SetRectAnchored({1, 1}, {150, 48}, {-88, -130});
-  auto* purseBack = purse->AddComponent<Image>();
-  purseBack->sprite = Sprites::Rounded({150, 48}, 24);
-  purseBack->color = Color::Rgb(0x0b2536, 0.7f);
-  purseBack->raycastTarget = false;
-  SceneObject* coinIcon = purse->AddChild("Coin");
-  coinIcon->SetRectAnchored({0, 0.5f}, {40, 40}, {26, 0});
-  auto* coinImage = coinIcon->AddComponent<Image>();
-  coinImage->sprite = Sprites::FromFile("art/coin.svg");
-  coinImage->raycastTarget = false;
-  Label* coins = AddLabel(purse, "Amount", {0.5f, 0.5f}, {96, 40}, {20, 0}, 26);
-  coins->bold = true;
-  coins->alignment = TextAlign::Right;
-  coins->color = palette::kSand;
-  coins->Object().AddComponent<LabelCurrency>();
-
-  Label* hint = AddLabel(hud, "Hint", {0.5f, 0}, {500, 40}, {0, 56}, 22);
-  hint->text = "Tap pipes to lead the water to the basin";
-  hint->color = palette::kFoam.WithAlpha(0.8f);
-
-  SceneObject* bannerObj = hud->AddChild("Banner");
-  bannerObj->SetRectAnchored({0.5f, 0.5f}, {440, 96}, {0, 0});
-  auto* fade = bannerObj->AddComponent<FadeGroup>();
-  fade->alpha = 0;
-  fade->blocksRaycasts = false;
-  auto* bannerBack = bannerObj->AddComponent<Image>();
-  bannerBack->sprite = Sprites::Rounded({440, 96}, 28);
-  bannerBack->color = Color::Rgb(0x0b2536, 0.88f);
-  bannerBack->raycastTarget = false;
-  Label* bannerText = AddLabel(bannerObj, "Text", {0.5f, 0.5f}, {420, 80}, {0, 0}, 38);
-  bannerText->bold = true;
-  bannerText->color = palette::kSand;
+  // Every screen opens over the board through the dialog stack.
+  e.CreateObject("Menus")->AddComponent<MenuManager>()->dialogTemplates = {
+      "MenuHome",     "MenuChooseLevel", "MenuGamePlay",       "MenuPreEndGame", "PopupEndGame",
+      "PopupPause",   "PopupRate",       "PopupNotEnoughCoin", "PopupMoreGame"};
 
   SceneObject* cursorObj = e.CreateObject("KeyboardCursor");
   auto* cursor = cursorObj->AddComponent<KeyboardCursor>();
@@ -253,22 +137,19 @@ void BuildPlay(Engine& e) {
   highlightObj->SetActive(false);
   cursor->highlight = Ref<SpriteRenderer>(highlight);
 
-  auto* runner = e.CreateObject("LevelRunner")->AddComponent<LevelRunner>();
-  runner->board = board;
-  runner->title = Ref<Label>(title);
-  runner->banner = Ref<FadeGroup>(fade);
-  runner->bannerText = Ref<Label>(bannerText);
 }
 
 }  // namespace
 
 void SetPlayStartLevel(int index) { gStartLevel = index; }
 
-void RegisterPausePopup(Engine& e);
-
 void RegisterPlayScene(Engine& engine) {
   RegisterTileTemplates(engine);
   RegisterPausePopup(engine);
+  RegisterHomeScreens(engine);
+  RegisterLevelScreens(engine);
+  RegisterIceBlock(engine);
+  RegisterPopups(engine);
   engine.RegisterScene(kPlaySceneName, BuildPlay);
 }
 

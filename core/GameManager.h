@@ -1,4 +1,6 @@
-// The play scene's game manager: the effect shown where a tile is removed.
+// The play scene's game manager: opens the first screen of the scene (home, or straight into a
+// level), connects the level controller to the in-level screens, and shows the effect where a
+// tile is removed.
 #pragma once
 
 #include <string>
@@ -11,6 +13,12 @@ namespace ws {
 class GameManager : public SingletonMono<GameManager> {
  public:
   std::string pipeExpTemplate;  // template name of the burst effect
+  // A 0-based level to open at once instead of the home screen (-1: home).
+  int openLevel = -1;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
   // Instantiates the burst at the 2D world position (z = 0); it is destroyed 1 second later.
   void CreatePipeExp(Vec2 position);
 };

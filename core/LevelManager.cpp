@@ -108,6 +108,7 @@ bool LevelManager::LoadLevel(const LevelText& level) {
   if (!grid) return Refuse(level, "the scene has no grid");
 
   const int rows = parsed.level->totalRows, columns = parsed.level->totalColumns;
+  if (auto fit = fitBoard) fit(rows, columns);
   grid->CreateGrid(gridNodeTemplate, rows, columns, false);
   if (grid->GridNodes.size() != static_cast<size_t>(rows) * static_cast<size_t>(columns)) {
     grid->ClearGrid();

@@ -46,6 +46,9 @@ class LevelManager : public SingletonMono<LevelManager> {
   // Where the 0-based index of the chosen level (which decides the decoy share) comes from;
   // unset, it is the player's stored choice ("selected_level").
   std::function<int()> selectedLevel;
+  // Called with the board's size after a level text is accepted and before the grid builds its
+  // cells, so the scene can size the board plane the cells are fitted to.
+  std::function<void(int rows, int columns)> fitBoard;
 
   void Awake() override;
   void OnDestroy() override;

@@ -1,0 +1,7 @@
+#include "content/ScreenTemplates.h"
+
+namespace ws {
+
+void RegisterHomeScreens(Engine&) {}
+
+}  // namespace ws
