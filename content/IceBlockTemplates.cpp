@@ -3,5 +3,6 @@
 namespace ws {
 
 void RegisterIceBlock(Engine&) {}
+void AddBlockSpawner(Engine&) {}
 
 }  // namespace ws

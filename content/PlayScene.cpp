@@ -123,6 +123,8 @@ void BuildPlay(Engine& e) {
   sound->soundSource = Ref<AudioSource>(effects);
   SoundBank::Configure(*sound);
 
+  AddBlockSpawner(e);
+
   // Every screen opens over the board through the dialog stack.
   e.CreateObject("Menus")->AddComponent<MenuManager>()->dialogTemplates = {
       "MenuHome",     "MenuChooseLevel", "MenuGamePlay",       "MenuPreEndGame", "PopupEndGame",

@@ -15,6 +15,8 @@ void RegisterLevelScreens(Engine& e);
 void RegisterPausePopup(Engine& e);
 // The coin ice block and its floating label and flying coin.
 void RegisterIceBlock(Engine& e);
+// Adds the play scene's ice-block spawner (called while the play scene is built).
+void AddBlockSpawner(Engine& e);
 // The small popups: "PopupNotEnoughCoin", "PopupRate", "PopupMoreGame".
 void RegisterPopups(Engine& e);
 
