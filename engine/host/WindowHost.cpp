@@ -20,6 +20,10 @@ namespace {
 constexpr Vec2 kNowhere{-100000, -100000};
 // Output size beyond which Auto moves to the GPU (software costs ~7 ns a pixel per frame).
 constexpr long long kSoftwarePixelLimit = 1500000;
+// A software frame slower than this (step and draw) counts as slow; a few of them move Auto to
+// the GPU. The first frames stay in software, where a window opens fastest.
+constexpr double kSlowSoftwareFrame = 0.004;
+constexpr int kSlowFramesBeforeUpgrade = 3;
 
 // Shrinks a 9:16 window to fit the usable part of the display (a 768-pixel-high laptop
 // screen cannot show 960 pixels of window).
@@ -106,13 +110,14 @@ bool WindowHost::CreateRenderer(bool accelerated) {
   return sdl_ != nullptr;
 }
 
-// Auto: the first time the window is too large for software drawing, move to the GPU. The
-// caches are rebuilt on the new renderer (textures belong to one renderer).
-void WindowHost::MaybeUpgradeRenderer() {
+// Auto: the first time the window is too large for software drawing, or software frames turn
+// out slow (a busy board), move to the GPU. The caches are rebuilt on the new renderer
+// (textures belong to one renderer).
+void WindowHost::MaybeUpgradeRenderer(bool slowFrames) {
   if (options_.renderer != RendererChoice::Auto || accelerated_ || upgradeFailed_ || !renderer_) return;
   int w = 0, h = 0;
   SDL_GetWindowSizeInPixels(window_, &w, &h);
-  if (static_cast<long long>(w) * h <= kSoftwarePixelLimit) return;
+  if (!slowFrames && static_cast<long long>(w) * h <= kSoftwarePixelLimit) return;
   renderer_->ClearCaches();
   SDL_DestroyRenderer(sdl_);
   sdl_ = nullptr;
@@ -216,10 +221,17 @@ void WindowHost::StepFrame(bool afterIdle) {
   frames_++;
   lastStep_ = start;
   untilWake_ = engine_.SecondsUntilNextWake();
-  if (renderer_ && renderer_->TakeFrameDrawn()) {
+  bool drawn = renderer_ && renderer_->TakeFrameDrawn();
+  double took = Now() - start;
+  if (drawn) {
     SDL_RenderPresent(sdl_);
     drewAny_ = true;
     if (presented_++ == 0 && onFirstPresent_) onFirstPresent_();
+    if (!accelerated_ && took > kSlowSoftwareFrame && ++slowSoftwareFrames_ >= kSlowFramesBeforeUpgrade) {
+      Log::Info("window: software frames take " + std::to_string(static_cast<int>(took * 1000)) +
+                " ms; drawing on the GPU from now on");
+      MaybeUpgradeRenderer(true);
+    }
   }
 }
 

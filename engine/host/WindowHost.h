@@ -13,9 +13,10 @@
 //
 // Drawing starts in software: the first frame is up in ~40 ms, where bringing up OpenGL alone
 // takes 50-60 ms under Xvfb (Mesa's llvmpipe) and is not much quicker on real drivers. At the
-// default size software drawing costs ~3 ms a frame. Once the window grows past ~1.5 million
-// pixels (maximised, fullscreen), the host moves to the GPU renderer, where software would
-// cost 10 ms and more; if there is none it stays in software.
+// default size a plain screen costs ~3 ms a frame in software, but a full board with screens over
+// it costs ~13 ms. So the host moves to the GPU renderer once a few software frames took more
+// than 4 ms, or once the window grows past ~1.5 million pixels (maximised, fullscreen); if there
+// is no GPU renderer it stays in software.
 #pragma once
 
 #include <atomic>
@@ -95,7 +96,7 @@ class WindowHost {
   double Now() const;
   void StepFrame(bool afterIdle);
   bool CreateRenderer(bool accelerated);
-  void MaybeUpgradeRenderer();
+  void MaybeUpgradeRenderer(bool slowFrames = false);
 
   Engine& engine_;
   WindowOptions options_;
@@ -107,6 +108,7 @@ class WindowHost {
   uint32_t wakeEvent_ = 0;
   std::shared_ptr<std::atomic<bool>> wakePending_ = std::make_shared<std::atomic<bool>>(false);
   bool pointerHeld_ = false;
+  int slowSoftwareFrames_ = 0;  // software frames slower than the upgrade threshold
   std::optional<long long> finger_;  // the touchscreen finger acting as the pointer
   Vec2 lastPointer_{};
   double lastStep_ = 0;

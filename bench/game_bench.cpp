@@ -1,0 +1,183 @@
+// The game as a player meets it.
+//   BM_ColdStartToHome            engine, content, loading screen, play scene, home drawn (headless;
+//                                 the loading screen's own wait runs in game time)  target <= 300 ms
+//   BM_FrameInLevelScreen/N       one frame with the in-level screen open over the largest shipped
+//                                 board while a tile turns: /0 the step, /1 the step and the draw
+//                                 list handed to the renderer                        target <= 300 us
+//                                 /2 adds the headless software rasteriser's pixel work (on a
+//                                 window that is the GPU's), for information
+//   BM_MemoryOverTwentyLevels     resident memory at the home screen and after 20 levels played
+//                                 through the end screens                            target <= 80 MB, no growth
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "content/AutoPlayer.h"
+#include "content/Content.h"
+#include "content/PlayScene.h"
+#include "core/EndScreens.h"
+#include "core/LevelMN.h"
+#include "core/LevelManager.h"
+#include "core/MenuGamePlay.h"
+#include "core/ThePie.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/host/HeadlessHost.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/UiRaycast.h"
+#include "foundation/PlayerPrefManager.h"
+#include "platform/PreferenceStore.h"
+#include "screens/MenuHome.h"
+
+namespace {
+
+using namespace ws;
+namespace fs = std::filesystem;
+
+double ResidentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      double kb = 0;
+      status >> kb;
+      return kb / 1024.0;
+    }
+    std::getline(status, key);
+  }
+  return 0;
+}
+
+// A fresh data folder for one run.
+std::string FreshDataDir(const char* name) {
+  fs::path dir = fs::temp_directory_path() / ("wellspring-bench-" + std::to_string(::getpid()) + "-" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir.string();
+}
+
+bool HomeShown() { return MenuHome::Instance() && MenuHome::Instance()->Object().ActiveInHierarchy(); }
+
+void BM_ColdStartToHome(benchmark::State& state) {
+  std::string data = FreshDataDir("start");
+  int frames = 0;
+  for (auto _ : state) {
+    PreferenceStore::OpenCurrent(data);
+    Engine engine;
+    RegisterContent(engine);
+    SetPlayStartLevel(-1);
+    engine.LoadScene(FirstSceneName());
+    HeadlessHost host(engine);
+    frames = 0;
+    while (!HomeShown() && frames < 1200) {
+      host.Step();
+      ++frames;
+    }
+    host.RenderFrame();
+    if (!HomeShown()) state.SkipWithError("the home screen never opened");
+  }
+  state.counters["frames_to_home"] = frames;
+  PreferenceStore::SetCurrent(nullptr);
+  fs::remove_all(data);
+}
+BENCHMARK(BM_ColdStartToHome)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The shipped level with the most cells (0-based index), from the loader's list.
+int LargestLevel(const LevelManager& loader) {
+  int best = 0;
+  size_t bestCells = 0;
+  for (size_t i = 0; i < loader.levels.size(); ++i) {
+    auto parsed = ParseLevel(loader.levels[i].text);
+    if (!parsed.ok()) continue;
+    size_t cells = static_cast<size_t>(parsed.level->totalRows) * static_cast<size_t>(parsed.level->totalColumns);
+    if (cells > bestCells) bestCells = cells, best = static_cast<int>(i);
+  }
+  return best;
+}
+
+void BM_FrameInLevelScreen(benchmark::State& state) {
+  std::string data = FreshDataDir("frame");
+  PreferenceStore::OpenCurrent(data);
+  {
+    Engine engine;
+    RegisterContent(engine);
+    HeadlessHost host(engine);
+    SetPlayStartLevel(0);
+    engine.LoadScene(kPlaySceneName);
+    host.RunFrames(2);
+    LevelManager* loader = LevelManager::Instance();
+    int largest = LargestLevel(*loader);
+    loader->LoadLevel(loader->levels[static_cast<size_t>(largest)]);
+    MenuGamePlay::Show(largest);
+    host.RunSeconds(2.0f);  // the intro ends
+    // A tile that stays off the path while it turns, so the level never completes.
+    ThePie* turning = nullptr;
+    for (auto& t : loader->allPipes)
+      if (t && t->isTemp) turning = t.Get();
+    if (!turning && !loader->allPipes.empty()) turning = loader->allPipes.back().Get();
+    long frames = 0;
+    DrawList list;
+    for (auto _ : state) {
+      if (turning && frames % 10 == 0) turning->OnPointerDown();
+      host.Step();
+      if (state.range(0) == 1) {
+        CollectDrawList(engine, list);
+        benchmark::DoNotOptimize(list);
+      } else if (state.range(0) == 2) {
+        host.RenderFrame();
+      }
+      ++frames;
+    }
+    state.counters["cells"] = static_cast<double>(loader->levelData.totalRows * loader->levelData.totalColumns);
+    state.counters["level"] = largest + 1;
+  }
+  PreferenceStore::SetCurrent(nullptr);
+  fs::remove_all(data);
+}
+BENCHMARK(BM_FrameInLevelScreen)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1)->Arg(2);
+
+void BM_MemoryOverTwentyLevels(benchmark::State& state) {
+  std::string data = FreshDataDir("memory");
+  for (auto _ : state) {
+    PreferenceStore::OpenCurrent(data);
+    Engine engine;
+    RegisterContent(engine);
+    SetPlayStartLevel(-1);
+    engine.LoadScene(FirstSceneName());
+    HeadlessHost host(engine);
+    for (int i = 0; i < 1200 && !HomeShown(); ++i) host.Step();
+    host.RenderFrame();
+    double atHome = ResidentMegabytes();
+    double afterFirstFive = 0;
+    LevelManager* loader = LevelManager::Instance();
+    for (int level = 0; level < 20 && loader; ++level) {
+      loader->LoadLevel(loader->levels[static_cast<size_t>(level)]);
+      PlayerPrefManager::Instance().SetSelectedLevel(level);
+      MenuGamePlay::Show(level);
+      host.RunFrames(2);
+      SolveByTaps(host);
+      for (int f = 0; f < 600 && !MenuPreEndGame::Instance(); ++f) host.Step();
+      host.RunSeconds(1.5f);  // the coins fly
+      if (auto* pre = MenuPreEndGame::Instance(); pre && pre->buttonNext) pre->buttonNext->Click();
+      host.RunSeconds(0.5f);
+      host.RenderFrame();
+      if (level == 4) afterFirstFive = ResidentMegabytes();
+    }
+    double afterTwenty = ResidentMegabytes();
+    state.counters["rss_home_MB"] = atHome;
+    state.counters["rss_after_5_levels_MB"] = afterFirstFive;
+    state.counters["rss_after_20_levels_MB"] = afterTwenty;
+    state.counters["growth_5_to_20_MB"] = afterTwenty - afterFirstFive;
+    state.counters["unlocked"] = PlayerPrefManager::Instance().GetUnlockedLevel();
+  }
+  PreferenceStore::SetCurrent(nullptr);
+  fs::remove_all(data);
+}
+BENCHMARK(BM_MemoryOverTwentyLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
