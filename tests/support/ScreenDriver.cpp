@@ -1,0 +1,53 @@
+#include "support/ScreenDriver.h"
+
+#include "engine/Engine.h"
+#include "engine/host/HeadlessHost.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/UiRaycast.h"
+
+namespace ws {
+namespace {
+
+bool ShowsText(const SceneObject& o, const std::string& text) {
+  if (const Label* l = o.GetComponent<Label>(); l && l->Object().ActiveInHierarchy() && l->text == text) return true;
+  for (const auto& child : o.Children())
+    if (ShowsText(*child, text)) return true;
+  return false;
+}
+
+bool IsInside(const SceneObject* o, const SceneObject* ancestor) {
+  for (; o; o = o->Parent())
+    if (o == ancestor) return true;
+  return false;
+}
+
+}  // namespace
+
+Button* FindButton(const std::string& text) {
+  for (Button* b : Engine::Current().FindObjectsOfType<Button>())
+    if (b->Object().ActiveInHierarchy() && b->Enabled() && b->interactable && ShowsText(b->Object(), text)) return b;
+  return nullptr;
+}
+
+Vec2 ScreenPointOf(const SceneObject& element) {
+  Vec2 centre = element.TransformPoint(element.LocalRect().Center());
+  return CanvasToScreen(Engine::Current(), centre);
+}
+
+bool TapButton(HeadlessHost& host, const std::string& text, std::string* why) {
+  Button* b = FindButton(text);
+  if (!b) {
+    if (why) *why = "no visible button reads \"" + text + "\"";
+    return false;
+  }
+  Vec2 at = ScreenPointOf(b->Object());
+  SceneObject* hit = RaycastUi(Engine::Current(), at);
+  if (!IsInside(hit, &b->Object())) {
+    if (why) *why = "the button \"" + text + "\" is covered by " + (hit ? hit->Name() : std::string("nothing"));
+    return false;
+  }
+  host.Tap(at);
+  return true;
+}
+
+}  // namespace ws

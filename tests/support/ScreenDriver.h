@@ -1,0 +1,24 @@
+// Drives the screens as a player does: finds a visible button by the text it shows and taps the
+// screen at its centre. A button covered by something else (an advert, another layer) is not
+// reachable, as for a player: the tap must land on the button itself.
+#pragma once
+
+#include <string>
+
+#include "engine/Math.h"
+
+namespace ws {
+
+class Button;
+class HeadlessHost;
+class SceneObject;
+
+// The first active, interactable button whose own label (or a label inside it) reads `text`.
+Button* FindButton(const std::string& text);
+// The screen point (logical pixels, y down) at the centre of a canvas element.
+Vec2 ScreenPointOf(const SceneObject& element);
+// Taps the button reading `text` where the player would; false (and a test failure message in
+// `why`) when no such button is visible or the point is covered by another element.
+bool TapButton(HeadlessHost& host, const std::string& text, std::string* why = nullptr);
+
+}  // namespace ws
