@@ -118,6 +118,21 @@ TEST_F(IceBlockTest, FirstBlockComesAtOnceWithTheBiggestPackLaterOnesAfterAPause
   EXPECT_TRUE(Blocks().empty());
 }
 
+// Like the play scene's game manager: opens the level in its first frame, before components
+// made after it have started.
+class OpensLevelOnStart : public Component {
+ public:
+  std::function<void()> open;
+  void Start() override { open(); }
+};
+
+TEST_F(IceBlockTest, ALevelOpenedInTheScenesFirstFrameStillGetsItsFirstBlock) {
+  engine.CreateObject("GameManager")->AddComponent<OpensLevelOnStart>()->open = [this] { LoadBoard(); };
+  AddSpawner();
+  host.RunFrames(3);
+  EXPECT_EQ(Blocks().size(), 1u);
+}
+
 TEST_F(IceBlockTest, NoBlockWhenSwitchedOffAtWakingWhenTheMaximumIsZeroOrWhenNoCellIsEmpty) {
   struct Case {
     const char* what;
@@ -183,6 +198,8 @@ TEST_F(IceBlockTest, QuickTapsLeaveTheBlockAtItsOwnSize) {
   host.RunFrames(1);
   BlockerIceCoin* block = OnlyBlock();
   ASSERT_NE(block, nullptr);
+  host.RunFrames(3);  // started, popping in
+  ASSERT_LT(block->Object().LocalScale().x, block->originScale.x);
   Tap(block);  // during the pop-in
   Tap(block);  // during the first pulse
   host.RunSeconds(0.5f);
