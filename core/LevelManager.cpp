@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/BlockerIceCoin.h"
 #include "core/GridController.h"
 #include "core/LevelMN.h"
 #include "core/ThePie.h"
@@ -248,8 +249,7 @@ SceneObject* LevelManager::CreateIceBlock(const std::string& blockTemplate, int 
   block->SetLocalPosition({0, 0, 0});
   block->SetLocalScale(1);
   block->SetParent(&Object(), true);
-  // The ice block's own type takes `coin` here once it exists (BlockerIceCoin::coin).
-  (void)coin;
+  if (auto* ice = block->GetComponent<BlockerIceCoin>()) ice->coin = coin;
   return block;
 }
 

@@ -62,8 +62,8 @@ class LevelManager : public SingletonMono<LevelManager> {
   // resets the level controller, clears the grid; broadcasts DEFAULT_OPERATING, raises
   // OnGameClear.
   void CleanLevel();
-  // Places a block from the template in a random empty cell (no cell: nothing, nullptr) and
-  // returns it. Its coin amount is handed to the block once the ice block's type exists.
+  // Places a block from the template in a random empty cell (no cell: nothing, nullptr), hands
+  // it `coin` (BlockerIceCoin::coin) and returns it. The block does not mark its cell.
   SceneObject* CreateIceBlock(const std::string& blockTemplate, int coin);
   // Appends every level file `<folder>/<n>.txt`, n = 1..999 in order, to `levels`; missing
   // numbers are skipped, so later levels move up. Unreadable or oversized files are skipped

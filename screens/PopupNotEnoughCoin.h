@@ -11,8 +11,10 @@ class PopupNotEnoughCoin : public Dialog<PopupNotEnoughCoin> {
  public:
   Ref<Button> buttonCancel;
 
+  // Opens the popup, then asks for a banner at the lower centre.
   static void Show();
   static void Hide();
+  void Start() override;  // buttonCancel -> Hide()
 };
 
 }  // namespace ws

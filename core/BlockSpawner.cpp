@@ -1,0 +1,98 @@
+// When and with how many coins the ice blocks appear.
+#include "core/BlockSpawner.h"
+
+#include "core/LevelManager.h"
+#include "engine/Engine.h"
+#include "foundation/EventManager.h"
+#include "remote/RemoteSettingsManager.h"
+
+namespace ws {
+namespace {
+
+constexpr int kPackWithoutSettings = 250;  // what the pack functions give for an empty list
+
+int BiggestPack() {
+  RemoteSettingsManager* m = RemoteSettingsManager::Instance();
+  return m ? m->GetBigestCoin() : kPackWithoutSettings;
+}
+
+int RandomPack() {
+  RemoteSettingsManager* m = RemoteSettingsManager::Instance();
+  return m ? m->GetRandomCoin() : kPackWithoutSettings;
+}
+
+}  // namespace
+
+void BlockSpawner::Awake() {
+  const GameSettings& s = RemoteSettingsManager::Settings();
+  interval = {s.coin_ice_spawn_interval.x, s.coin_ice_spawn_interval.y};
+  if (!s.is_enable_ice_block_coin) return;
+  EventManager& bus = EventManager::Instance();
+  bus.AddListener<OnGameStart>({this, &BlockSpawner::HandleGameStart});
+  bus.AddListener<OnGameCompleted>({this, &BlockSpawner::HandleGameCompleted});
+  bus.AddListener<OnGameClear>({this, &BlockSpawner::HandleGameClear});
+  bus.AddListener<OnBlockerIceCoinBroken>({this, &BlockSpawner::HandleBlockBroken});
+  registered_ = true;
+}
+
+void BlockSpawner::OnDestroy() {
+  KillSequence();
+  if (!registered_) return;
+  EventManager& bus = EventManager::Instance();
+  bus.RemoveListener<OnGameStart>({this, &BlockSpawner::HandleGameStart});
+  bus.RemoveListener<OnGameCompleted>({this, &BlockSpawner::HandleGameCompleted});
+  bus.RemoveListener<OnGameClear>({this, &BlockSpawner::HandleGameClear});
+  bus.RemoveListener<OnBlockerIceCoinBroken>({this, &BlockSpawner::HandleBlockBroken});
+  registered_ = false;
+}
+
+int BlockSpawner::MaxTimes() const { return RemoteSettingsManager::Settings().coin_ice_max_times; }
+
+void BlockSpawner::KillSequence() {
+  if (sequence) sequence->Kill();
+  sequence.reset();
+}
+
+void BlockSpawner::RequestBlock() {
+  if (times >= MaxTimes()) return;
+  times += 1;
+  KillSequence();
+  float wait = times < 2 ? 0.0f : Engine::Current().Rng().Range(interval.x, interval.y);
+  Ref<BlockSpawner> self(this);
+  auto seq = Tweens::NewSequence();
+  seq->SetTarget(Liveness());
+  seq->AppendInterval(wait);
+  seq->AppendCallback([self] {
+    if (self) self->ShowBlock();
+  });
+  sequence = seq;
+}
+
+void BlockSpawner::ShowBlock() {
+  LevelManager* loader = LevelManager::Instance();
+  if (!loader) return;
+  int amount = times <= 1 ? BiggestPack() : RandomPack();
+  loader->CreateIceBlock(iceBlockTemplate, amount);
+}
+
+void BlockSpawner::HandleGameStart(const OnGameStart&) {
+  times = 0;
+  RequestBlock();
+}
+
+void BlockSpawner::HandleGameCompleted(const OnGameCompleted&) {
+  times = 0;
+  KillSequence();
+}
+
+void BlockSpawner::HandleGameClear(const OnGameClear&) {
+  times = 0;
+  KillSequence();
+}
+
+void BlockSpawner::HandleBlockBroken(const OnBlockerIceCoinBroken&) {
+  KillSequence();
+  RequestBlock();
+}
+
+}  // namespace ws

@@ -1,0 +1,72 @@
+// The coin ice block: appears in an empty cell with a countdown, cracks a stage per tap and
+// breaks on the fourth, paying its coins (with three coins flying to the coin counter and a
+// floating "+coins" label); when the countdown runs out it shrinks away and pays nothing.
+// Either way it raises OnBlockerIceCoinBroken, which has the spawner place the next block.
+//
+// The block takes presses through a Collider on its own object. It carries no trigger volume,
+// so it is invisible to the pipe ends and the path walk.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/Tween.h"
+#include "engine/ui/Graphics.h"
+
+namespace ws {
+
+// The floating label that shows the coins a block paid: "+250" and the coin sprite.
+class LabelCoin : public Component {
+ public:
+  // The label's text for an amount: "+{amount}" followed by the inline coin sprite tag.
+  static std::string Text(int amount);
+
+  Ref<Label> label;
+
+  void Awake() override;
+  // Shows the amount, pops in (0.25 s), rises 1 unit and fades out over 1 s, then destroys its
+  // own object.
+  void Show(int amount);
+};
+
+class BlockerIceCoin : public Component {
+ public:
+  static constexpr int kBreakingTouch = 3;  // the block breaks when totalTouch goes above this
+
+  float durationLive = 10;       // seconds left; counts down while the block lives
+  std::vector<Sprite> sprites;   // crack stages; entry 0 is the whole block
+  Ref<Label> labelTime;
+  std::string vfxAppear;
+  std::string vfxDisappear;
+  std::string labelCoinTemplate;
+  int coin = 0;
+  std::string coinTemplate;
+  Ref<SpriteRenderer> clothes;   // the block's own sprite, taken when it starts
+  int totalTouch = 0;
+  Vec3 originScale{1, 1, 1};
+
+  void Start() override;
+  void OnPointerDown() override;
+
+  // The whole seconds shown for a time left: nearest whole number, halves to even.
+  static int ShownSeconds(float secondsLeft);
+
+ private:
+  void ShowEffect(const std::string& effectTemplate);
+  void ShowTime();
+  void Expire();
+  void Pulse();
+  void Break();
+  void FlyCoins();
+  Vec2 CoinCounterInWorld() const;
+  void Finish();
+
+  TweenPtr countdown_;
+  TweenPtr scaling_;
+  bool finished_ = false;
+};
+
+}  // namespace ws
