@@ -23,6 +23,7 @@
 #include "platform/AnalyticsService.h"
 #include "platform/HostBridge.h"
 #include "platform/PreferenceStore.h"
+#include "platform/UrlOpener.h"
 #include "remote/RemoteSettingsSetup.h"
 
 namespace ws {
@@ -53,6 +54,8 @@ int RunHeadless(Engine& engine, const Options& o) {
 }
 
 int RunWindow(Engine& engine, const Options& o) {
+  // Links (the store page) open in the desktop's own opener; headless runs only log them.
+  UrlOpener::SetLauncher(UrlOpener::SystemLauncher());
   WindowOptions wo;
   wo.width = o.windowWidth;
   wo.height = o.windowHeight;

@@ -137,10 +137,6 @@ void BuildShards(SceneObject& root) {
 void RegisterIceBlock(Engine& e) {
   Sprite coin = Sprites::FromFile("art/coin.svg");
   Label::RegisterInlineSprite("Coin", coin);
-  // The floating label writes the tag as <sprite="Coin" name="1">; the label parser takes
-  // everything after "sprite=" as the name, so until it reads tag attributes the sprite is
-  // found under that text too.
-  Label::RegisterInlineSprite("Coin\" name=\"1", coin);
   e.RegisterTemplate(kIceBlockTemplate, BuildIceBlock, std::type_index(typeid(BlockerIceCoin)));
   e.RegisterTemplate(kLabelCoinTemplate, BuildLabelCoin, std::type_index(typeid(LabelCoin)));
   e.RegisterTemplate(kFlyingCoinTemplate, BuildFlyingCoin);

@@ -78,9 +78,20 @@ bool ApplyTag(const std::string& tag, StyleStack& st, std::vector<TextPiece>& ou
     st.sizes.push_back(percent ? st.Current().size * n / 100 : n);
     return true;
   }
-  if (auto v = valueOf("sprite=")) {
-    if (v->empty()) return false;
-    out.push_back({TextPiece::Kind::Sprite, *v, st.Current()});
+  if (tag.rfind("sprite=", 0) == 0) {
+    // <sprite="Coin" name="1">: the sprite's name is the first value, quoted or up to a space;
+    // further attributes are allowed and ignored.
+    std::string rest = tag.substr(7), name;
+    if (!rest.empty() && (rest[0] == '"' || rest[0] == '\'')) {
+      size_t close = rest.find(rest[0], 1);
+      if (close == std::string::npos) return false;
+      name = rest.substr(1, close - 1);
+      if (close + 1 < rest.size() && rest[close + 1] != ' ') return false;
+    } else {
+      name = rest.substr(0, rest.find(' '));
+    }
+    if (name.empty()) return false;
+    out.push_back({TextPiece::Kind::Sprite, name, st.Current()});
     return true;
   }
   return false;

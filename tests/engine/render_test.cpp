@@ -596,6 +596,9 @@ TEST(renderRichText, TagsBecomeStyledPieces) {
       {"<size=20>small</size><size=50%>half</size>", "'small'@20 'half'@16"},
       {"coins <sprite=coin> 5", "'coins ' [coin] ' 5'"},
       {"<sprite=\"gem\">", "[gem]"},
+      {"+250<sprite=\"Coin\" name=\"1\">", "'+250' [Coin]"},  // later attributes are ignored
+      {"<sprite=coin name=1>", "[coin]"},
+      {"<sprite=\"open>x", "'<sprite=\"open>x'"},
       {"one\ntwo", "'one' \\n 'two'"},
       // Unknown or malformed tags stay as written.
       {"a <i>b</i>", "'a <i>b</i>'"},
