@@ -131,6 +131,7 @@ void BuildCleanerButton(SceneObject* root, MenuGamePlay* menu) {
   Image* back = AddImage(root, "ButtonCleaner", {0.5f, 0}, size, {0, 46}, Sprites::Rounded(size, 34), kCard, true);
   SceneObject* button = &back->Object();
   menu->buttonHint = Ref<Button>(button->AddComponent<Button>());
+  button->AddComponent<FadeGroup>();  // faded while the cleaner cannot be used
   AddImage(button, "Brush", {0, 0.5f}, {48, 48}, {38, 2}, Sprites::FromFile("art/ui_broom.svg"));
   Label* caption = AddLabel(button, "Caption", {0, 0.5f}, {90, 40}, {106, 0}, 26, palette::kFoam, "Clean");
   caption->bold = true;
@@ -174,20 +175,23 @@ void BuildDoubleCoin(SceneObject* root, MenuGamePlay* menu) {
   offer->posCloseY = -80;
   AddCard(panel, "Card", {0.5f, 0.5f}, size, {0, 0}, 30);
   AddImage(panel, "IceCoin", {0, 0.5f}, {80, 80}, {50, 2}, Sprites::FromFile("art/ui_ice_coin.svg"));
-  Label* amount = AddLabel(panel, "Coin", {0, 0.5f}, {140, 56}, {162, 0}, 42, palette::kSand, "+0");
+  Label* caption = AddLabel(panel, "Caption", {0, 0.5f}, {150, 26}, {167, 24}, 18, palette::kFoam.WithAlpha(0.8f),
+                            "Double them?");
+  caption->alignment = TextAlign::Left;
+  Label* amount = AddLabel(panel, "Coin", {0, 0.5f}, {140, 50}, {162, -10}, 40, palette::kSand, "+0");
   amount->bold = true;
   amount->alignment = TextAlign::Left;
   amount->autoShrink = true;
   offer->labelCoin = Ref<Label>(amount);
-  Image* doubleBack = AddImage(panel, "ButtonDouble", {1, 0.5f}, {164, 62}, {-124, 0}, Sprites::Rounded({164, 62}, 31),
+  Image* doubleBack = AddImage(panel, "ButtonDouble", {1, 0.5f}, {164, 62}, {-136, 0}, Sprites::Rounded({164, 62}, 31),
                                palette::kSand, true);
   offer->buttonDoubleCoin = Ref<Button>(doubleBack->Object().AddComponent<Button>());
   AddImage(&doubleBack->Object(), "Video", {0, 0.5f}, {40, 40}, {34, 0}, Sprites::FromFile("art/ui_video.svg"));
   Label* times = AddLabel(&doubleBack->Object(), "Text", {0.5f, 0.5f}, {90, 50}, {22, 0}, 34, palette::kInk, "\xC3\x97" "2");
   times->bold = true;
-  Image* closeBack = AddImage(panel, "ButtonClose", {1, 1}, {40, 40}, {-8, -4}, Sprites::Circle(40), kNight, true);
+  Image* closeBack = AddImage(panel, "ButtonClose", {1, 1}, {36, 36}, {-26, -24}, Sprites::Circle(36), kNight, true);
   offer->buttonClose = Ref<Button>(closeBack->Object().AddComponent<Button>());
-  Label* x = AddLabel(&closeBack->Object(), "X", {0.5f, 0.5f}, {40, 40}, {0, 1}, 26, palette::kFoam, "\xC3\x97");
+  Label* x = AddLabel(&closeBack->Object(), "X", {0.5f, 0.5f}, {36, 36}, {0, 1}, 24, palette::kFoam, "\xC3\x97");
   x->bold = true;
   menu->panelDoubleCoin = Ref<PanelDoubleBlockCoin>(offer);
 }

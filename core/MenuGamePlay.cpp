@@ -156,7 +156,13 @@ void MenuGamePlay::UnlockBtnPause() {
 
 void MenuGamePlay::SetToolsBlocked(bool blocked) {
   cleanerBlocked_ = hintBlocked_ = blocked;
-  if (buttonHint) buttonHint->SetInteractable(!blocked);
+  SetHintInteractable(!blocked);
+}
+
+void MenuGamePlay::SetHintInteractable(bool on) {
+  if (!buttonHint) return;
+  buttonHint->SetInteractable(on);
+  if (auto* group = buttonHint->Object().GetComponent<FadeGroup>()) group->SetAlpha(on ? 1.0f : 0.55f);
 }
 
 void MenuGamePlay::OnMenuState(MenuState state) {
@@ -164,7 +170,7 @@ void MenuGamePlay::OnMenuState(MenuState state) {
     case MenuState::HINT_BLOCKING: hintBlocked_ = true; break;
     case MenuState::CLEANER_BLOCKING:
       cleanerBlocked_ = true;
-      if (buttonHint) buttonHint->SetInteractable(false);
+      SetHintInteractable(false);
       break;
     case MenuState::DEFAULT_OPERATING: SetToolsBlocked(false); break;
   }

@@ -75,6 +75,7 @@ class MenuGamePlay : public SimpleMenu<MenuGamePlay> {
  private:
   void PlayReady(int level);
   void SetToolsBlocked(bool blocked);
+  void SetHintInteractable(bool on);
   bool cleanerBlocked_ = false;
   bool hintBlocked_ = false;
   TweenPtr readyScale_, readyFade_;
