@@ -1,70 +1,297 @@
-// The in-level screen's look: the level title on top, the pause button top left, the coin
-// balance top right, a hint line at the bottom.
+// The looks of the screens around a level:
+//   "MenuGamePlay"   the in-level screen: pause button, "LV.N" and the coin pill on top, the
+//                    cleaner tool button at the bottom, the level intro, the double-coin offer;
+//   "MenuPreEndGame" the level-complete screen: stars, ribbon, the reward, coins flying to the
+//                    coin counter, Next;
+//   "PopupEndGame"   the end card with the picture of the solved board, Next, Replay and Home;
+// and the small effects they spawn: "UiCoinBurst" (at the coin counter, under a star, where a
+// flying coin lands) and "UiFlyingCoin".
+//
+// The board is at most 5 x 7 cells around the middle of the screen; at 540 x 960 it spans about
+// y = 165 .. 865 (screen pixels from the top), so the in-level controls keep to the top bar above
+// it and a short button below it.
 #include "content/Palette.h"
 #include "content/ScreenTemplates.h"
 #include "content/UiParts.h"
+#include "core/EndScreens.h"
 #include "core/MenuGamePlay.h"
-#include "core/PopupPause.h"
 #include "engine/Engine.h"
 #include "engine/ui/Graphics.h"
+#include "foundation/SoundBank.h"
 #include "screens/LabelCurrency.h"
 
 namespace ws {
 namespace {
 
-void BuildMenuGamePlay(SceneObject& root) {
-  root.AddComponent<Canvas>()->overrideSorting = true;
-  auto* menu = root.AddComponent<MenuGamePlay>();
-  SceneObject* hud = &root;
+constexpr Color kCard = Color::Rgb(0x12374d);
+constexpr Color kNight = Color::Rgb(0x0b2536);
+constexpr const char* kCoinBurst = "UiCoinBurst";
+constexpr const char* kFlyingCoin = "UiFlyingCoin";
 
-  // The pause button, top left: a round dark button with two bars.
-  SceneObject* pause = hud->AddChild("ButtonPause");
-  pause->SetRectAnchored({0, 1}, {64, 64}, {52, -130});
-  auto* pauseBack = pause->AddComponent<Image>();
-  pauseBack->sprite = Sprites::Circle(64);
-  pauseBack->color = Color::Rgb(0x0b2536, 0.7f);
-  for (float x : {-9.0f, 9.0f}) {
-    SceneObject* bar = pause->AddChild("Bar");
-    bar->SetRectAnchored({0.5f, 0.5f}, {10, 28}, {x, 0});
-    auto* barImage = bar->AddComponent<Image>();
-    barImage->sprite = Sprites::Rounded({10, 28}, 4);
-    barImage->color = palette::kFoam;
-    barImage->raycastTarget = false;
+// A short pop of an effect picture: it grows and fades out, then removes itself.
+class UiPop : public Component {
+ public:
+  float duration = 0.45f;
+  float fromScale = 0.4f;
+  float toScale = 1.5f;
+
+  void Start() override {
+    Object().SetLocalScale(fromScale);
+    Tweens::Scale(&Object(), toScale, duration)->SetEase(Ease::OutCubic)->SetUpdate(true);
+    if (auto* image = Object().GetComponent<Image>())
+      Tweens::Fade(image, 0.0f, duration * 0.6f)->SetDelay(duration * 0.4f)->SetUpdate(true);
+    Ref<SceneObject> self(&Object());
+    Tweens::Delay(duration, [self] {
+      if (self) Engine::Current().Destroy(self.Get());
+    }, Object().Liveness())->SetUpdate(true);
   }
+};
+
+Image* AddImage(SceneObject* parent, const char* name, Vec2 anchor, Vec2 size, Vec2 at, Sprite sprite,
+                Color color = Color::White(), bool takesPresses = false) {
+  SceneObject* o = parent->AddChild(name);
+  o->SetRectAnchored(anchor, size, at);
+  auto* image = o->AddComponent<Image>();
+  image->sprite = std::move(sprite);
+  image->color = color;
+  image->raycastTarget = takesPresses;
+  return image;
+}
+
+// A rounded card with a thin aqua rim, the house style of every card and panel.
+SceneObject* AddCard(SceneObject* parent, const char* name, Vec2 anchor, Vec2 size, Vec2 at, float radius = 36) {
+  AddImage(parent, "Rim", anchor, size + Vec2{6, 6}, at, Sprites::Rounded(size + Vec2{6, 6}, radius + 3),
+           palette::kAqua.WithAlpha(0.35f));
+  Image* card = AddImage(parent, name, anchor, size, at, Sprites::Rounded(size, radius), kCard, true);
+  return &card->Object();
+}
+
+// A pill button with a bold caption.
+Button* AddPill(SceneObject* parent, const char* name, const char* text, Vec2 anchor, Vec2 size, Vec2 at, Color fill,
+                Color ink, float fontSize = 30) {
+  Image* back = AddImage(parent, name, anchor, size, at, Sprites::Rounded(size, size.y / 2), fill, true);
+  SceneObject* o = &back->Object();
+  auto* button = o->AddComponent<Button>();
+  Label* label = AddLabel(o, "Text", {0.5f, 0.5f}, size, {0, 0}, fontSize, ink, text);
+  label->bold = true;
+  return button;
+}
+
+void AddCoinBurst(Engine& e) {
+  e.RegisterTemplate(kCoinBurst, [](SceneObject& root) {
+    root.SetRectAnchored({0.5f, 0.5f}, {110, 110});
+    auto* image = root.AddComponent<Image>();
+    image->sprite = Sprites::FromFile("art/burst.svg");
+    image->color = Color::Rgb(0xffe49a);
+    image->raycastTarget = false;
+    root.AddComponent<UiPop>();
+  });
+  e.RegisterTemplate(kFlyingCoin, [](SceneObject& root) {
+    root.SetRectAnchored({0.5f, 0.5f}, {46, 46});
+    auto* image = root.AddComponent<Image>();
+    image->sprite = Sprites::FromFile("art/coin.svg");
+    image->raycastTarget = false;
+  });
+}
+
+// ---- the in-level screen ----
+
+void BuildTopBar(SceneObject* root, MenuGamePlay* menu) {
+  // The pause button, top left: a round dark button with two bars.
+  Image* pauseBack = AddImage(root, "ButtonPause", {0, 1}, {64, 64}, {52, -130}, Sprites::Circle(64),
+                              kNight.WithAlpha(0.75f), true);
+  SceneObject* pause = &pauseBack->Object();
+  for (float x : {-9.0f, 9.0f}) AddImage(pause, "Bar", {0.5f, 0.5f}, {10, 28}, {x, 0}, Sprites::Rounded({10, 28}, 4), palette::kFoam);
   menu->buttonPause = Ref<Button>(pause->AddComponent<Button>());
-  Label* title = AddLabel(hud, "Title", {0.5f, 1}, {500, 64}, {0, -62}, 46);
+
+  Label* title = AddLabel(root, "Title", {0.5f, 1}, {300, 64}, {0, -62}, 46);
   title->bold = true;
   title->outlineColor = palette::kShadow;
   title->outlineWidth = 2;
   menu->labelLevel = Ref<Label>(title);
+
   // The coin balance, top right: a dark pill with the coin and the live amount.
-  SceneObject* purse = hud->AddChild("Coins");
-  purse->SetRectAnchored({1, 1}, {150, 48}, {-88, -130});
-  auto* purseBack = purse->AddComponent<Image>();
-  purseBack->sprite = Sprites::Rounded({150, 48}, 24);
-  purseBack->color = Color::Rgb(0x0b2536, 0.7f);
-  purseBack->raycastTarget = false;
-  SceneObject* coinIcon = purse->AddChild("Coin");
-  coinIcon->SetRectAnchored({0, 0.5f}, {40, 40}, {26, 0});
-  auto* coinImage = coinIcon->AddComponent<Image>();
-  coinImage->sprite = Sprites::FromFile("art/coin.svg");
-  coinImage->raycastTarget = false;
-  menu->coinTransform = Ref<SceneObject>(coinIcon);
-  Label* coins = AddLabel(purse, "Amount", {0.5f, 0.5f}, {96, 40}, {20, 0}, 26);
+  Image* purseBack = AddImage(root, "Coins", {1, 1}, {150, 48}, {-88, -130}, Sprites::Rounded({150, 48}, 24),
+                              kNight.WithAlpha(0.75f));
+  SceneObject* purse = &purseBack->Object();
+  Image* coin = AddImage(purse, "Coin", {0, 0.5f}, {40, 40}, {26, 0}, Sprites::FromFile("art/coin.svg"));
+  menu->coinTransform = Ref<SceneObject>(&coin->Object());
+  menu->vfxCoinExp = kCoinBurst;
+  Label* coins = AddLabel(purse, "Amount", {0.5f, 0.5f}, {96, 40}, {20, 0}, 26, palette::kSand);
   coins->bold = true;
   coins->alignment = TextAlign::Right;
-  coins->color = palette::kSand;
   coins->Object().AddComponent<LabelCurrency>();
+}
 
-  Label* hint = AddLabel(hud, "Hint", {0.5f, 0}, {500, 40}, {0, 56}, 22);
-  hint->text = "Tap pipes to lead the water to the basin";
-  hint->color = palette::kFoam.WithAlpha(0.8f);
+// The cleaner, below the board: brush, "Clean", and the price with a coin.
+void BuildCleanerButton(SceneObject* root, MenuGamePlay* menu) {
+  Vec2 size{236, 68};
+  AddImage(root, "CleanerRim", {0.5f, 0}, size + Vec2{6, 6}, {0, 46}, Sprites::Rounded(size + Vec2{6, 6}, 37),
+           palette::kAqua.WithAlpha(0.45f));
+  Image* back = AddImage(root, "ButtonCleaner", {0.5f, 0}, size, {0, 46}, Sprites::Rounded(size, 34), kCard, true);
+  SceneObject* button = &back->Object();
+  menu->buttonHint = Ref<Button>(button->AddComponent<Button>());
+  button->AddComponent<FadeGroup>();  // faded while the cleaner cannot be used
+  AddImage(button, "Brush", {0, 0.5f}, {48, 48}, {38, 2}, Sprites::FromFile("art/ui_broom.svg"));
+  Label* caption = AddLabel(button, "Caption", {0, 0.5f}, {90, 40}, {106, 0}, 26, palette::kFoam, "Clean");
+  caption->bold = true;
+  Image* price = AddImage(button, "Price", {1, 0.5f}, {76, 40}, {-50, 0}, Sprites::Rounded({76, 40}, 20),
+                          kNight.WithAlpha(0.8f));
+  AddImage(&price->Object(), "Coin", {0, 0.5f}, {26, 26}, {16, 0}, Sprites::FromFile("art/coin.svg"));
+  Label* cost = AddLabel(&price->Object(), "Cost", {0.5f, 0.5f}, {52, 36}, {12, 0}, 20, palette::kSand, "500");
+  cost->bold = true;
+  cost->autoShrink = true;
+  menu->labelHintCost = Ref<Label>(cost);
+}
+
+// The intro: the brass emblem with "Level-N" big in its middle.
+void BuildReady(SceneObject* root, MenuGamePlay* menu) {
+  SceneObject* ready = root->AddChild("PanelReady");
+  ready->SetRectStretched();
+  menu->panelReady = Ref<FadeGroup>(ready->AddComponent<FadeGroup>());
+  menu->panelReady->blocksRaycasts = false;
+  AddImage(ready, "Shade", {0.5f, 0.5f}, {540, 300}, {0, 40}, Sprites::Solid({540, 300}), kNight.WithAlpha(0.35f));
+  Image* emblem = AddImage(ready, "AvatarReady", {0.5f, 0.5f}, {280, 280}, {0, 40}, Sprites::FromFile("art/ui_emblem.svg"));
+  menu->avatarReady = Ref<SceneObject>(&emblem->Object());
+  Label* small = AddLabel(ready, "Ready", {0.5f, 0.5f}, {300, 40}, {0, 205}, 30, palette::kAqua, "Get ready!");
+  small->bold = true;
+  small->outlineColor = palette::kShadow;
+  small->outlineWidth = 2;
+  Label* level = AddLabel(&emblem->Object(), "Level", {0.5f, 0.5f}, {230, 80}, {0, 0}, 54, palette::kFoam, "Level-1");
+  level->bold = true;
+  level->autoShrink = true;
+  level->outlineColor = palette::kShadow;
+  level->outlineWidth = 2;
+  ready->SetActive(false);
+}
+
+// The double-coin offer, hidden below the screen until an ice block breaks.
+void BuildDoubleCoin(SceneObject* root, MenuGamePlay* menu) {
+  Vec2 size{516, 92};
+  SceneObject* panel = root->AddChild("PanelDoubleCoin");
+  panel->SetRectAnchored({0.5f, 0}, size, {0, -80});
+  auto* offer = panel->AddComponent<PanelDoubleBlockCoin>();
+  offer->posOpenY = 52;
+  offer->posCloseY = -80;
+  AddCard(panel, "Card", {0.5f, 0.5f}, size, {0, 0}, 30);
+  AddImage(panel, "IceCoin", {0, 0.5f}, {80, 80}, {50, 2}, Sprites::FromFile("art/ui_ice_coin.svg"));
+  Label* caption = AddLabel(panel, "Caption", {0, 0.5f}, {150, 26}, {167, 24}, 18, palette::kFoam.WithAlpha(0.8f),
+                            "Double them?");
+  caption->alignment = TextAlign::Left;
+  Label* amount = AddLabel(panel, "Coin", {0, 0.5f}, {140, 50}, {162, -10}, 40, palette::kSand, "+0");
+  amount->bold = true;
+  amount->alignment = TextAlign::Left;
+  amount->autoShrink = true;
+  offer->labelCoin = Ref<Label>(amount);
+  Image* doubleBack = AddImage(panel, "ButtonDouble", {1, 0.5f}, {164, 62}, {-136, 0}, Sprites::Rounded({164, 62}, 31),
+                               palette::kSand, true);
+  offer->buttonDoubleCoin = Ref<Button>(doubleBack->Object().AddComponent<Button>());
+  AddImage(&doubleBack->Object(), "Video", {0, 0.5f}, {40, 40}, {34, 0}, Sprites::FromFile("art/ui_video.svg"));
+  Label* times = AddLabel(&doubleBack->Object(), "Text", {0.5f, 0.5f}, {90, 50}, {22, 0}, 34, palette::kInk, "\xC3\x97" "2");
+  times->bold = true;
+  Image* closeBack = AddImage(panel, "ButtonClose", {1, 1}, {36, 36}, {-26, -24}, Sprites::Circle(36), kNight, true);
+  offer->buttonClose = Ref<Button>(closeBack->Object().AddComponent<Button>());
+  Label* x = AddLabel(&closeBack->Object(), "X", {0.5f, 0.5f}, {36, 36}, {0, 1}, 24, palette::kFoam, "\xC3\x97");
+  x->bold = true;
+  menu->panelDoubleCoin = Ref<PanelDoubleBlockCoin>(offer);
+}
+
+void BuildMenuGamePlay(SceneObject& root) {
+  root.AddComponent<Canvas>()->overrideSorting = true;
+  auto* menu = root.AddComponent<MenuGamePlay>();
+  BuildTopBar(&root, menu);
+  BuildCleanerButton(&root, menu);
+  BuildDoubleCoin(&root, menu);
+  BuildReady(&root, menu);
+}
+
+// ---- the level-complete screen ----
+
+void BuildMenuPreEndGame(SceneObject& root) {
+  root.AddComponent<Canvas>()->overrideSorting = true;
+  auto* screen = root.AddComponent<MenuPreEndGame>();
+  screen->fadeGroup = Ref<FadeGroup>(root.AddComponent<FadeGroup>());
+  screen->coinTemplate = kFlyingCoin;
+  screen->vfxTemplate = kCoinBurst;
+  // The dim leaves the top bar clear, so the coins are seen landing on the counter.
+  SceneObject* dim = root.AddChild("Dim");
+  dim->SetRectStretched(0, 0, 0, 172);
+  dim->AddComponent<Image>()->color = Color{0.02f, 0.06f, 0.1f, 0.55f};  // takes the presses meant for the board
+
+  SceneObject* starsObj = root.AddChild("Stars");
+  starsObj->SetRectAnchored({0.5f, 1}, {400, 150}, {0, -270});
+  auto* stars = starsObj->AddComponent<StarGroup>();
+  stars->vfxTemplate = kCoinBurst;
+  const Vec2 at[] = {{-120, -12}, {0, 12}, {120, -12}};
+  const float sizes[] = {104, 132, 104};
+  for (int i = 0; i < 3; ++i) {
+    Image* star = AddImage(starsObj, "Star", {0.5f, 0.5f}, {sizes[i], sizes[i]}, at[i], Sprites::FromFile("art/star.svg"));
+    stars->stars.emplace_back(star);
+    stars->sounds.push_back(SoundBank::Effect(SoundType::Sfx_Coin));
+  }
+
+  Image* ribbon = AddImage(&root, "Ribbon", {0.5f, 1}, {480, 120}, {0, -400}, Sprites::FromFile("art/ribbon.svg"));
+  Label* banner = AddLabel(&ribbon->Object(), "Text", {0.5f, 0.5f}, {340, 60}, {0, 7}, 38, palette::kFoam, "Level complete");
+  banner->bold = true;
+  banner->autoShrink = true;
+  banner->outlineColor = palette::kShadow;
+  banner->outlineWidth = 2;
+
+  SceneObject* card = AddCard(&root, "Reward", {0.5f, 0.5f}, {340, 170}, {0, -70});
+  AddLabel(card, "Caption", {0.5f, 1}, {300, 40}, {0, -34}, 26, palette::kFoam.WithAlpha(0.8f), "Reward");
+  Image* coin = AddImage(card, "Coin", {0.5f, 0.5f}, {64, 64}, {-70, -18}, Sprites::FromFile("art/coin.svg"));
+  Label* amount = AddLabel(card, "Amount", {0.5f, 0.5f}, {170, 70}, {40, -18}, 56, palette::kSand, "250");
+  amount->bold = true;
+  amount->alignment = TextAlign::Left;
+  screen->labelCoin = Ref<Label>(amount);
+
+  // The coins' way: from the reward coin, up in an arc, onto the coin counter of the top bar.
+  SceneObject* from = coin->Object().AddChild("PathStart");
+  from->SetRectAnchored({0.5f, 0.5f}, {1, 1});
+  SceneObject* arc = root.AddChild("PathArc");
+  arc->SetRectAnchored({0.5f, 0.5f}, {1, 1}, {40, 230});
+  SceneObject* to = root.AddChild("PathEnd");
+  to->SetRectAnchored({1, 1}, {1, 1}, {-137, -130});  // where the in-level screen's coin counter is
+  for (SceneObject* p : {from, arc, to}) screen->pathTransforms.emplace_back(p);
+
+  screen->buttonNext = Ref<Button>(AddPill(&root, "ButtonNext", "Next", {0.5f, 0}, {280, 84}, {0, 190}, palette::kAqua,
+                                          palette::kInk, 36));
+}
+
+// ---- the end popup ----
+
+void BuildPopupEndGame(SceneObject& root) {
+  root.AddComponent<Canvas>()->overrideSorting = true;
+  auto* popup = root.AddComponent<PopupEndGame>();
+  SceneObject* dim = root.AddChild("Dim");
+  dim->SetRectStretched();
+  dim->AddComponent<Image>()->color = Color{0.02f, 0.06f, 0.1f, 0.7f};
+
+  SceneObject* card = AddCard(&root, "Card", {0.5f, 0.5f}, {440, 760}, {0, 0});
+  Label* title = AddLabel(card, "Title", {0.5f, 1}, {400, 60}, {0, -48}, 42, palette::kFoam, "Well done!");
+  title->bold = true;
+  // The solved board in a brass frame.
+  AddImage(card, "Frame", {0.5f, 0.5f}, {246, 424}, {0, 70}, Sprites::Rounded({246, 424}, 16), Color::Rgb(0xc98a2c));
+  AddImage(card, "Mat", {0.5f, 0.5f}, {232, 410}, {0, 70}, Sprites::Rounded({232, 410}, 10), kNight);
+  Image* shot = AddImage(card, "ScreenShot", {0.5f, 0.5f}, {224, 398}, {0, 70}, nullptr);
+  shot->preserveAspect = true;
+  popup->uiImageScreenShot = Ref<Image>(shot);
+
+  popup->buttonNext = Ref<Button>(AddPill(card, "ButtonNext", "Next level", {0.5f, 0.5f}, {300, 76}, {0, -210},
+                                          palette::kAqua, palette::kInk, 32));
+  popup->buttonRestart = Ref<Button>(AddPill(card, "ButtonReplay", "Replay", {0.5f, 0.5f}, {170, 64}, {-95, -306},
+                                             palette::kSand, palette::kInk, 26));
+  popup->buttonHome = Ref<Button>(AddPill(card, "ButtonHome", "Home", {0.5f, 0.5f}, {170, 64}, {95, -306},
+                                          Color::Rgb(0x1d5a78), palette::kFoam, 26));
 }
 
 }  // namespace
 
 void RegisterLevelScreens(Engine& e) {
+  AddCoinBurst(e);
   e.RegisterTemplate("MenuGamePlay", BuildMenuGamePlay, std::type_index(typeid(MenuGamePlay)));
+  e.RegisterTemplate("MenuPreEndGame", BuildMenuPreEndGame, std::type_index(typeid(MenuPreEndGame)));
+  e.RegisterTemplate("PopupEndGame", BuildPopupEndGame, std::type_index(typeid(PopupEndGame)));
 }
 
 }  // namespace ws

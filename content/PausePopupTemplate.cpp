@@ -1,4 +1,4 @@
-// The pause popup's look: the board dimmed behind a card with "Paused", Resume and Restart.
+// The pause popup's look: the board dimmed behind a card with "Paused", Resume, Restart and Home.
 #include "content/Palette.h"
 #include "core/PopupPause.h"
 #include "engine/Engine.h"
@@ -32,28 +32,30 @@ void BuildPausePopup(SceneObject& root) {
   dim->AddComponent<Image>()->color = Color{0.02f, 0.06f, 0.1f, 0.6f};  // takes the presses meant for the board
 
   SceneObject* rim = root.AddChild("Rim");  // drawn before the card: a thin aqua edge around it
-  rim->SetRectAnchored({0.5f, 0.5f}, {386, 366}, {0, 20});
+  rim->SetRectAnchored({0.5f, 0.5f}, {386, 476}, {0, -30});
   auto* rimImage = rim->AddComponent<Image>();
-  rimImage->sprite = Sprites::Rounded({386, 366}, 39);
+  rimImage->sprite = Sprites::Rounded({386, 476}, 39);
   rimImage->color = palette::kAqua.WithAlpha(0.35f);
   rimImage->raycastTarget = false;
 
   SceneObject* card = root.AddChild("Card");
-  card->SetRectAnchored({0.5f, 0.5f}, {380, 360}, {0, 20});
+  card->SetRectAnchored({0.5f, 0.5f}, {380, 470}, {0, -30});
   auto* cardImage = card->AddComponent<Image>();
-  cardImage->sprite = Sprites::Rounded({380, 360}, 36);
+  cardImage->sprite = Sprites::Rounded({380, 470}, 36);
   cardImage->color = Color::Rgb(0x12374d);
 
   SceneObject* title = card->AddChild("Title");
-  title->SetRectAnchored({0.5f, 1}, {340, 70}, {0, -62});
+  title->SetRectAnchored({0.5f, 1}, {340, 70}, {0, -66});
   auto* titleLabel = title->AddComponent<Label>();
   titleLabel->text = "Paused";
   titleLabel->fontSize = 46;
   titleLabel->bold = true;
   titleLabel->color = palette::kFoam;
 
-  popup->buttonResume = Ref<Button>(AddPillButton(card, "Resume", "Resume", {0, 0}, palette::kAqua, palette::kInk));
-  popup->buttonRestart = Ref<Button>(AddPillButton(card, "Restart", "Restart", {0, -100}, palette::kSand, palette::kInk));
+  popup->buttonResume = Ref<Button>(AddPillButton(card, "Resume", "Resume", {0, 50}, palette::kAqua, palette::kInk));
+  popup->buttonRestart = Ref<Button>(AddPillButton(card, "Restart", "Restart", {0, -50}, palette::kSand, palette::kInk));
+  popup->buttonHome =
+      Ref<Button>(AddPillButton(card, "Home", "Home", {0, -150}, Color::Rgb(0x1d5a78), palette::kFoam));
 }
 
 }  // namespace

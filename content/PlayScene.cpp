@@ -9,6 +9,7 @@
 #include "content/Palette.h"
 #include "content/ScreenTemplates.h"
 #include "content/TileTemplates.h"
+#include "core/GameFeatures.h"
 #include "core/GameManager.h"
 #include "core/GridController.h"
 #include "core/LevelMN.h"
@@ -113,6 +114,7 @@ void BuildPlay(Engine& e) {
   auto* manager = e.CreateObject("GameManager")->AddComponent<GameManager>();
   manager->pipeExpTemplate = kBurstTemplate;
   manager->openLevel = gStartLevel;
+  e.CreateObject("GameFeatures")->AddComponent<GameFeatures>();  // the end popup's screenshot
 
   SceneObject* soundObj = e.CreateObject("SoundManager");
   auto* music = soundObj->AddChild("Music")->AddComponent<AudioSource>();

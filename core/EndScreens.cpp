@@ -1,10 +1,217 @@
 #include "core/EndScreens.h"
 
-namespace ws {
+#include "ads/AdManager.h"
+#include "core/GameFeatures.h"
+#include "core/LevelManager.h"
+#include "core/MenuGamePlay.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "foundation/CurrencySystem.h"
+#include "foundation/EventManager.h"
+#include "foundation/GameConstants.h"
+#include "foundation/PlayerPrefManager.h"
+#include "foundation/SoundManager.h"
+#include "remote/RemoteSettingsManager.h"
+#include "screens/LabelCurrency.h"
+#include "screens/MenuChooseLevel.h"
+#include "screens/MenuHome.h"
 
-void MenuPreEndGame::Show() { SimpleMenu<MenuPreEndGame>::Show(); }
-void PopupEndGame::Show() { SimpleMenu<PopupEndGame>::Show(); }
-void PopupEndGame::NextLevel() {}
-void PopupEndGame::BackToHome() {}
+namespace ws {
+namespace {
+void PlayEffect(SoundType type) {
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(type, 1);
+}
+constexpr int kBottomCentre = 7;
+}  // namespace
+
+// ---- the pre-end screen ----
+
+void MenuPreEndGame::Show() {
+  SimpleMenu<MenuPreEndGame>::Show();
+  PlayerPrefManager& prefs = PlayerPrefManager::Instance();
+  int unlocked = prefs.GetUnlockedLevel();
+  if (prefs.GetSelectedLevel() >= unlocked) prefs.SetUnlockedLevel(unlocked + 1);  // a replay unlocks nothing
+  prefs.SetSelectedPage(prefs.GetUnlockedLevel() / GameConfigs::level_items_per_page);
+  int reward = RemoteSettingsManager::Settings().coin_reward_per_level;
+  CurrencySystem::AddCurrency(CurrencyType::Currency_Coin, reward);
+  PlayEffect(SoundType::Sfx_Complete);
+  PlayEffect(SoundType::Sfx_Clap);
+  if (MenuPreEndGame* m = Instance()) {
+    if (m->labelCoin) m->labelCoin->SetText(LabelCurrency::FormatGrouped(reward));
+    if (m->fadeGroup) {
+      m->fadeGroup->SetAlpha(0);
+      Tweens::Fade(m->fadeGroup.Get(), 1.0f, 0.35f)->SetDelay(0.05f)->SetUpdate(true);
+    }
+    m->StartCoinFlight();
+  }
+  if (AdManager* ads = AdManager::Instance()) ads->ShowNative(0.5f, 0.99f, 0.9f, "default");
+  EventManager::Instance().TriggerEvent(OnGameOver{});
+}
+
+void MenuPreEndGame::Start() {
+  Ref<MenuPreEndGame> self(this);
+  if (buttonNext) buttonNext->AddListener([self] { if (self) self->OnClickNext(); });
+  RecordPaths();
+}
+
+void MenuPreEndGame::RecordPaths() {
+  paths.clear();
+  for (auto& t : pathTransforms)
+    if (t) paths.push_back(t->Position());
+}
+
+void MenuPreEndGame::OnClickNext() {
+  PopupEndGame::Show();
+  Hide();
+}
+
+void MenuPreEndGame::StartCoinFlight() {
+  if (flight_) flight_->Kill();
+  Ref<MenuPreEndGame> self(this);
+  flight_ = Tweens::NewSequence();
+  flight_->SetTarget(Liveness());
+  flight_->AppendInterval(0.5f);
+  for (int i = 0; i < kFlyingCoins; ++i) {
+    flight_->AppendCallback([self] { if (self) self->SpawnCoin(); });
+    flight_->AppendInterval(0.1f);
+  }
+}
+
+void MenuPreEndGame::SpawnCoin() {
+  if (paths.empty()) RecordPaths();  // shown and flying before the first Start
+  if (coinTemplate.empty() || paths.empty()) return;
+  Engine& e = Engine::Current();
+  SceneObject* coin = e.Instantiate(coinTemplate, &Object());
+  if (!coin) return;
+  coin->SetPosition(paths.front());
+  coin->SetLocalScale(1.0f);
+  std::vector<Vec3> way(paths.begin() + 1, paths.end());
+  if (way.empty()) way.push_back(paths.front());
+  Ref<SceneObject> coinRef(coin);
+  Ref<MenuPreEndGame> self(this);
+  Tweens::Path(coin, std::move(way), 0.5f)->SetEase(Ease::Linear)->SetUpdate(true)->OnComplete([coinRef, self] {
+    if (!coinRef) return;
+    if (self && !self->vfxTemplate.empty())
+      if (SceneObject* fx = Engine::Current().Instantiate(self->vfxTemplate, &self->Object())) {
+        fx->SetPosition(coinRef->Position());
+        fx->SetLocalScale(1.0f);
+      }
+    PlayEffect(SoundType::Sfx_Coin);
+    Engine::Current().Destroy(coinRef.Get());
+  });
+}
+
+// ---- the end popup ----
+
+void PopupEndGame::Show() {
+  SimpleMenu<PopupEndGame>::Show();
+  PopupEndGame* p = Instance();
+  if (!p) return;
+  if (p->uiImageScreenShot) {
+    GameFeatures* features = GameFeatures::Instance();
+    Sprite shot = features ? features->screenShotTexture : nullptr;
+    if (shot) p->uiImageScreenShot->sprite = shot;
+    p->uiImageScreenShot->Object().SetActive(p->uiImageScreenShot->sprite != nullptr);  // no picture: the empty frame
+  }
+  Tweens::Delay(0.25f, [] {
+    if (AdManager* ads = AdManager::Instance()) ads->ShowBanner(kBottomCentre);
+  }, p->Liveness());
+}
+
+void PopupEndGame::Start() {
+  Ref<PopupEndGame> self(this);
+  if (buttonRestart) buttonRestart->AddListener([self] { if (self) self->Replay(); });
+  if (buttonNext) buttonNext->AddListener([self] { if (self) self->NextLevel(); });
+  if (buttonHome) buttonHome->AddListener([self] { if (self) self->BackToHome(); });
+}
+
+void PopupEndGame::CreateNewLevel() {
+  LevelManager* loader = LevelManager::Instance();
+  int index = PlayerPrefManager::Instance().GetSelectedLevel();
+  if (!loader || index < 0 || index >= static_cast<int>(loader->levels.size())) {
+    Log::Error("PopupEndGame: no level " + std::to_string(index) + " to load");
+    return;
+  }
+  LevelText text = loader->levels[static_cast<size_t>(index)];  // a copy: cleaning may touch the list
+  MenuGamePlay::Show(index);
+  loader->CleanLevel();
+  loader->LoadLevel(text);
+  MenuGamePlay::UnlockBtnPause();
+}
+
+void PopupEndGame::Replay() {
+  CreateNewLevel();  // the selected index is the solved level's
+  Hide();
+}
+
+void PopupEndGame::NextLevel() {
+  PlayerPrefManager& prefs = PlayerPrefManager::Instance();
+  int next = prefs.GetSelectedLevel() + 1;
+  prefs.SetSelectedLevel(next);
+  LevelManager* loader = LevelManager::Instance();
+  int last = loader ? static_cast<int>(loader->levels.size()) - 1 : -1;
+  if (next > last) {
+    // The last level is solved: back to the start of the game, from the home menu. The board
+    // stays until the next level is loaded.
+    int keep = last < 0 ? 0 : last;
+    prefs.SetUnlockedLevel(keep);
+    prefs.SetSelectedPage(keep / GameConfigs::level_items_per_page);
+    prefs.SetSelectedLevel(0);
+    MenuHome::Show();
+    MenuGamePlay::Hide();
+  } else {
+    CreateNewLevel();
+  }
+  Hide();
+}
+
+void PopupEndGame::BackToHome() {
+  if (LevelManager* loader = LevelManager::Instance()) loader->CleanLevel();
+  MenuGamePlay::Hide();
+  MenuChooseLevel::Show();
+  Hide();
+}
+
+// ---- stars ----
+
+void StarGroup::OnEnable() {
+  for (auto& star : stars) {
+    if (!star) continue;
+    star->Object().SetLocalScale(2.0f);
+    star->SetAlpha(0);
+    star->Object().SetActive(false);
+  }
+  if (sequence_) sequence_->Kill();
+  Ref<StarGroup> self(this);
+  sequence_ = Tweens::NewSequence();
+  sequence_->SetTarget(Liveness());
+  sequence_->SetUpdate(true);
+  sequence_->AppendInterval(0.5f);
+  for (size_t i = 0; i < stars.size(); ++i) {
+    sequence_->AppendCallback([self, i] {
+      if (!self || !self->stars[i]) return;
+      Ref<Image> star = self->stars[i];
+      float d = self->appearDuration;
+      star->Object().SetActive(true);
+      Tweens::Scale(&star->Object(), 1.0f, d)->SetUpdate(true)->OnComplete([self, star, i] {
+        if (!self || !star) return;
+        if (!self->vfxTemplate.empty())
+          if (SceneObject* fx = Engine::Current().Instantiate(self->vfxTemplate, &star->Object())) {
+            fx->SetLocalPosition({0, 0, 0});
+            fx->SetLocalScale(1.0f);
+          }
+        if (i < self->sounds.size() && self->sounds[i])
+          if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(self->sounds[i], 1);
+      });
+      Tweens::Fade(star.Get(), 1.0f, d)->SetUpdate(true);
+    });
+    sequence_->AppendInterval(appearDuration);
+  }
+}
+
+void StarGroup::OnDisable() {
+  if (sequence_) sequence_->Kill();
+  sequence_.reset();
+}
 
 }  // namespace ws

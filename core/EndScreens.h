@@ -1,8 +1,14 @@
 // The two screens after a solved level: the pre-end screen that pays the level's coins and stores
-// the progress, then the end popup with the solved board, replay, next level and home.
+// the progress, then the end popup with the solved board, replay, next level and home. StarGroup
+// animates the stars on an end screen.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/Ref.h"
+#include "engine/Tween.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/ui/Graphics.h"
 #include "foundation/MenuManager.h"
 
@@ -10,20 +16,59 @@ namespace ws {
 
 class MenuPreEndGame : public SimpleMenu<MenuPreEndGame> {
  public:
+  static constexpr int kFlyingCoins = 6;
+
   Ref<Button> buttonNext;
   Ref<Label> labelCoin;
+  std::string coinTemplate;                    // one flying coin
+  std::vector<Ref<SceneObject>> pathTransforms;  // the coins' way points, in order
+  std::string vfxTemplate;                     // where a coin lands
+  std::vector<Vec3> paths;                     // the way points' world positions
+  // Faded in as the screen opens, so the frame captured for the end popup shows the board.
+  Ref<FadeGroup> fadeGroup;
 
+  // Pays the level, stores the progress, opens the screen (once per solved level).
   static void Show();
+  void Start() override;
+  void OnClickNext();
+  // The six coins flying to the coin counter.
+  void StartCoinFlight();
+
+ private:
+  void RecordPaths();
+  void SpawnCoin();
+  std::shared_ptr<Sequence> flight_;
 };
 
 class PopupEndGame : public SimpleMenu<PopupEndGame> {
  public:
   Ref<Image> uiImageScreenShot;
   Ref<Button> buttonRestart;
+  Ref<Button> buttonNext;
+  Ref<Button> buttonHome;
 
   static void Show();
+  void Start() override;
+  // Shows the in-level screen for the selected level, cleans the board, loads that level.
+  void CreateNewLevel();
+  void Replay();
   void NextLevel();
   void BackToHome();
+};
+
+// Stars that pop in one after another each time the group is enabled.
+class StarGroup : public Component {
+ public:
+  std::vector<Ref<Image>> stars;
+  std::string vfxTemplate;
+  float appearDuration = 0.25f;
+  std::vector<AudioClipPtr> sounds;  // one per star
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  std::shared_ptr<Sequence> sequence_;
 };
 
 }  // namespace ws

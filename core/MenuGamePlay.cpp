@@ -2,25 +2,219 @@
 
 #include <string>
 
+#include "ads/AdManager.h"
 #include "core/PopupPause.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "foundation/CurrencySystem.h"
+#include "foundation/EventManager.h"
+#include "foundation/GenericDelegate.h"
+#include "foundation/SoundManager.h"
+#include "remote/RemoteSettingsManager.h"
+#include "screens/LabelCurrency.h"
+#include "screens/PopupNotEnoughCoin.h"
 
 namespace ws {
+namespace {
+using MenuState = MenuGamePlayState::MENU_STATE;
+using MenuStates = GenericDelegate<MenuState>;
+using PieStates = GenericDelegate<ThePieState::PIESTATE>;
 
-void PanelDoubleBlockCoin::Show(int coin) { bonusCoin = coin; }
-void PanelDoubleBlockCoin::Open() {}
-void PanelDoubleBlockCoin::Close() {}
+void PlayEffect(SoundType type) {
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(type, 1);
+}
+constexpr float kSlideSeconds = 0.5f;
+}  // namespace
+
+// ---- the double-coin offer ----
+
+void PanelDoubleBlockCoin::Start() {
+  panelRect = Ref<SceneObject>(&Object());
+  Ref<PanelDoubleBlockCoin> self(this);
+  if (buttonClose) buttonClose->AddListener([self] { if (self) self->Close(); });
+  if (buttonDoubleCoin) buttonDoubleCoin->AddListener([self] { if (self) self->OnClickDouble(); });
+  if (!slide_ || !slide_->IsActive()) {
+    Vec3 p = Object().LocalPosition();
+    Object().SetLocalPosition({p.x, posCloseY, p.z});
+  }
+}
+
+void PanelDoubleBlockCoin::Show(int coin) {
+  bonusCoin = coin;
+  if (labelCoin) labelCoin->SetText("+" + LabelCurrency::FormatGrouped(coin));
+  Open();
+}
+
+void PanelDoubleBlockCoin::Open() { SlideTo(posOpenY); }
+void PanelDoubleBlockCoin::Close() { SlideTo(posCloseY); }
+
+void PanelDoubleBlockCoin::SlideTo(float y) {
+  if (slide_) slide_->Kill();
+  slide_ = Tweens::MoveLocalY(&Object(), y, kSlideSeconds);
+}
+
+void PanelDoubleBlockCoin::OnClickDouble() {
+  AdManager* ads = AdManager::Instance();
+  if (!ads) {
+    Log::Info("PanelDoubleBlockCoin: no ad manager, no rewarded advert");
+    return;
+  }
+  // The amount is the one offered when the player asked: a later offer does not change it.
+  int coin = bonusCoin;
+  Ref<PanelDoubleBlockCoin> self(this);
+  ads->ShowRewardAd([self, coin](bool earned) {
+    if (self) self->OnRewardResult(earned, coin);
+    else if (earned) CurrencySystem::AddCurrency(CurrencyType::Currency_Coin, coin);  // watched: still paid
+  });
+}
+
+void PanelDoubleBlockCoin::OnRewardResult(bool earned, int coin) {
+  if (!earned) return;  // failed or skipped: the offer stays, nothing is paid
+  CurrencySystem::AddCurrency(CurrencyType::Currency_Coin, coin);
+  ShowWonCoins(coin);
+  Close();
+}
+
+// Until the coin-congratulation popup exists: the won amount rises from the panel and fades.
+void PanelDoubleBlockCoin::ShowWonCoins(int coin) {
+  SceneObject* host = Object().Parent() ? Object().Parent() : &Object();
+  SceneObject* o = Engine::Current().CreateObject("WonCoins", host);
+  o->SetRectAnchored({0.5f, 0}, {300, 60}, {0, posOpenY + 40});
+  auto* label = o->AddComponent<Label>();
+  label->text = "+" + LabelCurrency::FormatGrouped(coin);
+  label->fontSize = 44;
+  label->bold = true;
+  label->color = Color::Rgb(0xffd36b);
+  label->outlineColor = Color{0, 0, 0, 0.45f};
+  label->outlineWidth = 2;
+  Ref<SceneObject> ref(o);
+  Tweens::MoveLocalY(o, posOpenY + 160, 1.2f)->SetUpdate(true);
+  Tweens::Fade(label, 0, 0.5f)->SetDelay(0.7f)->SetUpdate(true)->OnComplete([ref] {
+    if (ref) Engine::Current().Destroy(ref.Get());
+  });
+  PlayEffect(SoundType::Sfx_Coin);
+}
+
+// ---- the in-level screen ----
+
+void MenuGamePlay::Awake() {
+  SimpleMenu<MenuGamePlay>::Awake();
+  MenuStates::TheEvent().Add({this, &MenuGamePlay::OnMenuState});
+  EventManager::Instance().AddListener<OnGameCompleted>({this, &MenuGamePlay::HandleGameCompleted});
+}
+
+void MenuGamePlay::OnDestroy() {
+  MenuStates::TheEvent().Remove({this, &MenuGamePlay::OnMenuState});
+  EventManager::Instance().RemoveListener<OnGameCompleted>({this, &MenuGamePlay::HandleGameCompleted});
+  SimpleMenu<MenuGamePlay>::OnDestroy();
+}
+
+void MenuGamePlay::Start() {
+  Ref<MenuGamePlay> self(this);
+  if (buttonPause) buttonPause->AddListener([] { PopupPause::Show(); });
+  if (buttonHint) buttonHint->AddListener([self] { if (self) self->CleanDecoyPipes(); });
+  if (labelHintCost) labelHintCost->SetText(LabelCurrency::FormatGrouped(RemoteSettingsManager::Settings().cost_hint));
+}
 
 void MenuGamePlay::Show(int level) {
   SimpleMenu<MenuGamePlay>::Show();
-  if (MenuGamePlay* m = Instance()) {
-    if (m->labelLevel) m->labelLevel->SetText("LV." + std::to_string(level + 1));
-    if (m->buttonPause) m->buttonPause->AddListener([] { PopupPause::Show(); });
+  MenuGamePlay* m = Instance();
+  if (!m) return;
+  if (m->labelLevel) m->labelLevel->SetText("LV." + std::to_string(level + 1));
+  m->SetToolsBlocked(false);  // a level starts: the tools are free again
+  m->PlayReady(level);
+  if (m->panelDoubleCoin) m->panelDoubleCoin->Close();
+}
+
+void MenuGamePlay::PlayReady(int level) {
+  PlayEffect(SoundType::Sfx_Ready);
+  if (readyScale_) readyScale_->Kill();
+  if (readyFade_) readyFade_->Kill();
+  if (!panelReady || !avatarReady) return;
+  panelReady->Object().SetActive(true);
+  if (Label* label = avatarReady->GetComponentInChildren<Label>(true)) label->SetText("Level-" + std::to_string(level + 1));
+  panelReady->SetAlpha(1);
+  avatarReady->SetLocalScale(1.7f);
+  Ref<MenuGamePlay> self(this);
+  readyScale_ = Tweens::Scale(avatarReady.Get(), 1.0f, 0.8f)->OnComplete([self] {
+    if (!self || !self->avatarReady || !self->panelReady) return;
+    self->readyScale_ = Tweens::Scale(self->avatarReady.Get(), 1.7f, 0.8f);
+    Ref<FadeGroup> group = self->panelReady;
+    self->readyFade_ = Tweens::Fade(group.Get(), 0.0f, 0.8f)->OnComplete([group] {
+      if (group) group->Object().SetActive(false);
+    });
+  });
+}
+
+void MenuGamePlay::LockBtnPause() {
+  if (MenuGamePlay* m = Instance(); m && m->buttonPause) m->buttonPause->SetInteractable(false);
+}
+
+void MenuGamePlay::UnlockBtnPause() {
+  if (MenuGamePlay* m = Instance(); m && m->buttonPause) m->buttonPause->SetInteractable(true);
+}
+
+void MenuGamePlay::SetToolsBlocked(bool blocked) {
+  cleanerBlocked_ = hintBlocked_ = blocked;
+  SetHintInteractable(!blocked);
+}
+
+void MenuGamePlay::SetHintInteractable(bool on) {
+  if (!buttonHint) return;
+  buttonHint->SetInteractable(on);
+  if (auto* group = buttonHint->Object().GetComponent<FadeGroup>()) group->SetAlpha(on ? 1.0f : 0.55f);
+}
+
+void MenuGamePlay::OnMenuState(MenuState state) {
+  switch (state) {
+    case MenuState::HINT_BLOCKING: hintBlocked_ = true; break;
+    case MenuState::CLEANER_BLOCKING:
+      cleanerBlocked_ = true;
+      SetHintInteractable(false);
+      break;
+    case MenuState::DEFAULT_OPERATING: SetToolsBlocked(false); break;
   }
 }
-void MenuGamePlay::LockBtnPause() {}
-void MenuGamePlay::UnlockBtnPause() {}
-void MenuGamePlay::CleanDecoyPipes() {}
-void MenuGamePlay::HintMethod() {}
-void MenuGamePlay::CreateVFXCoinExp() {}
+
+void MenuGamePlay::HandleGameCompleted(const OnGameCompleted&) { SetToolsBlocked(true); }
+
+void MenuGamePlay::CleanDecoyPipes() {
+  if (cleanerBlocked_) return;  // used already in this level, or the level is won
+  Ref<MenuGamePlay> self(this);
+  CurrencySystem::WithDraw(CurrencyType::Currency_Coin, RemoteSettingsManager::Settings().cost_hint, [self](bool paid) {
+    if (!paid) {
+      PopupNotEnoughCoin::Show();
+      Log::Info("Not enough coin");
+      return;
+    }
+    if (self) self->OnMenuState(MenuState::CLEANER_BLOCKING);  // paid once: blocked even unheard
+    PieStates::TriggerEvent(ThePieState::PIESTATE::CLEAR);
+    MenuStates::TriggerEvent(MenuState::CLEANER_BLOCKING);  // also makes the button non-interactive
+  });
+}
+
+void MenuGamePlay::HintMethod() {
+  if (hintBlocked_) return;
+  Ref<MenuGamePlay> self(this);
+  CurrencySystem::WithDraw(CurrencyType::Currency_Coin, RemoteSettingsManager::Settings().cost_hint, [self](bool paid) {
+    if (!paid) {
+      Log::Info("Not enough coin");
+      return;
+    }
+    if (self) self->OnMenuState(MenuState::HINT_BLOCKING);
+    PieStates::TriggerEvent(ThePieState::PIESTATE::HINT);
+    MenuStates::TriggerEvent(MenuState::HINT_BLOCKING);
+  });
+}
+
+void MenuGamePlay::CreateVFXCoinExp() {
+  if (!vfxCoinExp.empty() && coinTransform) {
+    if (SceneObject* fx = Engine::Current().Instantiate(vfxCoinExp, coinTransform.Get())) {
+      fx->SetPosition(coinTransform->Position());
+      fx->SetLocalScale(1.0f);
+    }
+  }
+  PlayEffect(SoundType::Sfx_Coin);
+}
 
 }  // namespace ws

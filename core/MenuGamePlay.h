@@ -1,9 +1,18 @@
 // The in-level screen over the board: level number, the intro that announces the level, the pause
 // button, the paid cleaner and the offer to double an ice block's coins.
+//
+// The tools take part in the tool state broadcast (MENU_STATE): the cleaner stops on
+// CLEANER_BLOCKING, the hint on HINT_BLOCKING, both start again on DEFAULT_OPERATING (every board
+// clean) or when the screen is shown for a level. A won level blocks both from the moment it is
+// complete (OnGameCompleted), so nothing is charged while the water fills the goal.
 #pragma once
 
+#include <string>
+
 #include "engine/Ref.h"
+#include "engine/Tween.h"
 #include "engine/ui/Graphics.h"
+#include "foundation/Events.h"
 #include "foundation/MenuManager.h"
 #include "foundation/PlayStates.h"
 
@@ -15,13 +24,24 @@ class PanelDoubleBlockCoin : public Component {
   Ref<Button> buttonClose;
   Ref<Button> buttonDoubleCoin;
   Ref<Label> labelCoin;
-  float posOpenY = 0;
-  float posCloseY = 0;
+  float posOpenY = 0;   // anchored y when shown
+  float posCloseY = 0;  // anchored y when hidden
   int bonusCoin = 0;
+  Ref<SceneObject> panelRect;  // the panel's own rect, taken when it starts
 
+  void Start() override;
   void Show(int coin);
   void Open();
   void Close();
+  // The double button: a rewarded advert; only a reported reward pays.
+  void OnClickDouble();
+  // The reward callback of the advert asked for `coin` coins.
+  void OnRewardResult(bool earned, int coin);
+
+ private:
+  void SlideTo(float y);
+  void ShowWonCoins(int coin);
+  TweenPtr slide_;
 };
 
 class MenuGamePlay : public SimpleMenu<MenuGamePlay> {
@@ -29,6 +49,7 @@ class MenuGamePlay : public SimpleMenu<MenuGamePlay> {
   Ref<Button> buttonPause;
   Ref<Label> labelLevel;
   Ref<Button> buttonHint;
+  Ref<Label> labelHintCost;        // on the hint button: the cleaner's price
   Ref<PanelDoubleBlockCoin> panelDoubleCoin;
   Ref<SceneObject> coinTransform;  // the coin counter, where flying coins land
   std::string vfxCoinExp;          // template of the burst at the coin counter
@@ -42,6 +63,22 @@ class MenuGamePlay : public SimpleMenu<MenuGamePlay> {
   void CleanDecoyPipes();
   void HintMethod();
   void CreateVFXCoinExp();
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  void OnMenuState(MenuGamePlayState::MENU_STATE state);
+  void HandleGameCompleted(const OnGameCompleted&);
+  bool CleanerBlocked() const { return cleanerBlocked_; }
+  bool HintBlocked() const { return hintBlocked_; }
+
+ private:
+  void PlayReady(int level);
+  void SetToolsBlocked(bool blocked);
+  void SetHintInteractable(bool on);
+  bool cleanerBlocked_ = false;
+  bool hintBlocked_ = false;
+  TweenPtr readyScale_, readyFade_;
 };
 
 }  // namespace ws

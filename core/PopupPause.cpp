@@ -1,10 +1,13 @@
-// Pause, resume and restart.
+// Pause, resume, restart and leave.
 #include "core/PopupPause.h"
 
+#include "ads/AdManager.h"
 #include "core/LevelManager.h"
+#include "core/MenuGamePlay.h"
 #include "foundation/GenericDelegate.h"
 #include "foundation/PlayStates.h"
 #include "foundation/PlayerPrefManager.h"
+#include "screens/MenuChooseLevel.h"
 
 namespace ws {
 namespace {
@@ -13,13 +16,16 @@ void Broadcast(ThePieState::PIESTATE s) { GenericDelegate<ThePieState::PIESTATE>
 
 void PopupPause::Show() {
   SimpleMenu<PopupPause>::Show();
-  if (Instance()) EventManager::Instance().TriggerEvent(OnGamePause{});
+  if (!Instance()) return;
+  EventManager::Instance().TriggerEvent(OnGamePause{});
+  if (AdManager* ads = AdManager::Instance()) ads->ShowNative(0.5f, 1.0f, 0.8f, "default");
 }
 
 void PopupPause::Start() {
   Ref<PopupPause> self(this);
   if (buttonResume) buttonResume->AddListener([self] { if (self) self->OnResume(); });
   if (buttonRestart) buttonRestart->AddListener([self] { if (self) self->RestartLevel(); });
+  if (buttonHome) buttonHome->AddListener([self] { if (self) self->BackToHome(); });
 }
 
 void PopupPause::OnEnable() { Broadcast(ThePieState::PIESTATE::BLOCKING); }
@@ -33,12 +39,21 @@ void PopupPause::RestartLevel() {
   if (LevelManager* loader = LevelManager::Instance()) {
     int index = PlayerPrefManager::Instance().GetSelectedLevel();
     if (index >= 0 && index < static_cast<int>(loader->levels.size())) {
+      LevelText text = loader->levels[static_cast<size_t>(index)];
+      MenuGamePlay::Show(index);
       loader->CleanLevel();
-      loader->LoadLevel(loader->levels[static_cast<size_t>(index)]);
+      loader->LoadLevel(text);
     }
   }
   Hide();
   Broadcast(ThePieState::PIESTATE::NORMAL);
+}
+
+void PopupPause::BackToHome() {
+  if (LevelManager* loader = LevelManager::Instance()) loader->CleanLevel();
+  MenuChooseLevel::Show();
+  MenuGamePlay::Hide();
+  Hide();
 }
 
 }  // namespace ws

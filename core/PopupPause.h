@@ -1,4 +1,5 @@
-// The pause popup: blocks the board while open, resumes it, or restarts the level.
+// The pause popup: blocks the board while open, resumes it, restarts the level or leaves for
+// level selection.
 #pragma once
 
 #include "engine/Ref.h"
@@ -11,13 +12,15 @@ class PopupPause : public SimpleMenu<PopupPause> {
  public:
   Ref<Button> buttonResume;
   Ref<Button> buttonRestart;
+  Ref<Button> buttonHome;
 
-  // Opens the popup and raises OnGamePause.
+  // Opens the popup, raises OnGamePause and asks for a native advert.
   static void Show();
   void Start() override;
   void OnEnable() override;  // the board stops taking presses (a turn in progress freezes)
   void OnResume();
   void RestartLevel();
+  void BackToHome();
 };
 
 }  // namespace ws

@@ -62,10 +62,16 @@ struct SceneLoadOperation {
   bool isDone = false;
 };
 
+struct SpriteData;
+
 class FrameRenderer {
  public:
   virtual ~FrameRenderer() = default;
   virtual void Render() = 0;
+  // The last frame drawn, as a sprite of its pixels (100 pixels per unit) that the renderer
+  // can draw again; nullptr when nothing can be read back. Call it from an end-of-frame
+  // callback to get the frame of this step with everything drawn.
+  virtual std::shared_ptr<const SpriteData> CaptureFrame() { return nullptr; }
 };
 
 class Engine {

@@ -239,6 +239,11 @@ struct SdlRenderer::Impl : TextMeasurer {
         break;
       }
       case SpriteData::Kind::Circle: r.key = "circle:" + size; break;
+      case SpriteData::Kind::Pixels:  // one texture at the natural size, scaled when drawn
+        r.w = std::max(1, static_cast<int>(s.pixelSize.x));
+        r.h = std::max(1, static_cast<int>(s.pixelSize.y));
+        r.key = "pixels:" + std::to_string(s.pixelsId);
+        break;
       case SpriteData::Kind::File:
         r.path = AssetPath(s.path);
         r.svg = EndsWith(r.path, ".svg");
@@ -258,6 +263,7 @@ struct SdlRenderer::Impl : TextMeasurer {
       }
       case SpriteData::Kind::RoundedRect: stats.shapesRasterised++; return RasteriseRoundedRect(r.w, r.h, r.radius);
       case SpriteData::Kind::Circle: stats.shapesRasterised++; return RasteriseEllipse(r.w, r.h);
+      case SpriteData::Kind::Pixels: return PixelSurface(s, r);
       case SpriteData::Kind::File: break;
     }
     if (reported.count("file:" + r.path)) return nullptr;
@@ -273,6 +279,17 @@ struct SdlRenderer::Impl : TextMeasurer {
     if (!surface)
       ReportOnce("file:" + r.path, "renderer: cannot load " + r.path + " (" + SDL_GetError() + "); drawing a placeholder");
     return surface;
+  }
+
+  // A sprite's own RGBA pixels as an ARGB surface (the caller owns it).
+  static SDL_Surface* PixelSurface(const SpriteData& s, const SpriteRaster& r) {
+    if (!s.pixels || s.pixels->size() != static_cast<size_t>(r.w) * r.h * 4) return nullptr;
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(s.pixels->data()), r.w, r.h, 32,
+                                                           r.w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!view) return nullptr;
+    SDL_Surface* out = SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(view);
+    return out;
   }
 
   // The texture for a sprite seen at pxW x pxH output pixels.
@@ -874,6 +891,21 @@ struct SdlRenderer::Impl : TextMeasurer {
     stats.textures = textures.size();
   }
 
+  Sprite CaptureFrame() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdl, &w, &h) != 0 || w <= 0 || h <= 0) {
+      Log::Error(std::string("capture: the renderer has no output (") + SDL_GetError() + ")");
+      return nullptr;
+    }
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0) {
+      Log::Error(std::string("capture: cannot read the frame back (") + SDL_GetError() + ")");
+      return nullptr;
+    }
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the screen is opaque
+    return Sprites::FromPixels(w, h, std::move(rgba));
+  }
+
   bool SavePng(const std::string& path) {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(sdl, &w, &h) != 0 || w <= 0 || h <= 0) {
@@ -913,6 +945,7 @@ bool SdlRenderer::TakeFrameDrawn() {
 }
 
 bool SdlRenderer::SavePng(const std::string& path) { return impl_->SavePng(path); }
+std::shared_ptr<const SpriteData> SdlRenderer::CaptureFrame() { return impl_->CaptureFrame(); }
 const Letterbox& SdlRenderer::LastLetterbox() const { return impl_->box; }
 const SdlRenderer::Stats& SdlRenderer::GetStats() const { return impl_->stats; }
 void SdlRenderer::ClearCaches() { impl_->ReleaseAll(); }

@@ -56,6 +56,8 @@ class SdlRenderer : public FrameRenderer {
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
   void Render() override;
+  // Reads the output back (all of it, letterbox bars included) into a Pixels sprite.
+  std::shared_ptr<const SpriteData> CaptureFrame() override;
   // True once after each Render: the host presents when a frame was drawn.
   bool TakeFrameDrawn();
   // Writes what the renderer holds now (the last frame drawn, before present) as a PNG,

@@ -1,6 +1,7 @@
 // Sprite descriptions and their natural sizes, read from file headers without decoding.
 #include "engine/ui/Sprite.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <fstream>
@@ -117,6 +118,23 @@ Sprite Sprites::ReadSpriteFile(const std::string& relativePath, float pixelsPerU
   }
   data->pixelSize = size;
   return data;
+}
+
+Sprite Sprites::FromPixels(int width, int height, std::vector<uint8_t> rgba, float pixelsPerUnit) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+    Log::Error("sprite: " + std::to_string(rgba.size()) + " bytes are not " + std::to_string(width) + "x" +
+               std::to_string(height) + " RGBA pixels");
+    return nullptr;
+  }
+  static std::atomic<uint64_t> nextId{1};
+  auto d = std::make_shared<SpriteData>();
+  d->kind = SpriteData::Kind::Pixels;
+  d->pixelSize = {static_cast<float>(width), static_cast<float>(height)};
+  d->pixelsPerUnit = pixelsPerUnit;
+  d->pixels = std::make_shared<const std::vector<uint8_t>>(std::move(rgba));
+  d->pixelsId = nextId++;
+  d->name = "pixels";
+  return d;
 }
 
 Sprite Sprites::Solid(Vec2 pixelSize, float pixelsPerUnit) {

@@ -1,6 +1,8 @@
-// Playing real shipped levels the way a player does: taps on the board only. Solves level 1,
-// sees the level complete once, the board blocked, tiles off the path gone, the progress and
-// coins stored; then the same after a hard kill of the process, and the next level loading.
+// Playing real shipped levels the way a player does: taps on the board and the screens. Solves
+// level 1, sees the level complete once, the board blocked, tiles off the path gone, the
+// level-complete screen paying and storing the progress, Next there and on the end card loading
+// the next level; then the same progress after a hard kill of the process. Also the cleaner and
+// the pause popup by taps.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,9 +18,11 @@
 #include "content/PlayScene.h"
 #include "content/TileGeometry.h"
 #include "core/GridController.h"
+#include "core/EndScreens.h"
 #include "core/LevelData.h"
 #include "core/LevelMN.h"
 #include "core/LevelManager.h"
+#include "core/MenuGamePlay.h"
 #include "core/PopupPause.h"
 #include "core/ThePie.h"
 #include "engine/Engine.h"
@@ -107,6 +111,11 @@ class PlayTest : public ::testing::Test {
   Completions completions;
 };
 
+// Where the screens' buttons are drawn (screen pixels).
+constexpr Vec2 kPreEndNext{270, 770};
+constexpr Vec2 kEndPopupNext{270, 690};
+constexpr Vec2 kCleaner{270, 914};
+
 // With WELLSPRING_SHOTS=DIR set, the play tests leave screenshots there for a person to look at.
 void Shot(HeadlessHost& host, const std::string& name) {
   if (const char* d = std::getenv("WELLSPRING_SHOTS")) host.Screenshot(std::string(d) + "/" + name + ".png");
@@ -131,12 +140,28 @@ TEST_F(PlayTest, SolvingLevelOneByTapsCompletesOnceBlocksTheBoardAndStoresThePro
     for (ThePie* t : tiles) EXPECT_FALSE(t->isOperation);  // blocked at completion
     host.RunSeconds(1.0f);                                  // the shrink of tiles off the path
     for (ThePie* t : engine.FindObjectsOfType<ThePie>()) EXPECT_TRUE(t->IsCorrectPipe);
-    host.RunSeconds(2.5f);  // the goal fills (2 s), the end flow runs 1 s later
+    EXPECT_EQ(MenuPreEndGame::Instance(), nullptr);
+    host.RunSeconds(2.5f);  // the goal fills (2 s), the level-complete screen opens 1 s later and pays
     EXPECT_EQ(completions.n, 1);
+    ASSERT_NE(MenuPreEndGame::Instance(), nullptr);
     EXPECT_EQ(PlayerPrefManager::Instance().GetUnlockedLevel(), 1);
     EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), 250);
-    host.RunSeconds(1.5f);  // the next level loads
+    host.RunSeconds(0.4f);
+    Shot(host, "level-complete-coins-flying");
+    host.RunSeconds(1.2f);  // the stars and coins have come
+    Shot(host, "level-complete");
+    host.Tap(kPreEndNext);
+    host.RunFrames(2);
+    ASSERT_NE(PopupEndGame::Instance(), nullptr);
+    EXPECT_EQ(MenuPreEndGame::Instance(), nullptr);
+    host.RunSeconds(0.5f);
+    Shot(host, "end-popup");
+    EXPECT_EQ(PlayerPrefManager::Instance().GetSelectedLevel(), 0);  // nothing loads by itself
+    host.Tap(kEndPopupNext);
+    host.RunFrames(2);
+    EXPECT_EQ(PopupEndGame::Instance(), nullptr);
     EXPECT_EQ(PlayerPrefManager::Instance().GetSelectedLevel(), 1);
+    EXPECT_EQ(MenuGamePlay::Instance()->labelLevel->text, "LV.2");
     LevelDataModel next = ShippedLevel(2);
     EXPECT_EQ(LevelManager::Instance()->levelData, next);
   }
@@ -211,6 +236,7 @@ TEST_F(PlayTest, ThePauseButtonBlocksTheBoardUntilResumeAndRestartReloadsTheLeve
   host.RunFrames(1);
   ASSERT_NE(PopupPause::Instance(), nullptr);
   EXPECT_EQ(pauses.n, 1);
+  host.RunSeconds(1.7f);  // the intro has gone
   Shot(host, "pause");
   ThePie* tile = TileInCell(ShippedLevel(2).nodeDataModels.back().gridPosition);
   ASSERT_NE(tile, nullptr);
@@ -237,6 +263,27 @@ TEST_F(PlayTest, ThePauseButtonBlocksTheBoardUntilResumeAndRestartReloadsTheLeve
   EXPECT_EQ(LevelManager::Instance()->levelData, ShippedLevel(2));
 }
 
+TEST_F(PlayTest, TheCleanerButtonTakesItsPriceOnceAndTheDoubleCoinOfferSlidesIn) {
+  Engine engine;
+  HeadlessHost host(engine);
+  Start(engine, host, 20);  // a level with decoys
+  Shot(host, "in-level-intro");
+  host.RunSeconds(2.0f);  // the intro has gone
+  CurrencySystem::AddCurrency(CurrencyType::Currency_Coin, 1500);
+  size_t before = engine.FindObjectsOfType<ThePie>().size();
+  host.Tap(kCleaner);
+  host.RunFrames(6);
+  Shot(host, "cleaner-used");
+  EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), 1000);
+  host.Tap(kCleaner);  // once per level
+  host.RunSeconds(1.0f);
+  EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), 1000);
+  EXPECT_LT(engine.FindObjectsOfType<ThePie>().size(), before);  // the decoys are gone
+  MenuGamePlay::Instance()->panelDoubleCoin->Show(250);  // as a broken ice block does
+  host.RunSeconds(0.6f);
+  Shot(host, "double-coin-offer");
+}
+
 TEST_F(PlayTest, CoinsWonBeforeAHardKillAreThereOnTheNextStart) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
@@ -249,7 +296,8 @@ TEST_F(PlayTest, CoinsWonBeforeAHardKillAreThereOnTheNextStart) {
     HeadlessHost host(engine);
     Start(engine, host, 1);
     SolveByTaps(host, ShippedLevel(1));
-    host.RunSeconds(3.5f);  // through the end flow: the coins are paid
+    host.RunSeconds(3.5f);  // the fill, then the level-complete screen pays as it opens
+    if (!MenuPreEndGame::Instance()) _exit(4);
     char ok = CurrencySystem::GetCurrency(CurrencyType::Currency_Coin) == 250 ? 'y' : 'n';
     if (write(ready[1], &ok, 1) != 1) _exit(3);
     for (;;) pause();  // killed here, with the store still open
