@@ -219,7 +219,7 @@ void BuildMenuPreEndGame(SceneObject& root) {
   dim->AddComponent<Image>()->color = Color{0.02f, 0.06f, 0.1f, 0.55f};  // takes the presses meant for the board
 
   SceneObject* starsObj = root.AddChild("Stars");
-  starsObj->SetRectAnchored({0.5f, 1}, {400, 150}, {0, -270});
+  starsObj->SetRectAnchored({0.5f, 1}, {400, 150}, {0, -245});
   auto* stars = starsObj->AddComponent<StarGroup>();
   stars->vfxTemplate = kCoinBurst;
   const Vec2 at[] = {{-120, -12}, {0, 12}, {120, -12}};
@@ -230,14 +230,14 @@ void BuildMenuPreEndGame(SceneObject& root) {
     stars->sounds.push_back(SoundBank::Effect(SoundType::Sfx_Coin));
   }
 
-  Image* ribbon = AddImage(&root, "Ribbon", {0.5f, 1}, {480, 120}, {0, -400}, Sprites::FromFile("art/ribbon.svg"));
+  Image* ribbon = AddImage(&root, "Ribbon", {0.5f, 1}, {480, 120}, {0, -370}, Sprites::FromFile("art/ribbon.svg"));
   Label* banner = AddLabel(&ribbon->Object(), "Text", {0.5f, 0.5f}, {340, 60}, {0, 7}, 38, palette::kFoam, "Level complete");
   banner->bold = true;
   banner->autoShrink = true;
   banner->outlineColor = palette::kShadow;
   banner->outlineWidth = 2;
 
-  SceneObject* card = AddCard(&root, "Reward", {0.5f, 0.5f}, {340, 170}, {0, -70});
+  SceneObject* card = AddCard(&root, "Reward", {0.5f, 0.5f}, {340, 170}, {0, -30});
   AddLabel(card, "Caption", {0.5f, 1}, {300, 40}, {0, -34}, 26, palette::kFoam.WithAlpha(0.8f), "Reward");
   Image* coin = AddImage(card, "Coin", {0.5f, 0.5f}, {64, 64}, {-70, -18}, Sprites::FromFile("art/coin.svg"));
   Label* amount = AddLabel(card, "Amount", {0.5f, 0.5f}, {170, 70}, {40, -18}, 56, palette::kSand, "250");
@@ -254,7 +254,8 @@ void BuildMenuPreEndGame(SceneObject& root) {
   to->SetRectAnchored({1, 1}, {1, 1}, {-137, -130});  // where the in-level screen's coin counter is
   for (SceneObject* p : {from, arc, to}) screen->pathTransforms.emplace_back(p);
 
-  screen->buttonNext = Ref<Button>(AddPill(&root, "ButtonNext", "Next", {0.5f, 0}, {280, 84}, {0, 190}, palette::kAqua,
+  // Above the native advert the screen asks for at the bottom (its card reaches 217 px up).
+  screen->buttonNext = Ref<Button>(AddPill(&root, "ButtonNext", "Next", {0.5f, 0}, {280, 84}, {0, 280}, palette::kAqua,
                                           palette::kInk, 36));
 }
 
