@@ -203,7 +203,7 @@ void BuildMenuChooseLevel(SceneObject& root) {
   AddSky(root);
 
   Button* home = AddRoundButton(&root, "ButtonHome", {0, 1}, 72, {56, -56}, "art/home_icon.svg");
-  Label* title = AddLabel(&root, "Title", {0.5f, 1}, {300, 60}, {0, -56}, 40, palette::kFoam, "Select level");
+  Label* title = AddLabel(&root, "Title", {0.5f, 1}, {250, 60}, {-16, -56}, 34, palette::kFoam, "Select level");
   title->bold = true;
   title->outlineColor = palette::kShadow;
   title->outlineWidth = 2;
