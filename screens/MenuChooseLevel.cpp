@@ -26,8 +26,10 @@ void MenuChooseLevel::Start() {
 }
 
 void MenuChooseLevel::BackToHome() {
-  MenuHome::Show();
+  // Selection closes first: closing a screen takes the adverts down, and it would take down the
+  // banner home has just asked for.
   MenuChooseLevel::Hide();
+  MenuHome::Show();
 }
 
 }  // namespace ws

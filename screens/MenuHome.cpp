@@ -28,8 +28,10 @@ void MenuHome::Start() {
 }
 
 void MenuHome::GoToChooseLevel() {
-  MenuChooseLevel::Show();
+  // Home closes first: closing a screen takes the adverts down, and it would take down the
+  // native advert the selection screen has just asked for.
   MenuHome::Hide();
+  MenuChooseLevel::Show();
 }
 
 }  // namespace ws

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "ads/AdManager.h"
+#include "ads/BaseAdNetwork.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
 #include "content/ScreenTemplates.h"
@@ -322,6 +324,39 @@ TEST_F(LevelSelectionTest, HomeButtonAndBackKeyLeadHomeAndPlayLeadsBack) {
   host.RunFrames(2);
   EXPECT_EQ(MenuChooseLevel::Instance(), nullptr);
   EXPECT_NE(MenuHome::Instance(), nullptr);
+}
+
+// A network that only keeps banners, to see what the screen changes leave on screen.
+class BannerNetwork : public BaseAdNetwork {
+ public:
+  bool up = false;
+  int shows = 0;
+  bool ShowBanner(int) override {
+    up = true;
+    ++shows;
+    return true;
+  }
+  void HideBanner() override { up = false; }
+};
+
+TEST_F(LevelSelectionTest, HomeReachedAgainKeepsTheBannerItAskedFor) {
+  Engine engine;
+  HeadlessHost host(engine);
+  SceneObject* adsObj = engine.CreateObject("Ads");
+  auto* network = adsObj->AddComponent<BannerNetwork>();
+  auto* ads = adsObj->AddComponent<AdManager>();
+  ads->SetEnabled(false);  // no start-up of the real adapters: only its banner requests are used
+  ads->adNetworks = {Ref<BaseAdNetwork>(network)};
+  GameConfigs::isSplashShowed = true;  // home was shown earlier in this run
+  OpenSelection(engine, host, 50);
+  host.Tap(ScreenCentre(MenuChooseLevel::Instance()->buttonHome->Object()));
+  host.RunFrames(2);
+  ASSERT_NE(MenuHome::Instance(), nullptr);
+  EXPECT_EQ(network->shows, 1);
+  EXPECT_TRUE(network->up);  // closing selection must not take down the banner home asked for
+  host.Tap(ScreenCentre(MenuHome::Instance()->buttonPlay->Object()));
+  host.RunFrames(2);
+  EXPECT_FALSE(network->up);  // selection shows no banner
 }
 
 // The real game: the play scene opens the home screen; Play shows the level page; a level press
