@@ -141,9 +141,17 @@ AnimationOverride PageTurn(float direction) {
     Vec3 p = o.LocalPosition();
     o.SetLocalPosition({direction * kPageSlide, p.y, p.z});
     Tweens::MoveLocalX(&o, 0, kPageTurnSeconds)->SetEase(Ease::OutQuad);
+    if (auto* fade = o.GetComponent<FadeGroup>()) {
+      fade->SetAlpha(0);
+      Tweens::Fade(fade, 1, kPageTurnSeconds);
+    }
   }, kPageTurnSeconds});
   controller->states.push_back({"hide", [direction](SceneObject& o, Animator&) {
     Ref<PanelLevel> page(o.GetComponent<PanelLevel>());
+    if (auto* fade = o.GetComponent<FadeGroup>()) {
+      fade->blocksRaycasts = false;  // a leaving page takes no presses
+      Tweens::Fade(fade, 0, kPageTurnSeconds);
+    }
     Tweens::MoveLocalX(&o, -direction * kPageSlide, kPageTurnSeconds)->SetEase(Ease::InQuad)->OnComplete([page] {
       if (page) page->Remove();
     });
@@ -159,6 +167,7 @@ void BuildPanelLevel(SceneObject& root) {
   panel->cellSize = kTileSize;
   panel->spacing = kTileSpacing;
   panel->container = Ref<SceneObject>(&root);
+  root.AddComponent<FadeGroup>();
   auto* animator = root.AddComponent<Animator>();
   // Without a direction: appear in place, go at once.
   animator->AddState("show", [](SceneObject&, Animator&) {});
@@ -212,8 +221,9 @@ void BuildMenuChooseLevel(SceneObject& root) {
   Vec2 page{kColumns * kTileSize.x + (kColumns - 1) * kTileSpacing.x, kRows * kTileSize.y + (kRows - 1) * kTileSpacing.y};
   SceneObject* card = AddCard(&root, "Card", page + Vec2{48, 44}, {0, 18});
   SceneObject* container = card->AddChild("Pages");
-  container->SetRectAnchored({0.5f, 0.5f}, page, {0, 0});
-  container->AddComponent<ClipMask>();  // a turning page shows only on the card
+  // As wide as the card, so a turning page is cut at the card's edge; the tiles stay centred.
+  container->SetRectAnchored({0.5f, 0.5f}, {page.x + 40, page.y}, {0, 0});
+  container->AddComponent<ClipMask>();
 
   SceneObject* bar = root.AddChild("PageBar");
   bar->SetRectAnchored({0.5f, 0}, {460, 90}, {0, 78});

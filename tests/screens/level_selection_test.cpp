@@ -392,7 +392,13 @@ TEST_F(LevelSelectionPlayTest, PlayShowsTheLevelPageAndALevelPressLoadsThatLevel
       host.RunSeconds(0.5f);
       continue;
     }
-    // u = 30 opens the stored page 0; level 5 is on it.
+    // The next page mixes playable and locked levels (25 to 31 playable).
+    host.Tap(ScreenCentre(PanelLevelManager::Instance()->buttonNext->Object()));
+    host.RunSeconds(0.5f);
+    Shot(host, "level-select-page2-mixed");
+    host.Tap(ScreenCentre(PanelLevelManager::Instance()->buttonPrevious->Object()));
+    host.RunSeconds(0.5f);
+    // Level 5 is on the first page.
     AnalyticsCapture capture;
     UIButtonLevel* five = ButtonFor(4);
     ASSERT_NE(five, nullptr);
