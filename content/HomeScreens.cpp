@@ -1,7 +1,259 @@
+// The looks of the home screen, the level-selection screen, one page of level buttons and a level
+// button. Both screens cover the board with the sky; the level page sits on a card and slides
+// sideways when the page turns.
+#include <memory>
+#include <utility>
+
+#include "content/Palette.h"
 #include "content/ScreenTemplates.h"
+#include "content/UiParts.h"
+#include "core/TouchHelper.h"
+#include "engine/Animator.h"
+#include "engine/Engine.h"
+#include "engine/Tween.h"
+#include "engine/ui/Graphics.h"
+#include "screens/LabelCurrency.h"
+#include "screens/LevelSelection.h"
+#include "screens/MenuChooseLevel.h"
+#include "screens/MenuHome.h"
 
 namespace ws {
+namespace {
 
-void RegisterHomeScreens(Engine&) {}
+constexpr const char* kPanelLevelTemplate = "PanelLevel";
+constexpr const char* kLevelButtonTemplate = "UIButtonLevel";
+constexpr Vec2 kTileSize{96, 96};
+constexpr Vec2 kTileSpacing{16, 16};
+constexpr int kColumns = 4;
+constexpr int kRows = 6;
+constexpr float kPageSlide = 560;  // logical pixels a page travels when it turns
+constexpr float kPageTurnSeconds = 0.28f;
+constexpr Color kCard = Color::Rgb(0x12374d);
+constexpr Color kDarkPill = Color::Rgb(0x0b2536, 0.7f);
+
+Image* AddImage(SceneObject* parent, const char* name, Vec2 anchor, Vec2 size, Vec2 at, Sprite sprite,
+                Color color = Color::White()) {
+  SceneObject* o = parent->AddChild(name);
+  o->SetRectAnchored(anchor, size, at);
+  auto* image = o->AddComponent<Image>();
+  image->sprite = std::move(sprite);
+  image->color = color;
+  image->raycastTarget = false;
+  return image;
+}
+
+void AddSky(SceneObject& root) {
+  SceneObject* sky = root.AddChild("Sky");
+  sky->SetRectStretched();
+  auto* image = sky->AddComponent<Image>();
+  image->sprite = Sprites::FromFile("art/background.svg");  // also takes presses meant for the board
+}
+
+// A rounded card with a thin aqua rim just outside it.
+SceneObject* AddCard(SceneObject* parent, const char* name, Vec2 size, Vec2 at) {
+  Vec2 rim = size + Vec2{6, 6};
+  AddImage(parent, "CardRim", {0.5f, 0.5f}, rim, at, Sprites::Rounded(rim, 33), palette::kAqua.WithAlpha(0.35f));
+  return &AddImage(parent, name, {0.5f, 0.5f}, size, at, Sprites::Rounded(size, 30), kCard)->Object();
+}
+
+// The coin balance: a dark pill with the coin and the live amount, as in the level.
+void AddCoinPill(SceneObject* parent, Vec2 at) {
+  SceneObject* purse = &AddImage(parent, "Coins", {1, 1}, {150, 48}, at, Sprites::Rounded({150, 48}, 24), kDarkPill)->Object();
+  AddImage(purse, "Coin", {0, 0.5f}, {40, 40}, {26, 0}, Sprites::FromFile("art/coin.svg"));
+  Label* coins = AddLabel(purse, "Amount", {0.5f, 0.5f}, {96, 40}, {20, 0}, 26, palette::kSand);
+  coins->bold = true;
+  coins->alignment = TextAlign::Right;
+  coins->Object().AddComponent<LabelCurrency>();
+}
+
+// A pill button with a rim one shade darker and a bold caption.
+Button* AddPillButton(SceneObject* parent, const char* name, Vec2 anchor, Vec2 size, Vec2 at, Color fill,
+                      Color rim, const char* text, float fontSize) {
+  SceneObject* o = parent->AddChild(name);
+  o->SetRectAnchored(anchor, size, at);
+  auto* back = o->AddComponent<Image>();
+  back->sprite = Sprites::Rounded(size, size.y / 2);
+  back->color = rim;
+  auto* button = o->AddComponent<Button>();
+  Vec2 inner = size - Vec2{10, 10};
+  AddImage(o, "Face", {0.5f, 0.5f}, inner, {0, 2}, Sprites::Rounded(inner, inner.y / 2), fill);
+  AddImage(o, "Shine", {0.5f, 1}, {inner.x - inner.y, 6}, {0, -14}, Sprites::Rounded({inner.x - inner.y, 6}, 3),
+           Color{1, 1, 1, 0.45f});
+  if (text) {
+    Label* caption = AddLabel(o, "Text", {0.5f, 0.5f}, size, {0, 2}, fontSize, palette::kInk, text);
+    caption->bold = true;
+  }
+  return button;
+}
+
+// A round dark button with an icon.
+Button* AddRoundButton(SceneObject* parent, const char* name, Vec2 anchor, float diameter, Vec2 at, const char* icon) {
+  SceneObject* o = parent->AddChild(name);
+  o->SetRectAnchored(anchor, {diameter, diameter}, at);
+  auto* back = o->AddComponent<Image>();
+  back->sprite = Sprites::Circle(diameter);
+  back->color = kDarkPill;
+  AddImage(o, "Icon", {0.5f, 0.5f}, Vec2{diameter, diameter} * 0.6f, {0, 0}, Sprites::FromFile(icon));
+  return o->AddComponent<Button>();
+}
+
+// ---- home ----
+
+void BuildMenuHome(SceneObject& root) {
+  root.AddComponent<Canvas>()->overrideSorting = true;
+  auto* menu = root.AddComponent<MenuHome>();
+  AddSky(root);
+  AddCoinPill(&root, {-88, -56});
+
+  SceneObject* logo = &AddImage(&root, "Logo", {0.5f, 1}, {480, 220}, {0, -210}, Sprites::FromFile("art/home_logo.svg"))->Object();
+  Label* title = AddLabel(logo, "Title", {0.5f, 0.5f}, {440, 84}, {0, 6}, 66, palette::kFoam, "Wellspring");
+  title->bold = true;
+  title->outlineColor = Color::Rgb(0x0b2536);
+  title->outlineWidth = 3;
+  Label* tagline = AddLabel(&root, "Tagline", {0.5f, 1}, {480, 40}, {0, -348}, 24, palette::kAqua, "Lead the water home");
+  tagline->bold = true;
+
+  AddImage(&root, "Pipes", {0.5f, 0.5f}, {540, 300}, {0, -20}, Sprites::FromFile("art/home_pipes.svg"));
+
+  Button* play = AddPillButton(&root, "ButtonPlay", {0.5f, 0}, {320, 104}, {0, 270}, palette::kAqua,
+                               Color::Rgb(0x1f8fb4), nullptr, 0);
+  SceneObject* playObj = &play->Object();
+  AddImage(playObj, "Icon", {0.5f, 0.5f}, {48, 48}, {-70, 2}, Sprites::FromFile("art/home_play_icon.svg"));
+  Label* playText = AddLabel(playObj, "Text", {0.5f, 0.5f}, {200, 80}, {24, 2}, 50, palette::kInk, "PLAY");
+  playText->bold = true;
+  menu->buttonPlay = Ref<Button>(play);
+
+  // Bottom row: a free slot for the more-games button (added with the cross-promotion).
+  SceneObject* bottom = root.AddChild("BottomRow");
+  bottom->SetRectAnchored({0.5f, 0}, {460, 96}, {0, 120});
+  SceneObject* slot = bottom->AddChild("MoreGamesSlot");
+  slot->SetRectAnchored({0, 0.5f}, {96, 96}, {48, 0});
+  menu->moreGamesSlot = Ref<SceneObject>(slot);
+}
+
+// ---- level selection ----
+
+// The page turn clips: forward, the new page comes in from the right and the old one leaves to
+// the left; backward the other way. "hide" removes the page when it has left.
+AnimationOverride PageTurn(float direction) {
+  auto controller = std::make_shared<AnimatorOverrideController>();
+  controller->states.push_back({"show", [direction](SceneObject& o, Animator&) {
+    Vec3 p = o.LocalPosition();
+    o.SetLocalPosition({direction * kPageSlide, p.y, p.z});
+    Tweens::MoveLocalX(&o, 0, kPageTurnSeconds)->SetEase(Ease::OutQuad);
+    if (auto* fade = o.GetComponent<FadeGroup>()) {
+      fade->SetAlpha(0);
+      Tweens::Fade(fade, 1, kPageTurnSeconds);
+    }
+  }, kPageTurnSeconds});
+  controller->states.push_back({"hide", [direction](SceneObject& o, Animator&) {
+    Ref<PanelLevel> page(o.GetComponent<PanelLevel>());
+    if (auto* fade = o.GetComponent<FadeGroup>()) {
+      fade->blocksRaycasts = false;  // a leaving page takes no presses
+      Tweens::Fade(fade, 0, kPageTurnSeconds);
+    }
+    Tweens::MoveLocalX(&o, -direction * kPageSlide, kPageTurnSeconds)->SetEase(Ease::InQuad)->OnComplete([page] {
+      if (page) page->Remove();
+    });
+  }, kPageTurnSeconds});
+  return controller;
+}
+
+void BuildPanelLevel(SceneObject& root) {
+  root.SetRectStretched();
+  auto* panel = root.AddComponent<PanelLevel>();
+  panel->uiLevelItemTemplate = kLevelButtonTemplate;
+  panel->columns = kColumns;
+  panel->cellSize = kTileSize;
+  panel->spacing = kTileSpacing;
+  panel->container = Ref<SceneObject>(&root);
+  root.AddComponent<FadeGroup>();
+  auto* animator = root.AddComponent<Animator>();
+  // Without a direction: appear in place, go at once.
+  animator->AddState("show", [](SceneObject&, Animator&) {});
+  animator->AddState("hide", [](SceneObject& o, Animator&) {
+    if (auto* page = o.GetComponent<PanelLevel>()) page->Remove();
+  });
+  panel->animator = Ref<Animator>(animator);
+}
+
+void BuildLevelButton(SceneObject& root) {
+  root.SetRectAnchored({0.5f, 0.5f}, kTileSize);
+  auto* picture = root.AddComponent<Image>();
+  root.AddComponent<Button>()->disabledTint = Color::White();  // the locked picture is the look
+  auto* button = root.AddComponent<UIButtonLevel>();
+  button->sprites = {Sprites::FromFile("art/level_tile.svg"), Sprites::FromFile("art/level_tile_locked.svg")};
+  picture->sprite = button->sprites[0];
+  button->picture = Ref<Image>(picture);
+  Label* number = AddLabel(&root, "Number", {0.5f, 0.5f}, kTileSize, {0, 4}, 40, palette::kInk);
+  number->bold = true;
+  button->labelLevel = Ref<Label>(number);
+  Image* lock = AddImage(&root, "Lock", {0.5f, 0.5f}, {46, 46}, {0, 2}, Sprites::FromFile("art/lock.svg"));
+  button->lockIcon = Ref<SceneObject>(&lock->Object());
+}
+
+ButtonSwitchPage* AddArrowButton(SceneObject* parent, const char* name, Vec2 at, const char* icon) {
+  SceneObject* o = parent->AddChild(name);
+  o->SetRectAnchored({0.5f, 0.5f}, {84, 84}, at);
+  auto* rim = o->AddComponent<Image>();
+  rim->sprite = Sprites::Circle(84);
+  rim->color = Color::Rgb(0xa8672a);
+  Image* face = AddImage(o, "Face", {0.5f, 0.5f}, {74, 74}, {0, 2}, Sprites::Circle(74), palette::kSand);
+  (void)face;
+  AddImage(o, "Arrow", {0.5f, 0.5f}, {46, 46}, {0, 2}, Sprites::FromFile(icon));
+  return o->AddComponent<ButtonSwitchPage>();
+}
+
+void BuildMenuChooseLevel(SceneObject& root) {
+  root.AddComponent<Canvas>()->overrideSorting = true;
+  // The page controller first, so it has its page size when the screen builds the pages.
+  auto* pages = root.AddComponent<PanelLevelManager>();
+  auto* touch = root.AddComponent<TouchHelper>();
+  AddSky(root);
+
+  Button* home = AddRoundButton(&root, "ButtonHome", {0, 1}, 72, {56, -56}, "art/home_icon.svg");
+  Label* title = AddLabel(&root, "Title", {0.5f, 1}, {250, 60}, {-16, -56}, 34, palette::kFoam, "Select level");
+  title->bold = true;
+  title->outlineColor = palette::kShadow;
+  title->outlineWidth = 2;
+  AddCoinPill(&root, {-88, -56});
+
+  Vec2 page{kColumns * kTileSize.x + (kColumns - 1) * kTileSpacing.x, kRows * kTileSize.y + (kRows - 1) * kTileSpacing.y};
+  SceneObject* card = AddCard(&root, "Card", page + Vec2{48, 44}, {0, 18});
+  SceneObject* container = card->AddChild("Pages");
+  // As wide as the card, so a turning page is cut at the card's edge; the tiles stay centred.
+  container->SetRectAnchored({0.5f, 0.5f}, {page.x + 40, page.y}, {0, 0});
+  container->AddComponent<ClipMask>();
+
+  SceneObject* bar = root.AddChild("PageBar");
+  bar->SetRectAnchored({0.5f, 0}, {460, 90}, {0, 78});
+  ButtonSwitchPage* previous = AddArrowButton(bar, "ButtonPrevious", {-150, 0}, "art/arrow_left.svg");
+  ButtonSwitchPage* next = AddArrowButton(bar, "ButtonNext", {150, 0}, "art/arrow_right.svg");
+  SceneObject* counter = &AddImage(bar, "Counter", {0.5f, 0.5f}, {150, 56}, {0, 0}, Sprites::Rounded({150, 56}, 28), kDarkPill)->Object();
+  Label* pageLabel = AddLabel(counter, "Page", {0.5f, 0.5f}, {150, 56}, {0, 1}, 30, palette::kFoam);
+  pageLabel->bold = true;
+
+  pages->buttonNext = Ref<ButtonSwitchPage>(next);
+  pages->buttonPrevious = Ref<ButtonSwitchPage>(previous);
+  pages->panelLevelTemplate = kPanelLevelTemplate;
+  pages->panelContainer = Ref<SceneObject>(container);
+  pages->labelPage = Ref<Label>(pageLabel);
+  pages->animationNext = PageTurn(1);
+  pages->animationBack = PageTurn(-1);
+  pages->touchHelper = Ref<TouchHelper>(touch);
+
+  auto* menu = root.AddComponent<MenuChooseLevel>();
+  menu->panelLevelManager = Ref<PanelLevelManager>(pages);
+  menu->buttonHome = Ref<Button>(home);
+}
+
+}  // namespace
+
+void RegisterHomeScreens(Engine& e) {
+  e.RegisterTemplate("MenuHome", BuildMenuHome, std::type_index(typeid(MenuHome)));
+  e.RegisterTemplate("MenuChooseLevel", BuildMenuChooseLevel, std::type_index(typeid(MenuChooseLevel)));
+  e.RegisterTemplate(kPanelLevelTemplate, BuildPanelLevel, std::type_index(typeid(PanelLevel)));
+  e.RegisterTemplate(kLevelButtonTemplate, BuildLevelButton, std::type_index(typeid(UIButtonLevel)));
+}
 
 }  // namespace ws

@@ -55,6 +55,8 @@ struct GameSortingLayers {
 
 struct GameConfigs {
   static constexpr int level_items_per_page = 24;
+  // Whether the home screen has been shown once in this run (false when the process starts).
+  static inline bool isSplashShowed = false;
 };
 
 }  // namespace ws
