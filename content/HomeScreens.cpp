@@ -16,14 +16,18 @@
 #include "screens/LevelSelection.h"
 #include "screens/MenuChooseLevel.h"
 #include "screens/MenuHome.h"
+#include "screens/PopupMoreGame.h"
+#include "screens/PopupRate.h"
 
 namespace ws {
 namespace {
 
 constexpr const char* kPanelLevelTemplate = "PanelLevel";
 constexpr const char* kLevelButtonTemplate = "UIButtonLevel";
-constexpr Vec2 kTileSize{96, 96};
-constexpr Vec2 kTileSpacing{16, 16};
+// The page and its arrows stay above the native advert the screen shows at the bottom (its card
+// reaches 184 px up from the bottom edge).
+constexpr Vec2 kTileSize{78, 78};
+constexpr Vec2 kTileSpacing{14, 12};
 constexpr int kColumns = 4;
 constexpr int kRows = 6;
 constexpr float kPageSlide = 560;  // logical pixels a page travels when it turns
@@ -123,12 +127,34 @@ void BuildMenuHome(SceneObject& root) {
   playText->bold = true;
   menu->buttonPlay = Ref<Button>(play);
 
-  // Bottom row: a free slot for the more-games button (added with the cross-promotion).
+  // Bottom row, clear of the banner the home screen shows at the bottom edge: more games on
+  // the left, the rate button (or a thank-you once rated) on the right.
   SceneObject* bottom = root.AddChild("BottomRow");
-  bottom->SetRectAnchored({0.5f, 0}, {460, 96}, {0, 120});
+  bottom->SetRectAnchored({0.5f, 0}, {460, 96}, {0, 160});
   SceneObject* slot = bottom->AddChild("MoreGamesSlot");
   slot->SetRectAnchored({0, 0.5f}, {96, 96}, {48, 0});
   menu->moreGamesSlot = Ref<SceneObject>(slot);
+  Button* more = AddRoundButton(slot, "ButtonMoreGames", {0.5f, 0.5f}, 84, {0, 0}, "art/popup_more_games.svg");
+  more->Object().AddComponent<ButtonMoreGames>()->button = Ref<Button>(more);
+
+  SceneObject* rateSlot = bottom->AddChild("RateSlot");
+  rateSlot->SetRectAnchored({1, 0.5f}, {96, 96}, {-48, 0});
+  auto* panel = rateSlot->AddComponent<PanelRate>();
+  Button* rate = AddRoundButton(rateSlot, "ButtonRate", {0.5f, 0.5f}, 84, {0, 0}, "art/popup_star.svg");
+  auto* rateButton = rate->Object().AddComponent<ButtonRate>();
+  rateButton->isSaveRated = true;
+  rateButton->eventName = "home";
+  panel->panelRate = Ref<SceneObject>(&rate->Object());
+  SceneObject* thanks = rateSlot->AddChild("Thanks");
+  thanks->SetRectStretched();
+  Image* star = AddImage(thanks, "Star", {0.5f, 0.5f}, {52, 52}, {0, 10}, Sprites::FromFile("art/popup_star.svg"));
+  star->raycastTarget = false;
+  Label* thanksText = AddLabel(thanks, "Text", {0.5f, 0}, {110, 30}, {0, 12}, 18, palette::kSand, "Thanks!");
+  thanksText->bold = true;
+  panel->decorate = Ref<SceneObject>(thanks);
+  // The panel chooses when it is enabled; both start hidden so nothing flashes before.
+  rate->Object().SetActive(false);
+  thanks->SetActive(false);
 }
 
 // ---- level selection ----
@@ -185,10 +211,10 @@ void BuildLevelButton(SceneObject& root) {
   button->sprites = {Sprites::FromFile("art/level_tile.svg"), Sprites::FromFile("art/level_tile_locked.svg")};
   picture->sprite = button->sprites[0];
   button->picture = Ref<Image>(picture);
-  Label* number = AddLabel(&root, "Number", {0.5f, 0.5f}, kTileSize, {0, 4}, 40, palette::kInk);
+  Label* number = AddLabel(&root, "Number", {0.5f, 0.5f}, kTileSize, {0, 3}, 34, palette::kInk);
   number->bold = true;
   button->labelLevel = Ref<Label>(number);
-  Image* lock = AddImage(&root, "Lock", {0.5f, 0.5f}, {46, 46}, {0, 2}, Sprites::FromFile("art/lock.svg"));
+  Image* lock = AddImage(&root, "Lock", {0.5f, 0.5f}, {40, 40}, {0, 2}, Sprites::FromFile("art/lock.svg"));
   button->lockIcon = Ref<SceneObject>(&lock->Object());
 }
 
@@ -219,14 +245,14 @@ void BuildMenuChooseLevel(SceneObject& root) {
   AddCoinPill(&root, {-88, -56});
 
   Vec2 page{kColumns * kTileSize.x + (kColumns - 1) * kTileSpacing.x, kRows * kTileSize.y + (kRows - 1) * kTileSpacing.y};
-  SceneObject* card = AddCard(&root, "Card", page + Vec2{48, 44}, {0, 18});
+  SceneObject* card = AddCard(&root, "Card", page + Vec2{64, 40}, {0, 98});
   SceneObject* container = card->AddChild("Pages");
   // As wide as the card, so a turning page is cut at the card's edge; the tiles stay centred.
   container->SetRectAnchored({0.5f, 0.5f}, {page.x + 40, page.y}, {0, 0});
   container->AddComponent<ClipMask>();
 
   SceneObject* bar = root.AddChild("PageBar");
-  bar->SetRectAnchored({0.5f, 0}, {460, 90}, {0, 78});
+  bar->SetRectAnchored({0.5f, 0}, {460, 90}, {0, 242});
   ButtonSwitchPage* previous = AddArrowButton(bar, "ButtonPrevious", {-150, 0}, "art/arrow_left.svg");
   ButtonSwitchPage* next = AddArrowButton(bar, "ButtonNext", {150, 0}, "art/arrow_right.svg");
   SceneObject* counter = &AddImage(bar, "Counter", {0.5f, 0.5f}, {150, 56}, {0, 0}, Sprites::Rounded({150, 56}, 28), kDarkPill)->Object();

@@ -9,6 +9,7 @@
 #include "content/Palette.h"
 #include "content/ScreenTemplates.h"
 #include "content/TileTemplates.h"
+#include "core/CameraFitting.h"
 #include "core/GameFeatures.h"
 #include "core/GameManager.h"
 #include "core/GridController.h"
@@ -29,20 +30,6 @@ namespace {
 int gStartLevel = -1;  // -1: the player's stored selected level
 
 constexpr float kBoardCentreY = -0.35f;  // the camera shows at least 5.4 units across
-
-// Keeps the whole board width in view on any window shape: taller screens see more height.
-class FitCameraWidth : public Component {
- public:
-  void Update() override {
-    Vec2 s = Engine::Current().ScreenSize();
-    if (s == last_) return;
-    last_ = s;
-    if (auto* cam = Object().GetComponent<Camera>()) cam->orthographicSize = std::max(4.8f, 2.7f * s.y / s.x);
-  }
-
- private:
-  Vec2 last_{};
-};
 
 // Keyboard play: the arrow keys move a highlighted cell, Space or Enter turns its tile, the same
 // way a press does. The highlight shows from the first arrow key on.
@@ -94,7 +81,8 @@ void BuildPlay(Engine& e) {
   auto* camera = cam->AddComponent<Camera>();
   camera->orthographicSize = 4.8f;
   camera->backgroundColor = palette::kSkyTop;
-  cam->AddComponent<FitCameraWidth>();
+  // The board (at most 5 units and its rim across) stays whole on the narrowest phones too.
+  cam->AddComponent<CameraScale>()->minVisibleWidth = BoardLayout::kMaxWidth + 2 * BoardLayout::kRim + 0.12f;
 
   SceneObject* backdrop = e.CreateObject("Backdrop");
   backdrop->AddComponent<Canvas>()->behindWorld = true;

@@ -1,5 +1,6 @@
 #include "core/CameraFitting.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/Engine.h"
@@ -13,7 +14,11 @@ void CameraScale::Apply() {
   if (s.y <= 0) return;
   Camera* cam = Object().GetComponent<Camera>();
   if (!cam) cam = Camera::Main();
-  if (cam) cam->orthographicSize = HalfHeightFor(s.x / s.y);
+  if (!cam) return;
+  float aspect = s.x / s.y;
+  float half = HalfHeightFor(aspect);
+  if (minVisibleWidth > 0 && aspect > 0) half = std::max(half, minVisibleWidth / 2 / aspect);
+  cam->orthographicSize = half;
 }
 
 void MainCameraManager::Awake() {

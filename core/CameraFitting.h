@@ -21,11 +21,13 @@ namespace ws {
 
 // Zooms the main camera by the screen's shape: narrow phones see 6 units above and below the
 // centre, everything else 5. Applied when it starts and again whenever the screen changes shape
-// (a desktop window can be resized).
+// (a desktop window can be resized). With `minVisibleWidth` set, screens narrower still (beyond
+// about 9:20) zoom out further so that width stays in view -- the board is never cut at the sides.
 class CameraScale : public Component {
  public:
   static constexpr float kNarrowAspect = 0.535f;  // width / height below which the view widens
   static float HalfHeightFor(float aspect) { return aspect < kNarrowAspect ? 6.0f : 5.0f; }
+  float minVisibleWidth = 0;  // world units; 0: the two zoom steps alone
 
   void Start() override { Apply(); }
   void Update() override {

@@ -58,6 +58,9 @@ void ButtonRate::OnPress() {
     CustomEventTracker::Instance().TriggerEvent(kHighlightEvent + eventName);
   }
   if (PopupRate::Instance()) PopupRate::Hide();
+  // A panel around this button shows its thank-you at once, not only on its next showing.
+  if (isSaveRated)
+    if (auto* panel = Object().GetComponentInParent<PanelRate>()) panel->OnEnable();
 }
 
 }  // namespace ws

@@ -34,6 +34,7 @@
 #include "foundation/GenericDelegate.h"
 #include "foundation/PlayerPrefManager.h"
 #include "platform/PreferenceStore.h"
+#include "support/ScreenDriver.h"
 
 namespace ws {
 namespace {
@@ -112,8 +113,6 @@ class PlayTest : public ::testing::Test {
 };
 
 // Where the screens' buttons are drawn (screen pixels).
-constexpr Vec2 kPreEndNext{270, 770};
-constexpr Vec2 kEndPopupNext{270, 690};
 constexpr Vec2 kCleaner{270, 914};
 
 // With WELLSPRING_SHOTS=DIR set, the play tests leave screenshots there for a person to look at.
@@ -150,14 +149,14 @@ TEST_F(PlayTest, SolvingLevelOneByTapsCompletesOnceBlocksTheBoardAndStoresThePro
     Shot(host, "level-complete-coins-flying");
     host.RunSeconds(1.2f);  // the stars and coins have come
     Shot(host, "level-complete");
-    host.Tap(kPreEndNext);
+    ASSERT_TRUE(TapButton(host, "Next"));
     host.RunFrames(2);
     ASSERT_NE(PopupEndGame::Instance(), nullptr);
     EXPECT_EQ(MenuPreEndGame::Instance(), nullptr);
     host.RunSeconds(0.5f);
     Shot(host, "end-popup");
     EXPECT_EQ(PlayerPrefManager::Instance().GetSelectedLevel(), 0);  // nothing loads by itself
-    host.Tap(kEndPopupNext);
+    ASSERT_TRUE(TapButton(host, "Next level"));
     host.RunFrames(2);
     EXPECT_EQ(PopupEndGame::Instance(), nullptr);
     EXPECT_EQ(PlayerPrefManager::Instance().GetSelectedLevel(), 1);
