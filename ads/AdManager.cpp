@@ -72,13 +72,20 @@ void AdManager::PrecacheNetworkPriority() {
 }
 
 void AdManager::InitAdNetworks() {
-  unityAdNetwork->Init(Settings.unityAdData.gameId);
-  googleAdNetwork->Init(Settings.googleAdData.appId);
-  ironSourceNetwork->Init(Settings.ironSourceAppId);
-  ironSourceNetwork->LoadBanner(GetBannerAnchor());
-  googleAdNetwork->InitRewardUnit(Settings.googleAdData.rewardId);
-  googleAdNetwork->InitInterstitial("", Settings.googleAdData.videoId);
-  googleAdNetwork->InitBanner(Settings.googleAdData.bannerId);
+  // An adapter missing from the scene is reported and left out; the others still start.
+  if (!unityAdNetwork || !googleAdNetwork || !ironSourceNetwork)
+    DebugLog("a network adapter is missing from the scene; it serves no adverts");
+  if (unityAdNetwork) unityAdNetwork->Init(Settings.unityAdData.gameId);
+  if (googleAdNetwork) googleAdNetwork->Init(Settings.googleAdData.appId);
+  if (ironSourceNetwork) {
+    ironSourceNetwork->Init(Settings.ironSourceAppId);
+    ironSourceNetwork->LoadBanner(GetBannerAnchor());
+  }
+  if (googleAdNetwork) {
+    googleAdNetwork->InitRewardUnit(Settings.googleAdData.rewardId);
+    googleAdNetwork->InitInterstitial("", Settings.googleAdData.videoId);
+    googleAdNetwork->InitBanner(Settings.googleAdData.bannerId);
+  }
 }
 
 void AdManager::OnNativeAdLoaded(const ws::OnNativeAdLoaded& param) { NativeAdAssets = param.data; }

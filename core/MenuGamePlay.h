@@ -67,6 +67,10 @@ class MenuGamePlay : public SimpleMenu<MenuGamePlay> {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+  // Escape pauses, as the pause button does (not once the level is won).
+  void OnBackPressed() override {
+    if (buttonPause && buttonPause->interactable) buttonPause->Click();
+  }
   void OnMenuState(MenuGamePlayState::MENU_STATE state);
   void HandleGameCompleted(const OnGameCompleted&);
   bool CleanerBlocked() const { return cleanerBlocked_; }

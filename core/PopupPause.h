@@ -19,6 +19,7 @@ class PopupPause : public SimpleMenu<PopupPause> {
   void Start() override;
   void OnEnable() override;  // the board stops taking presses (a turn in progress freezes)
   void OnResume();
+  void OnBackPressed() override { OnResume(); }  // Escape resumes
   void RestartLevel();
   void BackToHome();
 };

@@ -198,6 +198,15 @@ void MenuManager::Update() {
     candidate->OnBackPressed();
   else if (topMenu)
     topMenu->OnBackPressed();
+  else if (DialogBase* top = TopDialog())
+    top->OnBackPressed();  // a dialog open alone is the layer on top
+}
+
+DialogBase* MenuManager::TopDialog() const {
+  DialogBase* top = nullptr;
+  for (auto& d : std::vector<Ref<DialogBase>>(dialogs))
+    if (d && (!top || OrderOf(d.Get()) > OrderOf(top))) top = d.Get();
+  return top;
 }
 
 // ---- MenuTransition ----

@@ -111,6 +111,7 @@ class MenuManager : public Component {
   void Prune();
   // The dialog above `reference` that should be treated as on top, per the close rules.
   DialogBase* CandidateAbove(int referenceOrder) const;
+  DialogBase* TopDialog() const;  // the open dialog drawn highest
   void ReactivateMenusFromTop();
   // The order the close and back rules compare against: the top menu's, else the first dialog's.
   int ReferenceOrder(const Ref<MenuBase>& topMenu) const;

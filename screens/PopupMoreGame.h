@@ -17,6 +17,7 @@ class PopupMoreGame : public SimpleMenu<PopupMoreGame> {
   static void Hide();
   void Start() override;
   void Cancel();  // Hide()
+  void OnBackPressed() override { Cancel(); }
 };
 
 // Opens the more-games popup; hidden when the settings turn promotion off (or for release).

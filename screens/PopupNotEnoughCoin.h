@@ -15,6 +15,7 @@ class PopupNotEnoughCoin : public Dialog<PopupNotEnoughCoin> {
   static void Show();
   static void Hide();
   void Start() override;  // buttonCancel -> Hide()
+  void OnBackPressed() override { Hide(); }
 };
 
 }  // namespace ws

@@ -17,6 +17,7 @@ class PopupRate : public SimpleMenu<PopupRate> {
 
   void Start() override;  // buttonCancel -> Cancel()
   void Cancel();          // hides the popup
+  void OnBackPressed() override { Cancel(); }
 };
 
 // Shows `panelRate` to a player who may still rate, `decorate` to everybody else.

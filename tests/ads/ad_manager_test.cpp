@@ -57,6 +57,17 @@ TEST_F(AdManagerTest, UnlistedIronSourceIsInitialisedButNeverAsked) {
   EXPECT_TRUE(presenter.shown.empty());
 }
 
+TEST_F(AdManagerTest, AMissingAdapterIsReportedAndTheOthersStillServe) {
+  Behave(kSandboxAdMob, AdFormat::Interstitial, Instant(0));
+  CreateAdManagers(engine, DefaultAdSettings());
+  AdManager* m = AdManager::Instance();
+  ASSERT_NE(m, nullptr);
+  m->unityAdNetwork.Reset();  // as in a scene built without it
+  Settle();
+  EXPECT_TRUE(log.Contains("adapter is missing"));
+  EXPECT_TRUE(m->ShowInterstitialAd(true));
+}
+
 TEST_F(AdManagerTest, AdmobListedTwiceIsAskedTwicePerRequest) {
   AdSettingsView s = DefaultAdSettings();
   s.prioritys = {AdNetwork::Admob, AdNetwork::Admob};

@@ -109,7 +109,11 @@ TEST_F(MenuTest, BackKeyGoesToTheDialogOnTopAndDoesNothingWithNothingOpen) {
   engine.GetInput().Queue({InputEvent::Type::KeyDown, {}, Key::Back});
   engine.Step(1 / 60.0f);
   EXPECT_EQ(gBackA + gBackB, 0);
-  PopupA::Show();
+  PopupA::Show();  // open alone: it is the layer on top
+  engine.GetInput().Queue({InputEvent::Type::KeyDown, {}, Key::Back});
+  engine.Step(1 / 60.0f);
+  EXPECT_EQ(gBackA, 1);
+  gBackA = 0;
   PopupB::Show();  // B above A, the first one opened
   engine.GetInput().Queue({InputEvent::Type::KeyDown, {}, Key::Back});
   engine.Step(1 / 60.0f);
