@@ -1,0 +1,206 @@
+// A new player's journey through the real game, by taps on the screen only: the first scene and
+// its loading panel, home, the level page, three levels solved through the pre-end screen and the
+// end popup, then a fresh start on the same data folder that finds the progress. A second journey
+// uses the paid cleaner, pauses and resumes, and breaks a coin ice block.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "content/AutoPlayer.h"
+#include "content/Content.h"
+#include "core/BlockerIceCoin.h"
+#include "core/EndScreens.h"
+#include "core/LevelMN.h"
+#include "core/LevelManager.h"
+#include "core/MenuGamePlay.h"
+#include "core/PopupPause.h"
+#include "core/ThePie.h"
+#include "engine/Engine.h"
+#include "engine/host/HeadlessHost.h"
+#include "foundation/CurrencySystem.h"
+#include "foundation/EventManager.h"
+#include "foundation/GenericDelegate.h"
+#include "foundation/PlayStates.h"
+#include "foundation/PlayerPrefManager.h"
+#include "platform/PreferenceStore.h"
+#include "remote/RemoteSettingsManager.h"
+#include "screens/MenuChooseLevel.h"
+#include "screens/MenuHome.h"
+#include "support/ScreenDriver.h"
+
+namespace ws {
+namespace {
+
+namespace fs = std::filesystem;
+
+template <typename T>
+bool Showing() {
+  return T::Instance() && T::Instance()->Object().ActiveInHierarchy();
+}
+
+// Runs frames until `done` or `seconds` of game time pass; true when done.
+template <typename F>
+bool RunUntil(HeadlessHost& host, F done, float seconds) {
+  for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) host.Step();
+  return done();
+}
+
+void Shot(HeadlessHost& host, const std::string& name) {
+  if (const char* d = std::getenv("WELLSPRING_SHOTS")) host.Screenshot(std::string(d) + "/" + name + ".png");
+}
+
+class JourneyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("wellspring-journey-" + std::to_string(::getpid()) + "-" +
+                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    EventManager::Instance().RemoveAllListeners();
+    GenericDelegate<ThePieState::PIESTATE>::TheEvent().Clear();
+    PreferenceStore::OpenCurrent(dir.string());
+  }
+  void TearDown() override {
+    PreferenceStore::SetCurrent(nullptr);
+    fs::remove_all(dir);
+  }
+
+  // The game from its first scene to the home screen.
+  void StartToHome(Engine& engine, HeadlessHost& host) {
+    engine.Rng().Seed(7);
+    RegisterContent(engine);
+    engine.LoadScene(FirstSceneName());
+    host.RunSeconds(0.5f);
+    ASSERT_FALSE(Showing<MenuHome>());  // still loading
+    ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuHome>(); }, 5)) << "the home screen never opened";
+  }
+
+  void Tap(HeadlessHost& host, const std::string& text) {
+    std::string why;
+    ASSERT_TRUE(TapButton(host, text, &why)) << why;
+  }
+
+  // Solves the level on the board by taps and goes through the end screens to the next level.
+  void SolveAndGoNext(HeadlessHost& host, int levelNumber) {
+    SCOPED_TRACE("level " + std::to_string(levelNumber));
+    ASSERT_TRUE(Showing<MenuGamePlay>());
+    SolveByTaps(host);
+    ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuPreEndGame>(); }, 6)) << "no pre-end screen";
+    host.RunSeconds(1.5f);  // stars and coins
+    Tap(host, "Next");
+    ASSERT_TRUE(RunUntil(host, [] { return Showing<PopupEndGame>(); }, 2)) << "no end popup";
+    host.RunSeconds(0.5f);
+    Tap(host, "Next level");
+    ASSERT_TRUE(RunUntil(host, [] { return !Showing<PopupEndGame>(); }, 2));
+    host.RunSeconds(0.5f);
+  }
+
+  fs::path dir;
+};
+
+TEST_F(JourneyTest, ANewPlayerLoadsPicksLevelOneSolvesThreeLevelsAndFindsTheProgressAfterARestart) {
+  const int reward = RemoteSettingsManager::Settings().coin_reward_per_level;
+  {
+    Engine engine;
+    HeadlessHost host(engine);
+    StartToHome(engine, host);
+    Shot(host, "journey-home");
+    Tap(host, "PLAY");
+    ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuChooseLevel>(); }, 2));
+    host.RunSeconds(0.6f);
+    Shot(host, "journey-levels-fresh");
+    EXPECT_EQ(FindButton("2"), nullptr);  // locked: no number, not pressable
+    Tap(host, "1");
+    ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuGamePlay>(); }, 2));
+    EXPECT_FALSE(Showing<MenuChooseLevel>());
+    for (int n = 1; n <= 3; ++n) {
+      ASSERT_NO_FATAL_FAILURE(SolveAndGoNext(host, n));
+      EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), reward * n);
+      EXPECT_EQ(PlayerPrefManager::Instance().GetUnlockedLevel(), n);
+      EXPECT_EQ(PlayerPrefManager::Instance().GetSelectedLevel(), n);
+    }
+    EXPECT_EQ(PlayerPrefManager::Instance().GetSelectedPage(), 0);
+    EXPECT_TRUE(Showing<MenuGamePlay>());
+  }
+  // A new run on the same data folder: the progress is there and level 4 can be played.
+  PreferenceStore::OpenCurrent(dir.string());
+  EXPECT_EQ(PlayerPrefManager::Instance().GetUnlockedLevel(), 3);
+  EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), reward * 3);
+  Engine engine;
+  HeadlessHost host(engine);
+  StartToHome(engine, host);
+  Tap(host, "PLAY");
+  ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuChooseLevel>(); }, 2));
+  host.RunSeconds(0.6f);
+  Shot(host, "journey-levels-after-three");
+  EXPECT_NE(FindButton("4"), nullptr);
+  EXPECT_EQ(FindButton("5"), nullptr);
+  Tap(host, "4");
+  ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuGamePlay>(); }, 2));
+  EXPECT_EQ(PlayerPrefManager::Instance().GetSelectedLevel(), 3);
+}
+
+// The coin ice block on the board now, if any.
+BlockerIceCoin* IceBlock() {
+  auto blocks = Engine::Current().FindObjectsOfType<BlockerIceCoin>();
+  return blocks.empty() ? nullptr : blocks.front();
+}
+
+TEST_F(JourneyTest, APlayerBreaksAnIceBlockPausesAndResumesAndPaysForTheCleaner) {
+  const GameSettings& settings = RemoteSettingsManager::Settings();
+  Engine engine;
+  HeadlessHost host(engine);
+  StartToHome(engine, host);
+  Tap(host, "PLAY");
+  ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuChooseLevel>(); }, 2));
+  host.RunSeconds(0.6f);
+  Tap(host, "1");
+  ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuGamePlay>(); }, 2));
+
+  // Level 1 has empty cells: the first ice block comes at once. Four taps break it.
+  ASSERT_TRUE(RunUntil(host, [] { return IceBlock() != nullptr; }, 1)) << "no ice block";
+  host.RunSeconds(0.3f);  // it has popped in
+  int iceCoins = IceBlock()->coin;
+  EXPECT_EQ(iceCoins, RemoteSettingsManager::Instance() ? RemoteSettingsManager::Instance()->GetBigestCoin() : 250);
+  Vec2 at = IceBlock()->Object().Position().xy();
+  for (int tap = 0; tap < 4; ++tap) {
+    ASSERT_NE(IceBlock(), nullptr) << "broke after " << tap << " taps";
+    host.TapWorld(at);
+    host.RunFrames(15);
+  }
+  EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), iceCoins);
+  host.RunSeconds(0.6f);  // the double-coin offer slides in
+  Shot(host, "journey-double-coin");
+  EXPECT_EQ(MenuGamePlay::Instance()->panelDoubleCoin->bonusCoin, iceCoins);
+  Tap(host, "\xC3\x97");  // no thanks
+  host.RunSeconds(0.6f);
+
+  // Pause: the board takes no taps until Resume.
+  ASSERT_TRUE(MenuGamePlay::Instance()->buttonPause);
+  host.Tap(ScreenPointOf(MenuGamePlay::Instance()->buttonPause->Object()));
+  ASSERT_TRUE(RunUntil(host, [] { return Showing<PopupPause>(); }, 1));
+  Shot(host, "journey-paused");
+  Tap(host, "Resume");
+  ASSERT_TRUE(RunUntil(host, [] { return !Showing<PopupPause>(); }, 1));
+  ASSERT_NO_FATAL_FAILURE(SolveAndGoNext(host, 1));
+  const int afterOne = iceCoins + settings.coin_reward_per_level;
+  EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), afterOne);
+
+  // Level 2 with enough coins for the cleaner: it charges once.
+  ASSERT_GE(afterOne, settings.cost_hint);
+  Tap(host, "Clean");
+  host.RunFrames(30);
+  EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), afterOne - settings.cost_hint);
+  EXPECT_EQ(FindButton("Clean"), nullptr);  // once a level
+  // A block of this level may be on the board; leave it.
+  ASSERT_NO_FATAL_FAILURE(SolveAndGoNext(host, 2));
+  EXPECT_EQ(PlayerPrefManager::Instance().GetUnlockedLevel(), 2);
+  EXPECT_GE(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin),
+            afterOne - settings.cost_hint + settings.coin_reward_per_level);
+}
+
+}  // namespace
+}  // namespace ws
