@@ -105,10 +105,14 @@ struct SdlRenderer::Impl : TextMeasurer {
   SDL_Rect viewport{0, 0, 0, 0};
   bool drawn = false;
   long long frame = 0;
+  long long lastEvict = 0;
   DrawList list;
 
   std::unordered_map<std::string, CachedTexture> textures;
   std::unordered_map<std::string, CachedSurface> surfaces;  // CPU rasters for radial fills
+  // Pixel sprites (captured frames) by texture key: their buffers, so a texture goes as soon as
+  // its sprite is gone instead of waiting for the unused-texture sweep.
+  std::unordered_map<std::string, std::weak_ptr<const std::vector<uint8_t>>> pixelOwners;
   std::vector<Uint32> pieScratch;
   std::unordered_map<std::string, CachedFont> fonts;
   std::unordered_map<std::string, std::shared_ptr<const std::string>> fileBytes;  // font and SVG files
@@ -298,7 +302,29 @@ struct SdlRenderer::Impl : TextMeasurer {
     SpriteRaster r = RasterFor(s, pxW, pxH);
     if (auto* t = Find(r.key)) return t;
     if (worker && r.svg) return StandIn(s, r);
+    if (s.kind == SpriteData::Kind::Pixels) pixelOwners[r.key] = s.pixels;
     return Remember(r.key, Rasterise(s, r));
+  }
+
+  // Textures of pixel sprites nobody holds any more.
+  void DropOrphanedPixels() {
+    for (auto it = pixelOwners.begin(); it != pixelOwners.end();) {
+      if (!it->second.expired()) {
+        ++it;
+        continue;
+      }
+      if (auto t = textures.find(it->first); t != textures.end()) {
+        stats.textureBytes -= t->second.bytes;
+        SDL_DestroyTexture(t->second.texture);
+        textures.erase(t);
+      }
+      if (auto sf = surfaces.find(it->first); sf != surfaces.end()) {
+        SDL_FreeSurface(sf->second.surface);
+        surfaces.erase(sf);
+      }
+      it = pixelOwners.erase(it);
+    }
+    stats.textures = textures.size();
   }
 
   // Progressive mode: the crisp raster is queued on the worker; meanwhile the largest raster of
@@ -808,7 +834,9 @@ struct SdlRenderer::Impl : TextMeasurer {
   }
 
   void Render() {
-    frame++;
+    // The age clock of the caches: one tick a draw, and it keeps up with the engine's frames, so
+    // a texture unused while the game stepped without drawing is as old as its time says.
+    frame = std::max(frame + 1, engine.FrameNumber());
     stats.frames++;
     CollectRasters();
     int outW = 0, outH = 0;
@@ -844,7 +872,11 @@ struct SdlRenderer::Impl : TextMeasurer {
     currentClip.reset();
     SDL_RenderFlush(sdl);
     drawn = true;
-    if (frame % kEvictEvery == 0 || stats.textureBytes > kTextureBudget) Evict();
+    if (!pixelOwners.empty()) DropOrphanedPixels();
+    if (frame - lastEvict >= kEvictEvery || stats.textureBytes > kTextureBudget) {
+      lastEvict = frame;
+      Evict();
+    }
   }
 
   void Evict() {

@@ -98,5 +98,21 @@ TEST_F(CaptureTest, PixelSpritesDrawTheirOwnPixelsAndRejectABufferOfTheWrongSize
   EXPECT_TRUE(Near(host.ReadPixel(270, 480), {0, 255, 0, 255}));
 }
 
+TEST_F(CaptureTest, APixelSpriteNobodyHoldsTakesItsTextureWithItAtTheNextDraw) {
+  // One capture after another (an end popup per level) must not pile up textures.
+  const SdlRenderer::Stats& stats = host.Renderer().GetStats();
+  host.RenderFrame();
+  const size_t before = stats.textureBytes;
+  for (int i = 0; i < 3; ++i) {
+    Image* image = AddImage({0, 0}, {540, 960}, Sprites::FromPixels(540, 960, std::vector<uint8_t>(540 * 960 * 4, 200)));
+    host.RenderFrame();
+    EXPECT_GE(stats.textureBytes, before + 540u * 960u * 4u);
+    engine.DestroyNow(&image->Object());
+    host.Step();  // freed at the end of the frame, drawn after it
+    host.RenderFrame();
+    EXPECT_EQ(stats.textureBytes, before) << "round " << i;
+  }
+}
+
 }  // namespace
 }  // namespace ws
