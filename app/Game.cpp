@@ -53,7 +53,7 @@ int RunHeadless(Engine& engine, const Options& o) {
   return 0;
 }
 
-int RunWindow(Engine& engine, const Options& o) {
+int RunWindow(Engine& engine, const Options& o, const std::optional<std::string>& dataDir) {
   // Links (the store page) open in the desktop's own opener; headless runs only log them.
   UrlOpener::SetLauncher(UrlOpener::SystemLauncher());
   WindowOptions wo;
@@ -61,6 +61,7 @@ int RunWindow(Engine& engine, const Options& o) {
   wo.height = o.windowHeight;
   wo.maxFrames = o.frames.value_or(0);
   if (o.screenshot) wo.screenshotPath = *o.screenshot;
+  if (dataDir) wo.screenshotFolder = *dataDir + "/screenshots";
   WindowHost host(engine, wo);
   if (!host.Ok()) {
     Log::Error("window: could not open a window; try --headless");
@@ -120,7 +121,7 @@ int RunGame(const std::vector<std::string>& args) {
       engine.LoadScene(FirstSceneName());
     }
     InstallAdOverlays();
-    code = o.headless ? RunHeadless(engine, o) : RunWindow(engine, o);
+    code = o.headless ? RunHeadless(engine, o) : RunWindow(engine, o, dataDir);
   }
   PreferenceStore::SetCurrent(nullptr);  // closes the file and folds its write-ahead log back in
   if (file) Log::RemoveSink(file);

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <ctime>
 #include <climits>
 #include <cmath>
 #include <thread>
@@ -20,10 +21,7 @@ namespace {
 constexpr Vec2 kNowhere{-100000, -100000};
 // Output size beyond which Auto moves to the GPU (software costs ~7 ns a pixel per frame).
 constexpr long long kSoftwarePixelLimit = 1500000;
-// A software frame slower than this (step and draw) counts as slow; a few of them move Auto to
-// the GPU. The first frames stay in software, where a window opens fastest.
-constexpr double kSlowSoftwareFrame = 0.004;
-constexpr int kSlowFramesBeforeUpgrade = 3;
+
 
 // Shrinks a 9:16 window to fit the usable part of the display (a 768-pixel-high laptop
 // screen cannot show 960 pixels of window).
@@ -110,14 +108,14 @@ bool WindowHost::CreateRenderer(bool accelerated) {
   return sdl_ != nullptr;
 }
 
-// Auto: the first time the window is too large for software drawing, or software frames turn
-// out slow (a busy board), move to the GPU. The caches are rebuilt on the new renderer
+// Auto: after the first frame, or the first time the window is too large for software drawing,
+// move to the GPU. The caches are rebuilt on the new renderer
 // (textures belong to one renderer).
-void WindowHost::MaybeUpgradeRenderer(bool slowFrames) {
+void WindowHost::MaybeUpgradeRenderer(bool now) {
   if (options_.renderer != RendererChoice::Auto || accelerated_ || upgradeFailed_ || !renderer_) return;
   int w = 0, h = 0;
   SDL_GetWindowSizeInPixels(window_, &w, &h);
-  if (!slowFrames && static_cast<long long>(w) * h <= kSoftwarePixelLimit) return;
+  if (!now && static_cast<long long>(w) * h <= kSoftwarePixelLimit) return;
   renderer_->ClearCaches();
   SDL_DestroyRenderer(sdl_);
   sdl_ = nullptr;
@@ -227,12 +225,35 @@ void WindowHost::StepFrame(bool afterIdle) {
     SDL_RenderPresent(sdl_);
     drewAny_ = true;
     if (presented_++ == 0 && onFirstPresent_) onFirstPresent_();
-    if (!accelerated_ && took > kSlowSoftwareFrame && ++slowSoftwareFrames_ >= kSlowFramesBeforeUpgrade) {
-      Log::Info("window: software frames take " + std::to_string(static_cast<int>(took * 1000)) +
-                " ms; drawing on the GPU from now on");
+    // The first frame is up in software, where a window opens fastest; right after it, while
+    // the loading screen shows, drawing moves to the GPU (the window is re-made for it once).
+    if (!accelerated_ && presented_ == 1) {
+      Log::Info("window: first frame in " + std::to_string(static_cast<int>(took * 1000)) +
+                " ms in software; drawing on the GPU from now on");
       MaybeUpgradeRenderer(true);
     }
   }
+}
+
+// F12: the next drawn frame as a numbered PNG in the screenshot folder (nothing without one).
+void WindowHost::SaveScreenshot() {
+  if (options_.screenshotFolder.empty()) {
+    Log::Warning("window: no folder for screenshots");
+    return;
+  }
+  // Named by the time of the run's start and a count, so a later run never overwrites one.
+  if (screenshotStamp_.empty()) {
+    std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    screenshotStamp_ = stamp;
+  }
+  std::string path = options_.screenshotFolder + "/wellspring-" + screenshotStamp_ + "-" +
+                     std::to_string(++screenshots_) + ".png";
+  engine_.AtEndOfFrame([this, path] {
+    if (renderer_ && renderer_->SavePng(path)) Log::Info("screenshot: wrote " + path);
+  });
+  engine_.RequestRedraw();
 }
 
 void WindowHost::PumpEvents() {
@@ -295,6 +316,8 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
       bool altEnter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
       if (k == SDLK_F11 || altEnter) {
         ToggleFullscreen();
+      } else if (k == SDLK_F12) {
+        SaveScreenshot();
       } else {
         InputEvent key{InputEvent::Type::KeyDown};
         key.key = k == SDLK_ESCAPE || k == SDLK_AC_BACK ? Key::Back

@@ -14,9 +14,9 @@
 // Drawing starts in software: the first frame is up in ~40 ms, where bringing up OpenGL alone
 // takes 50-60 ms under Xvfb (Mesa's llvmpipe) and is not much quicker on real drivers. At the
 // default size a plain screen costs ~3 ms a frame in software, but a full board with screens over
-// it costs ~13 ms. So the host moves to the GPU renderer once a few software frames took more
-// than 4 ms, or once the window grows past ~1.5 million pixels (maximised, fullscreen); if there
-// is no GPU renderer it stays in software.
+// it costs ~13 ms (the GPU: ~1.4 ms). So right after the first frame is presented (the loading
+// screen) the host moves to the GPU renderer; SDL re-makes the window once for it. If there is
+// no GPU renderer it stays in software.
 #pragma once
 
 #include <atomic>
@@ -53,6 +53,8 @@ struct WindowOptions {
   // Written at the end of the last frame of a --frames run, or of the last drawn frame when
   // the window closes.
   std::string screenshotPath;
+  // Where F12 saves screenshots (wellspring-<start time>-<n>.png); empty: F12 does nothing.
+  std::string screenshotFolder;
 };
 
 class WindowHost {
@@ -81,6 +83,7 @@ class WindowHost {
   // Window coordinates (SDL's, as mouse events report them) -> logical screen.
   Vec2 WindowToScreen(Vec2 window) const;
   void ToggleFullscreen();
+  void SaveScreenshot();  // what F12 does
 
   SDL_Window* Window() const { return window_; }
   SdlRenderer& Renderer() { return *renderer_; }
@@ -96,7 +99,7 @@ class WindowHost {
   double Now() const;
   void StepFrame(bool afterIdle);
   bool CreateRenderer(bool accelerated);
-  void MaybeUpgradeRenderer(bool slowFrames = false);
+  void MaybeUpgradeRenderer(bool now = false);
 
   Engine& engine_;
   WindowOptions options_;
@@ -108,7 +111,9 @@ class WindowHost {
   uint32_t wakeEvent_ = 0;
   std::shared_ptr<std::atomic<bool>> wakePending_ = std::make_shared<std::atomic<bool>>(false);
   bool pointerHeld_ = false;
-  int slowSoftwareFrames_ = 0;  // software frames slower than the upgrade threshold
+  int slowSoftwareFrames_ = 0;
+  int screenshots_ = 0;  // F12 presses this run
+  std::string screenshotStamp_;  // software frames slower than the upgrade threshold
   std::optional<long long> finger_;  // the touchscreen finger acting as the pointer
   Vec2 lastPointer_{};
   double lastStep_ = 0;

@@ -954,11 +954,22 @@ struct SdlRenderer::Impl : TextMeasurer {
     }
     bool ok = SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
     if (!ok) Log::Error("screenshot " + path + ": cannot read the frame back (" + SDL_GetError() + ")");
-    if (ok && IMG_SavePNG(shot, path.c_str()) != 0) {
+    // Written under a temporary name and renamed: a reader never sees half a picture, and a
+    // failed write leaves an older file of that name as it was.
+    std::string partial = path + ".part";
+    if (ok && IMG_SavePNG(shot, partial.c_str()) != 0) {
       Log::Error("screenshot " + path + ": cannot write the PNG (" + IMG_GetError() + ")");
       ok = false;
     }
     SDL_FreeSurface(shot);
+    if (ok) {
+      std::filesystem::rename(partial, path, ec);
+      if (ec) {
+        Log::Error("screenshot " + path + ": cannot put the PNG in place (" + ec.message() + ")");
+        ok = false;
+      }
+    }
+    if (!ok) std::filesystem::remove(partial, ec);
     return ok;
   }
 };
