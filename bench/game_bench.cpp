@@ -87,19 +87,6 @@ void BM_ColdStartToHome(benchmark::State& state) {
 }
 BENCHMARK(BM_ColdStartToHome)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The shipped level with the most cells (0-based index), from the loader's list.
-int LargestLevel(const LevelManager& loader) {
-  int best = 0;
-  size_t bestCells = 0;
-  for (size_t i = 0; i < loader.levels.size(); ++i) {
-    auto parsed = ParseLevel(loader.levels[i].text);
-    if (!parsed.ok()) continue;
-    size_t cells = static_cast<size_t>(parsed.level->totalRows) * static_cast<size_t>(parsed.level->totalColumns);
-    if (cells > bestCells) bestCells = cells, best = static_cast<int>(i);
-  }
-  return best;
-}
-
 void BM_FrameInLevelScreen(benchmark::State& state) {
   std::string data = FreshDataDir("frame");
   PreferenceStore::OpenCurrent(data);
@@ -111,7 +98,7 @@ void BM_FrameInLevelScreen(benchmark::State& state) {
     engine.LoadScene(kPlaySceneName);
     host.RunFrames(2);
     LevelManager* loader = LevelManager::Instance();
-    int largest = LargestLevel(*loader);
+    int largest = LargestLevelIndex(*loader);
     loader->LoadLevel(loader->levels[static_cast<size_t>(largest)]);
     MenuGamePlay::Show(largest);
     host.RunSeconds(2.0f);  // the intro ends

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "content/AutoPlayer.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
 #include "core/LevelManager.h"
@@ -84,18 +85,6 @@ int ChildStart(const std::string& renderer, const std::string& data) {
   return result < 0 ? 3 : 0;
 }
 
-// The largest shipped level (0-based) by cell count.
-int LargestLevel(const LevelManager& loader) {
-  int best = 0;
-  size_t bestCells = 0;
-  for (size_t i = 0; i < loader.levels.size(); ++i) {
-    auto parsed = ParseLevel(loader.levels[i].text);
-    if (!parsed.ok()) continue;
-    size_t cells = static_cast<size_t>(parsed.level->totalRows) * static_cast<size_t>(parsed.level->totalColumns);
-    if (cells > bestCells) bestCells = cells, best = static_cast<int>(i);
-  }
-  return best;
-}
 
 // Starts a quarter turn on a tile off the solved path (as a press does) when none is running.
 void KeepTurning() {
@@ -120,7 +109,7 @@ int ChildBusy(const std::string& renderer, const std::string& data, double secon
     // The loader lists the shipped levels when the play scene is built; find the largest first.
     SetPlayStartLevel(0);
     engine.LoadScene(kPlaySceneName);
-    int largest = LargestLevel(*LevelManager::Instance());
+    int largest = LargestLevelIndex(*LevelManager::Instance());
     SetPlayStartLevel(largest);
     engine.LoadScene(kPlaySceneName);
     WindowOptions options;

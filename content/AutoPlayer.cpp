@@ -57,4 +57,16 @@ int SolveByTaps(HeadlessHost& host) {
   return taps;
 }
 
+int LargestLevelIndex(const LevelManager& loader) {
+  int best = 0;
+  long bestCells = 0;
+  for (size_t i = 0; i < loader.levels.size(); ++i) {
+    LevelParseResult parsed = ParseLevel(loader.levels[i].text);
+    if (!parsed.ok()) continue;
+    long cells = static_cast<long>(parsed.level->totalRows) * parsed.level->totalColumns;
+    if (cells > bestCells) bestCells = cells, best = static_cast<int>(i);
+  }
+  return best;
+}
+
 }  // namespace ws

@@ -6,6 +6,7 @@
 namespace ws {
 
 class HeadlessHost;
+class LevelManager;
 class ThePie;
 struct Vec2;
 
@@ -15,5 +16,8 @@ ThePie* TileInCell(const char* cell);
 // Taps until the level completes or every tile stands at its designed angle. Returns the number
 // of taps made. Tiles the level marks as fixed (valve) are left alone.
 int SolveByTaps(HeadlessHost& host);
+
+// The 0-based index of the loader's level with the most cells (benchmarks use the largest board).
+int LargestLevelIndex(const LevelManager& loader);
 
 }  // namespace ws

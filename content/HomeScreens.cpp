@@ -32,19 +32,7 @@ constexpr int kColumns = 4;
 constexpr int kRows = 6;
 constexpr float kPageSlide = 560;  // logical pixels a page travels when it turns
 constexpr float kPageTurnSeconds = 0.28f;
-constexpr Color kCard = Color::Rgb(0x12374d);
 constexpr Color kDarkPill = Color::Rgb(0x0b2536, 0.7f);
-
-Image* AddImage(SceneObject* parent, const char* name, Vec2 anchor, Vec2 size, Vec2 at, Sprite sprite,
-                Color color = Color::White()) {
-  SceneObject* o = parent->AddChild(name);
-  o->SetRectAnchored(anchor, size, at);
-  auto* image = o->AddComponent<Image>();
-  image->sprite = std::move(sprite);
-  image->color = color;
-  image->raycastTarget = false;
-  return image;
-}
 
 void AddSky(SceneObject& root) {
   SceneObject* sky = root.AddChild("Sky");
@@ -53,12 +41,6 @@ void AddSky(SceneObject& root) {
   image->sprite = Sprites::FromFile("art/background.svg");  // also takes presses meant for the board
 }
 
-// A rounded card with a thin aqua rim just outside it.
-SceneObject* AddCard(SceneObject* parent, const char* name, Vec2 size, Vec2 at) {
-  Vec2 rim = size + Vec2{6, 6};
-  AddImage(parent, "CardRim", {0.5f, 0.5f}, rim, at, Sprites::Rounded(rim, 33), palette::kAqua.WithAlpha(0.35f));
-  return &AddImage(parent, name, {0.5f, 0.5f}, size, at, Sprites::Rounded(size, 30), kCard)->Object();
-}
 
 // The coin balance: a dark pill with the coin and the live amount, as in the level.
 void AddCoinPill(SceneObject* parent, Vec2 at) {
@@ -245,7 +227,7 @@ void BuildMenuChooseLevel(SceneObject& root) {
   AddCoinPill(&root, {-88, -56});
 
   Vec2 page{kColumns * kTileSize.x + (kColumns - 1) * kTileSpacing.x, kRows * kTileSize.y + (kRows - 1) * kTileSpacing.y};
-  SceneObject* card = AddCard(&root, "Card", page + Vec2{64, 40}, {0, 98});
+  SceneObject* card = AddCard(&root, "Card", {0.5f, 0.5f}, page + Vec2{64, 40}, {0, 98}, 30);
   SceneObject* container = card->AddChild("Pages");
   // As wide as the card, so a turning page is cut at the card's edge; the tiles stay centred.
   container->SetRectAnchored({0.5f, 0.5f}, {page.x + 40, page.y}, {0, 0});

@@ -23,7 +23,6 @@
 namespace ws {
 namespace {
 
-constexpr Color kCard = Color::Rgb(0x12374d);
 constexpr Color kNight = Color::Rgb(0x0b2536);
 constexpr const char* kCoinBurst = "UiCoinBurst";
 constexpr const char* kFlyingCoin = "UiFlyingCoin";
@@ -46,25 +45,6 @@ class UiPop : public Component {
     }, Object().Liveness())->SetUpdate(true);
   }
 };
-
-Image* AddImage(SceneObject* parent, const char* name, Vec2 anchor, Vec2 size, Vec2 at, Sprite sprite,
-                Color color = Color::White(), bool takesPresses = false) {
-  SceneObject* o = parent->AddChild(name);
-  o->SetRectAnchored(anchor, size, at);
-  auto* image = o->AddComponent<Image>();
-  image->sprite = std::move(sprite);
-  image->color = color;
-  image->raycastTarget = takesPresses;
-  return image;
-}
-
-// A rounded card with a thin aqua rim, the house style of every card and panel.
-SceneObject* AddCard(SceneObject* parent, const char* name, Vec2 anchor, Vec2 size, Vec2 at, float radius = 36) {
-  AddImage(parent, "Rim", anchor, size + Vec2{6, 6}, at, Sprites::Rounded(size + Vec2{6, 6}, radius + 3),
-           palette::kAqua.WithAlpha(0.35f));
-  Image* card = AddImage(parent, name, anchor, size, at, Sprites::Rounded(size, radius), kCard, true);
-  return &card->Object();
-}
 
 // A pill button with a bold caption.
 Button* AddPill(SceneObject* parent, const char* name, const char* text, Vec2 anchor, Vec2 size, Vec2 at, Color fill,
@@ -128,7 +108,7 @@ void BuildCleanerButton(SceneObject* root, MenuGamePlay* menu) {
   Vec2 size{236, 68};
   AddImage(root, "CleanerRim", {0.5f, 0}, size + Vec2{6, 6}, {0, 46}, Sprites::Rounded(size + Vec2{6, 6}, 37),
            palette::kAqua.WithAlpha(0.45f));
-  Image* back = AddImage(root, "ButtonCleaner", {0.5f, 0}, size, {0, 46}, Sprites::Rounded(size, 34), kCard, true);
+  Image* back = AddImage(root, "ButtonCleaner", {0.5f, 0}, size, {0, 46}, Sprites::Rounded(size, 34), palette::kCard, true);
   SceneObject* button = &back->Object();
   menu->buttonHint = Ref<Button>(button->AddComponent<Button>());
   button->AddComponent<FadeGroup>();  // faded while the cleaner cannot be used

@@ -11,5 +11,6 @@ constexpr Color kFoam = Color::Rgb(0xeafcff);         // light text on the sky
 constexpr Color kAqua = Color::Rgb(0x7fe3ef);         // water, highlights
 constexpr Color kSand = Color::Rgb(0xffd36b);         // coins, rewards
 constexpr Color kShadow = Color{0, 0, 0, 0.35f};
+constexpr Color kCard = Color::Rgb(0x12374d);         // cards and panels
 
 }  // namespace ws::palette

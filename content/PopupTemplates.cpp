@@ -16,7 +16,6 @@
 namespace ws {
 namespace {
 
-constexpr Color kCard = Color::Rgb(0x12374d);
 constexpr Color kCardText = Color::Rgb(0xb9dfe8);  // body text on the card, quieter than titles
 
 void AddDim(SceneObject& root) {
@@ -25,8 +24,8 @@ void AddDim(SceneObject& root) {
   dim->AddComponent<Image>()->color = Color{0.02f, 0.06f, 0.1f, 0.65f};  // takes presses meant for the board
 }
 
-// The rim (a slightly larger rounded rectangle drawn first) and the card; returns the card.
-SceneObject* AddCard(SceneObject& root, Vec2 size, Vec2 at) {
+// A popup's card: a soft shadow, the rim (a slightly larger rounded rectangle) and the card; returns the card.
+SceneObject* AddPopupCard(SceneObject& root, Vec2 size, Vec2 at) {
   SceneObject* shadow = root.AddChild("Shadow");
   shadow->SetRectAnchored({0.5f, 0.5f}, size + Vec2{6, 6}, at + Vec2{0, -8});
   auto* shadowImage = shadow->AddComponent<Image>();
@@ -45,7 +44,7 @@ SceneObject* AddCard(SceneObject& root, Vec2 size, Vec2 at) {
   card->SetRectAnchored({0.5f, 0.5f}, size, at);
   auto* cardImage = card->AddComponent<Image>();
   cardImage->sprite = Sprites::Rounded(size, 36);
-  cardImage->color = kCard;
+  cardImage->color = palette::kCard;
   return card;
 }
 
@@ -104,7 +103,7 @@ void BuildNotEnoughCoin(SceneObject& root) {
   root.AddComponent<Canvas>()->overrideSorting = true;
   auto* popup = root.AddComponent<PopupNotEnoughCoin>();
   AddDim(root);
-  SceneObject* card = AddCard(root, {400, 470}, {0, 10});
+  SceneObject* card = AddPopupCard(root, {400, 470}, {0, 10});
   AddTitle(card, "Not enough coins", -52);
   AddPicture(card, "Purse", "art/popup_coin_purse.svg", {0.5f, 1}, {190, 170}, {0, -186});
   AddBody(card, "Text", "Solve levels and break coin ice blocks to fill your purse.", {0.5f, 0.5f}, {0, -70});
@@ -127,7 +126,7 @@ void BuildRate(SceneObject& root) {
   root.AddComponent<Canvas>()->overrideSorting = true;
   auto* popup = root.AddComponent<PopupRate>();
   AddDim(root);
-  SceneObject* card = AddCard(root, {430, 500}, {0, 10});
+  SceneObject* card = AddPopupCard(root, {430, 500}, {0, 10});
   AddTitle(card, "Enjoying Wellspring?", -52);
 
   SceneObject* panelObj = card->AddChild("PanelRate");
@@ -160,7 +159,7 @@ void BuildMoreGame(SceneObject& root) {
   root.AddComponent<Canvas>()->overrideSorting = true;
   auto* popup = root.AddComponent<PopupMoreGame>();
   AddDim(root);
-  SceneObject* card = AddCard(root, {420, 480}, {0, 10});
+  SceneObject* card = AddPopupCard(root, {420, 480}, {0, 10});
   AddTitle(card, "More games", -52);
   AddPicture(card, "Shelf", "art/popup_more_games.svg", {0.5f, 1}, {220, 170}, {0, -190});
   AddBody(card, "Empty", "No other games to show right now.\nCheck back soon!", {0.5f, 0.5f}, {0, -74});

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "content/Palette.h"
 #include "engine/SceneObject.h"
@@ -19,6 +20,26 @@ inline Label* AddLabel(SceneObject* parent, const char* name, Vec2 anchor, Vec2 
   l->fontSize = fontSize;
   l->color = color;
   return l;
+}
+
+// An image child anchored like AddLabel. Pictures let presses through unless `takesPresses`.
+inline Image* AddImage(SceneObject* parent, const char* name, Vec2 anchor, Vec2 size, Vec2 at, Sprite sprite,
+                       Color color = Color::White(), bool takesPresses = false) {
+  SceneObject* o = parent->AddChild(name);
+  o->SetRectAnchored(anchor, size, at);
+  auto* image = o->AddComponent<Image>();
+  image->sprite = std::move(sprite);
+  image->color = color;
+  image->raycastTarget = takesPresses;
+  return image;
+}
+
+// A rounded card with a thin aqua rim just outside it, the house style of cards and panels; the
+// card takes the presses that land on it. Returns the card.
+inline SceneObject* AddCard(SceneObject* parent, const char* name, Vec2 anchor, Vec2 size, Vec2 at, float radius = 36) {
+  AddImage(parent, "Rim", anchor, size + Vec2{6, 6}, at, Sprites::Rounded(size + Vec2{6, 6}, radius + 3),
+           palette::kAqua.WithAlpha(0.35f));
+  return &AddImage(parent, name, anchor, size, at, Sprites::Rounded(size, radius), palette::kCard, true)->Object();
 }
 
 }  // namespace ws
