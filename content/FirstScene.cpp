@@ -18,6 +18,24 @@ Label* AddText(SceneObject* parent, const char* name, const std::string& text, f
   return AddLabel(parent, name, {0.5f, 0.5f}, {500, size * 1.6f}, at, size, color, text);
 }
 
+// A gentle pulse while the object is shown. The loading panel lives on (hidden) after the
+// switch to the play scene; a loop left running there would keep every frame drawing.
+class PulseWhileShown : public Component {
+ public:
+  void OnEnable() override {
+    Object().SetLocalScale(1);
+    pulse_ = Tweens::Scale(&Object(), 1.06f, 0.8f);
+    pulse_->SetEase(Ease::InOutSine)->SetLoops(-1, LoopType::Yoyo)->SetUpdate(true);
+  }
+  void OnDisable() override {
+    if (pulse_) pulse_->Kill();
+    pulse_.reset();
+  }
+
+ private:
+  TweenPtr pulse_;
+};
+
 // The loading panel: sky, the game's drop and name, the animated "Loading" and a filling bar.
 void BuildLoadingPanel(SceneObject* panel) {
   auto* canvas = panel->AddComponent<Canvas>();
@@ -32,7 +50,7 @@ void BuildLoadingPanel(SceneObject* panel) {
   auto* dropImage = drop->AddComponent<Image>();
   dropImage->sprite = Sprites::FromFile("art/icon.svg");
   dropImage->preserveAspect = true;
-  Tweens::Scale(drop, 1.06f, 0.8f)->SetEase(Ease::InOutSine)->SetLoops(-1, LoopType::Yoyo)->SetUpdate(true);
+  drop->AddComponent<PulseWhileShown>();
 
   Label* title = AddText(panel, "Title", "Wellspring", 60, {0, 10}, palette::kFoam);
   title->bold = true;

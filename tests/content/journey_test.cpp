@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <string>
 
@@ -108,6 +110,15 @@ TEST_F(JourneyTest, ANewPlayerLoadsPicksLevelOneSolvesThreeLevelsAndFindsTheProg
     HeadlessHost host(engine);
     StartToHome(engine, host);
     Shot(host, "journey-home");
+    // Nothing moves on home once it has settled: the game asks for no frames at all (the window
+    // then sleeps). The music is made on a worker meanwhile, so this may take real time.
+    host.RunSeconds(1);
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (engine.WantsFrames() && std::chrono::steady_clock::now() < giveUp) {
+      host.Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(engine.WantsFrames()) << "something keeps animating on an unchanging home screen";
     Tap(host, "PLAY");
     ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuChooseLevel>(); }, 2));
     host.RunSeconds(0.6f);
