@@ -1,0 +1,132 @@
+// Every screen that asks for an advert keeps its own buttons clear of it: with the advert drawn
+// where that screen asks for it (the real overlay), each active button of the screen is still
+// the first thing under its own centre. A control hidden under an advert cannot be pressed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/AdOverlays.h"
+#include "content/Content.h"
+#include "content/PlayScene.h"
+#include "core/EndScreens.h"
+#include "core/LevelManager.h"
+#include "core/MenuGamePlay.h"
+#include "core/PopupPause.h"
+#include "engine/Engine.h"
+#include "engine/host/HeadlessHost.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/UiRaycast.h"
+#include "foundation/EventManager.h"
+#include "foundation/MenuManager.h"
+#include "platform/PreferenceStore.h"
+#include "screens/MenuChooseLevel.h"
+#include "screens/MenuHome.h"
+#include "screens/PopupMoreGame.h"
+#include "screens/PopupNotEnoughCoin.h"
+#include "support/ScreenDriver.h"
+
+namespace ws {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsInside(const SceneObject* o, const SceneObject* ancestor) {
+  for (; o; o = o->Parent())
+    if (o == ancestor) return true;
+  return false;
+}
+
+// The names of the screen's active buttons that something else covers.
+std::vector<std::string> CoveredButtons(const SceneObject& screen) {
+  std::vector<std::string> covered;
+  for (Button* b : Engine::Current().FindObjectsOfType<Button>()) {
+    if (!IsInside(&b->Object(), &screen) || !b->Object().ActiveInHierarchy() || !b->interactable) continue;
+    SceneObject* hit = RaycastUi(Engine::Current(), ScreenPointOf(b->Object()));
+    if (!IsInside(hit, &b->Object())) covered.push_back(b->Object().Name() + " (under " + (hit ? hit->Name() : "nothing") + ")");
+  }
+  return covered;
+}
+
+struct Case {
+  const char* screen;
+  std::function<void()> open;
+  std::function<SceneObject*()> root;
+  // What the screen asks for: a native card (x, y, scale) or a banner at the bottom.
+  bool native;
+  float x, y, scale;
+};
+
+template <typename T>
+SceneObject* RootOf() {
+  return T::Instance() ? &T::Instance()->Object() : nullptr;
+}
+
+TEST(AdvertLayoutTest, EachScreenKeepsItsButtonsClearOfTheAdvertItAsksFor) {
+  fs::path dir = fs::temp_directory_path() / ("wellspring-advert-layout-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  EventManager::Instance().RemoveAllListeners();
+  PreferenceStore::OpenCurrent(dir.string());
+  {
+    Engine engine;
+    HeadlessHost host(engine);
+    RegisterContent(engine);
+    SetPlayStartLevel(-1);
+    engine.LoadScene(kPlaySceneName);
+    host.RunFrames(2);
+    auto level = [] {
+      LevelManager* loader = LevelManager::Instance();
+      loader->LoadLevel(loader->levels[12]);
+      MenuGamePlay::Show(12);
+    };
+    const std::vector<Case> cases = {
+        {"home", [] { MenuHome::Show(); }, RootOf<MenuHome>, false, 0, 0, 0},
+        {"level selection", [] { MenuChooseLevel::Show(); }, RootOf<MenuChooseLevel>, true, 0.5f, 1.0f, 0.8f},
+        {"pause", [&] { level(); PopupPause::Show(); }, RootOf<PopupPause>, true, 0.5f, 1.0f, 0.8f},
+        {"level complete", [&] { level(); MenuPreEndGame::Show(); }, RootOf<MenuPreEndGame>, true, 0.5f, 0.99f, 0.9f},
+        {"end popup", [&] { level(); PopupEndGame::Show(); }, RootOf<PopupEndGame>, false, 0, 0, 0},
+        {"not enough coins", [] { PopupNotEnoughCoin::Show(); }, RootOf<PopupNotEnoughCoin>, false, 0, 0, 0},
+        {"more games", [] { PopupMoreGame::Show(); }, RootOf<PopupMoreGame>, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.screen);
+      c.open();
+      host.RunSeconds(1.5f);  // show transitions, stars, coins
+      AdOverlays* overlays = AdOverlays::Instance();
+      ASSERT_NE(overlays, nullptr);
+      if (c.native) {
+        NativeCard card;
+        card.network = "AdMob";
+        card.title = "A native advert";
+        card.body = "As tall as they come.";
+        card.callToAction = "Install";
+        card.x = c.x;
+        card.y = c.y;
+        card.scale = c.scale;
+        overlays->ShowNative(card);
+      } else {
+        overlays->ShowBanner("ironSource", BannerSpot::Bottom);
+      }
+      host.RunFrames(1);
+      SceneObject* root = c.root();
+      ASSERT_NE(root, nullptr);
+      EXPECT_EQ(CoveredButtons(*root), std::vector<std::string>{});
+      overlays->HideNative();
+      overlays->HideBanner("ironSource");
+      // Close everything for the next case.
+      if (MenuManager* m = MenuManager::Instance())
+        for (auto& d : std::vector<Ref<DialogBase>>(m->dialogs))
+          if (d) m->CloseDialog(d.Get());
+      host.RunSeconds(0.5f);
+    }
+  }
+  PreferenceStore::SetCurrent(nullptr);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ws
