@@ -6,9 +6,9 @@
 //                                 list handed to the renderer                        target <= 300 us
 //                                 /2 adds the headless software rasteriser's pixel work (on a
 //                                 window that is the GPU's), for information
-//   BM_MemoryOverTwentyLevels     resident memory at the home screen and after 5, 10 and 20 levels
-//                                 played through the end screens: the caches fill over the first
-//                                 levels, then it holds (60 levels stay at 50-53 MB here)
+//   BM_MemoryOverFortyLevels     resident memory at the home screen and after 5, 10, 20 and 40
+//                                 levels played through the end screens: the caches fill over the
+//                                 first levels, then it holds
 //                                                                                    target <= 80 MB, no growth
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -128,7 +128,7 @@ void BM_FrameInLevelScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameInLevelScreen)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1)->Arg(2);
 
-void BM_MemoryOverTwentyLevels(benchmark::State& state) {
+void BM_MemoryOverFortyLevels(benchmark::State& state) {
   std::string data = FreshDataDir("memory");
   for (auto _ : state) {
     PreferenceStore::OpenCurrent(data);
@@ -140,7 +140,7 @@ void BM_MemoryOverTwentyLevels(benchmark::State& state) {
     for (int i = 0; i < 1200 && !HomeShown(); ++i) host.Step();
     host.RenderFrame();
     double atHome = ResidentMegabytes();
-    double afterFive = 0, afterTen = 0;
+    double afterFive = 0, afterTen = 0, afterTwenty = 0;
     // As a player: level 1 from home, then each level solved by taps, through the
     // level-complete screen and the end popup's next level.
     LevelManager* loader = LevelManager::Instance();
@@ -148,7 +148,7 @@ void BM_MemoryOverTwentyLevels(benchmark::State& state) {
     PlayerPrefManager::Instance().SetSelectedLevel(0);
     loader->LoadLevel(loader->levels[0]);
     MenuGamePlay::Show(0);
-    for (int level = 0; level < 20; ++level) {
+    for (int level = 0; level < 40; ++level) {
       host.RunFrames(2);
       SolveByTaps(host);
       for (int f = 0; f < 600 && !MenuPreEndGame::Instance(); ++f) host.Step();
@@ -162,19 +162,21 @@ void BM_MemoryOverTwentyLevels(benchmark::State& state) {
       host.RenderFrame();
       if (level == 4) afterFive = ResidentMegabytes();
       if (level == 9) afterTen = ResidentMegabytes();
+      if (level == 19) afterTwenty = ResidentMegabytes();
     }
-    double afterTwenty = ResidentMegabytes();
+    double afterForty = ResidentMegabytes();
     state.counters["rss_home_MB"] = atHome;
     state.counters["rss_after_5_levels_MB"] = afterFive;
     state.counters["rss_after_10_levels_MB"] = afterTen;
     state.counters["rss_after_20_levels_MB"] = afterTwenty;
-    state.counters["growth_10_to_20_MB"] = afterTwenty - afterTen;
+    state.counters["rss_after_40_levels_MB"] = afterForty;
+    state.counters["growth_20_to_40_MB"] = afterForty - afterTwenty;
     state.counters["unlocked"] = PlayerPrefManager::Instance().GetUnlockedLevel();
   }
   PreferenceStore::SetCurrent(nullptr);
   fs::remove_all(data);
 }
-BENCHMARK(BM_MemoryOverTwentyLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MemoryOverFortyLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
