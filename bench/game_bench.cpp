@@ -63,23 +63,29 @@ std::string FreshDataDir(const char* name) {
 
 bool HomeShown() { return MenuHome::Instance() && MenuHome::Instance()->Object().ActiveInHierarchy(); }
 
+// The game from its first scene up to the home screen drawn; the frames it took (0: never).
+int RunToHome(Engine& engine, HeadlessHost& host) {
+  RegisterContent(engine);
+  SetPlayStartLevel(-1);
+  engine.LoadScene(FirstSceneName());
+  int frames = 0;
+  while (!HomeShown() && frames < 1200) {
+    host.Step();
+    ++frames;
+  }
+  host.RenderFrame();
+  return HomeShown() ? frames : 0;
+}
+
 void BM_ColdStartToHome(benchmark::State& state) {
   std::string data = FreshDataDir("start");
   int frames = 0;
   for (auto _ : state) {
     PreferenceStore::OpenCurrent(data);
     Engine engine;
-    RegisterContent(engine);
-    SetPlayStartLevel(-1);
-    engine.LoadScene(FirstSceneName());
     HeadlessHost host(engine);
-    frames = 0;
-    while (!HomeShown() && frames < 1200) {
-      host.Step();
-      ++frames;
-    }
-    host.RenderFrame();
-    if (!HomeShown()) state.SkipWithError("the home screen never opened");
+    frames = RunToHome(engine, host);
+    if (!frames) state.SkipWithError("the home screen never opened");
   }
   state.counters["frames_to_home"] = frames;
   PreferenceStore::SetCurrent(nullptr);
@@ -133,12 +139,8 @@ void BM_MemoryOverFortyLevels(benchmark::State& state) {
   for (auto _ : state) {
     PreferenceStore::OpenCurrent(data);
     Engine engine;
-    RegisterContent(engine);
-    SetPlayStartLevel(-1);
-    engine.LoadScene(FirstSceneName());
     HeadlessHost host(engine);
-    for (int i = 0; i < 1200 && !HomeShown(); ++i) host.Step();
-    host.RenderFrame();
+    if (!RunToHome(engine, host)) state.SkipWithError("the home screen never opened");
     double atHome = ResidentMegabytes();
     double afterFive = 0, afterTen = 0, afterTwenty = 0;
     // As a player: level 1 from home, then each level solved by taps, through the

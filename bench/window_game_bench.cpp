@@ -25,6 +25,7 @@
 #include "content/Content.h"
 #include "content/PlayScene.h"
 #include "core/LevelManager.h"
+#include "core/MenuGamePlay.h"
 #include "core/ThePie.h"
 #include "engine/Engine.h"
 #include "engine/host/WindowHost.h"
@@ -106,16 +107,17 @@ int ChildBusy(const std::string& renderer, const std::string& data, double secon
   {
     Engine engine;
     RegisterContent(engine);
-    // The loader lists the shipped levels when the play scene is built; find the largest first.
     SetPlayStartLevel(0);
-    engine.LoadScene(kPlaySceneName);
-    int largest = LargestLevelIndex(*LevelManager::Instance());
-    SetPlayStartLevel(largest);
     engine.LoadScene(kPlaySceneName);
     WindowOptions options;
     options.renderer = ParseRenderer(renderer);
     WindowHost host(engine, options);
     if (!host.Ok()) return 2;
+    host.RunOnce(0.02);  // the scene starts on level 1; then the largest level, as a level button opens it
+    LevelManager* loader = LevelManager::Instance();
+    int largest = LargestLevelIndex(*loader);
+    loader->LoadLevel(loader->levels[static_cast<size_t>(largest)]);
+    MenuGamePlay::Show(largest);
     double settle = MonotonicSeconds() + 1.0;  // the intro and the first rasters
     while (MonotonicSeconds() < settle) {
       KeepTurning();

@@ -46,17 +46,6 @@ class UiPop : public Component {
   }
 };
 
-// A pill button with a bold caption.
-Button* AddPill(SceneObject* parent, const char* name, const char* text, Vec2 anchor, Vec2 size, Vec2 at, Color fill,
-                Color ink, float fontSize = 30) {
-  Image* back = AddImage(parent, name, anchor, size, at, Sprites::Rounded(size, size.y / 2), fill, true);
-  SceneObject* o = &back->Object();
-  auto* button = o->AddComponent<Button>();
-  Label* label = AddLabel(o, "Text", {0.5f, 0.5f}, size, {0, 0}, fontSize, ink, text);
-  label->bold = true;
-  return button;
-}
-
 void AddCoinBurst(Engine& e) {
   e.RegisterTemplate(kCoinBurst, [](SceneObject& root) {
     root.SetRectAnchored({0.5f, 0.5f}, {110, 110});

@@ -1,28 +1,12 @@
 // The pause popup's look: the board dimmed behind a card with "Paused", Resume, Restart and Home.
 #include "content/Palette.h"
+#include "content/UiParts.h"
 #include "core/PopupPause.h"
 #include "engine/Engine.h"
 #include "engine/ui/Graphics.h"
 
 namespace ws {
 namespace {
-
-Button* AddPillButton(SceneObject* parent, const char* name, const char* text, Vec2 at, Color fill, Color ink) {
-  SceneObject* o = parent->AddChild(name);
-  o->SetRectAnchored({0.5f, 0.5f}, {260, 72}, at);
-  auto* back = o->AddComponent<Image>();
-  back->sprite = Sprites::Rounded({260, 72}, 36);
-  back->color = fill;
-  auto* button = o->AddComponent<Button>();
-  SceneObject* labelObj = o->AddChild("Text");
-  labelObj->SetRectStretched();
-  auto* label = labelObj->AddComponent<Label>();
-  label->text = text;
-  label->fontSize = 30;
-  label->bold = true;
-  label->color = ink;
-  return button;
-}
 
 void BuildPausePopup(SceneObject& root) {
   root.AddComponent<Canvas>()->overrideSorting = true;
@@ -52,10 +36,10 @@ void BuildPausePopup(SceneObject& root) {
   titleLabel->bold = true;
   titleLabel->color = palette::kFoam;
 
-  popup->buttonResume = Ref<Button>(AddPillButton(card, "Resume", "Resume", {0, 50}, palette::kAqua, palette::kInk));
-  popup->buttonRestart = Ref<Button>(AddPillButton(card, "Restart", "Restart", {0, -50}, palette::kSand, palette::kInk));
+  popup->buttonResume = Ref<Button>(AddPill(card, "Resume", "Resume", {0.5f, 0.5f}, {260, 72}, {0, 50}, palette::kAqua, palette::kInk));
+  popup->buttonRestart = Ref<Button>(AddPill(card, "Restart", "Restart", {0.5f, 0.5f}, {260, 72}, {0, -50}, palette::kSand, palette::kInk));
   popup->buttonHome =
-      Ref<Button>(AddPillButton(card, "Home", "Home", {0, -150}, Color::Rgb(0x1d5a78), palette::kFoam));
+      Ref<Button>(AddPill(card, "Home", "Home", {0.5f, 0.5f}, {260, 72}, {0, -150}, Color::Rgb(0x1d5a78), palette::kFoam));
 }
 
 }  // namespace

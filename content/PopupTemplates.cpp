@@ -26,26 +26,10 @@ void AddDim(SceneObject& root) {
 
 // A popup's card: a soft shadow, the rim (a slightly larger rounded rectangle) and the card; returns the card.
 SceneObject* AddPopupCard(SceneObject& root, Vec2 size, Vec2 at) {
-  SceneObject* shadow = root.AddChild("Shadow");
-  shadow->SetRectAnchored({0.5f, 0.5f}, size + Vec2{6, 6}, at + Vec2{0, -8});
-  auto* shadowImage = shadow->AddComponent<Image>();
-  shadowImage->sprite = Sprites::Rounded(size + Vec2{6, 6}, 39);
-  shadowImage->color = palette::kShadow;
-  shadowImage->raycastTarget = false;
-
-  SceneObject* rim = root.AddChild("Rim");
-  rim->SetRectAnchored({0.5f, 0.5f}, size + Vec2{6, 6}, at);
-  auto* rimImage = rim->AddComponent<Image>();
-  rimImage->sprite = Sprites::Rounded(size + Vec2{6, 6}, 39);
-  rimImage->color = palette::kAqua.WithAlpha(0.4f);
-  rimImage->raycastTarget = false;
-
-  SceneObject* card = root.AddChild("Card");
-  card->SetRectAnchored({0.5f, 0.5f}, size, at);
-  auto* cardImage = card->AddComponent<Image>();
-  cardImage->sprite = Sprites::Rounded(size, 36);
-  cardImage->color = palette::kCard;
-  return card;
+  Vec2 rim = size + Vec2{6, 6};
+  AddImage(&root, "Shadow", {0.5f, 0.5f}, rim, at + Vec2{0, -8}, Sprites::Rounded(rim, 39), palette::kShadow);
+  AddImage(&root, "Rim", {0.5f, 0.5f}, rim, at, Sprites::Rounded(rim, 39), palette::kAqua.WithAlpha(0.4f));
+  return &AddImage(&root, "Card", {0.5f, 0.5f}, size, at, Sprites::Rounded(size, 36), palette::kCard, true)->Object();
 }
 
 Label* AddTitle(SceneObject* card, const char* text, float y) {
@@ -62,17 +46,14 @@ Label* AddBody(SceneObject* card, const char* name, const char* text, Vec2 ancho
 }
 
 Image* AddPicture(SceneObject* parent, const char* name, const char* path, Vec2 anchor, Vec2 size, Vec2 at) {
-  SceneObject* o = parent->AddChild(name);
-  o->SetRectAnchored(anchor, size, at);
-  auto* image = o->AddComponent<Image>();
-  image->sprite = Sprites::FromFile(path);
+  Image* image = AddImage(parent, name, anchor, size, at, Sprites::FromFile(path));
   image->preserveAspect = true;
-  image->raycastTarget = false;
   return image;
 }
 
-Button* AddPill(SceneObject* parent, const char* name, const char* text, Vec2 anchor, Vec2 at, Vec2 size, Color fill,
-                Color ink) {
+// The popups' pill: the plain pill with a darker lip under it, so it reads as pressable.
+Button* AddLippedPill(SceneObject* parent, const char* name, const char* text, Vec2 anchor, Vec2 at, Vec2 size,
+                      Color fill, Color ink) {
   SceneObject* o = parent->AddChild(name);
   o->SetRectAnchored(anchor, size, at);
   SceneObject* lip = o->AddChild("Lip");  // a darker edge under the pill, so it reads as pressable
@@ -107,7 +88,7 @@ void BuildNotEnoughCoin(SceneObject& root) {
   AddTitle(card, "Not enough coins", -52);
   AddPicture(card, "Purse", "art/popup_coin_purse.svg", {0.5f, 1}, {190, 170}, {0, -186});
   AddBody(card, "Text", "Solve levels and break coin ice blocks to fill your purse.", {0.5f, 0.5f}, {0, -70});
-  popup->buttonCancel = Ref<Button>(AddPill(card, "Ok", "OK", {0.5f, 0}, {0, 62}, {220, 70}, palette::kSand, palette::kInk));
+  popup->buttonCancel = Ref<Button>(AddLippedPill(card, "Ok", "OK", {0.5f, 0}, {0, 62}, {220, 70}, palette::kSand, palette::kInk));
 }
 
 // ---- Rating prompt ----
@@ -135,7 +116,7 @@ void BuildRate(SceneObject& root) {
   prompt->SetRectStretched();
   AddStars(prompt, 80);
   AddBody(prompt, "Text", "A few stars on the store help other puzzle fans find the game.", {0.5f, 0.5f}, {0, 0});
-  Button* rate = AddPill(prompt, "Rate", "Rate now", {0.5f, 0}, {0, 40}, {260, 72}, palette::kSand, palette::kInk);
+  Button* rate = AddLippedPill(prompt, "Rate", "Rate now", {0.5f, 0}, {0, 40}, {260, 72}, palette::kSand, palette::kInk);
   auto* rateButton = rate->Object().AddComponent<ButtonRate>();
   rateButton->isSaveRated = true;
   rateButton->eventName = "popup";
@@ -150,7 +131,7 @@ void BuildRate(SceneObject& root) {
   panel->decorate = Ref<SceneObject>(thanks);
 
   popup->buttonCancel =
-      Ref<Button>(AddPill(card, "Later", "Later", {0.5f, 0}, {0, 58}, {200, 62}, palette::kAqua, palette::kInk));
+      Ref<Button>(AddLippedPill(card, "Later", "Later", {0.5f, 0}, {0, 58}, {200, 62}, palette::kAqua, palette::kInk));
 }
 
 // ---- More games ----
@@ -164,7 +145,7 @@ void BuildMoreGame(SceneObject& root) {
   AddPicture(card, "Shelf", "art/popup_more_games.svg", {0.5f, 1}, {220, 170}, {0, -190});
   AddBody(card, "Empty", "No other games to show right now.\nCheck back soon!", {0.5f, 0.5f}, {0, -74});
   popup->buttonClose =
-      Ref<Button>(AddPill(card, "Close", "Close", {0.5f, 0}, {0, 62}, {220, 70}, palette::kAqua, palette::kInk));
+      Ref<Button>(AddLippedPill(card, "Close", "Close", {0.5f, 0}, {0, 62}, {220, 70}, palette::kAqua, palette::kInk));
 }
 
 }  // namespace

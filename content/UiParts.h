@@ -42,4 +42,13 @@ inline SceneObject* AddCard(SceneObject* parent, const char* name, Vec2 anchor, 
   return &AddImage(parent, name, anchor, size, at, Sprites::Rounded(size, radius), palette::kCard, true)->Object();
 }
 
+// A pill button (a fully rounded rectangle) with a bold caption.
+inline Button* AddPill(SceneObject* parent, const char* name, const char* text, Vec2 anchor, Vec2 size, Vec2 at,
+                       Color fill, Color ink, float fontSize = 30) {
+  SceneObject* o = &AddImage(parent, name, anchor, size, at, Sprites::Rounded(size, size.y / 2), fill, true)->Object();
+  auto* button = o->AddComponent<Button>();
+  AddLabel(o, "Text", {0.5f, 0.5f}, size, {0, 0}, fontSize, ink, text)->bold = true;
+  return button;
+}
+
 }  // namespace ws

@@ -2,9 +2,7 @@
 // where that screen asks for it (the real overlay), each active button of the screen is still
 // the first thing under its own centre. A control hidden under an advert cannot be pressed.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,34 +17,24 @@
 #include "engine/Engine.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/ui/Graphics.h"
-#include "engine/ui/UiRaycast.h"
-#include "foundation/EventManager.h"
 #include "foundation/MenuManager.h"
-#include "platform/PreferenceStore.h"
 #include "screens/MenuChooseLevel.h"
 #include "screens/MenuHome.h"
 #include "screens/PopupMoreGame.h"
 #include "screens/PopupNotEnoughCoin.h"
+#include "support/GameDataTest.h"
 #include "support/ScreenDriver.h"
 
 namespace ws {
 namespace {
 
-namespace fs = std::filesystem;
-
-bool IsInside(const SceneObject* o, const SceneObject* ancestor) {
-  for (; o; o = o->Parent())
-    if (o == ancestor) return true;
-  return false;
-}
-
 // The names of the screen's active buttons that something else covers.
 std::vector<std::string> CoveredButtons(const SceneObject& screen) {
   std::vector<std::string> covered;
   for (Button* b : Engine::Current().FindObjectsOfType<Button>()) {
-    if (!IsInside(&b->Object(), &screen) || !b->Object().ActiveInHierarchy() || !b->interactable) continue;
-    SceneObject* hit = RaycastUi(Engine::Current(), ScreenPointOf(b->Object()));
-    if (!IsInside(hit, &b->Object())) covered.push_back(b->Object().Name() + " (under " + (hit ? hit->Name() : "nothing") + ")");
+    if (!IsUnder(&b->Object(), &screen) || !b->Object().ActiveInHierarchy() || !b->interactable) continue;
+    std::string hit;
+    if (!Reachable(*b, &hit)) covered.push_back(b->Object().Name() + " (under " + hit + ")");
   }
   return covered;
 }
@@ -65,12 +53,9 @@ SceneObject* RootOf() {
   return T::Instance() ? &T::Instance()->Object() : nullptr;
 }
 
-TEST(AdvertLayoutTest, EachScreenKeepsItsButtonsClearOfTheAdvertItAsksFor) {
-  fs::path dir = fs::temp_directory_path() / ("wellspring-advert-layout-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  EventManager::Instance().RemoveAllListeners();
-  PreferenceStore::OpenCurrent(dir.string());
+class AdvertLayoutTest : public GameDataTest {};
+
+TEST_F(AdvertLayoutTest, EachScreenKeepsItsButtonsClearOfTheAdvertItAsksFor) {
   {
     Engine engine;
     HeadlessHost host(engine);
@@ -124,8 +109,6 @@ TEST(AdvertLayoutTest, EachScreenKeepsItsButtonsClearOfTheAdvertItAsksFor) {
       host.RunSeconds(0.5f);
     }
   }
-  PreferenceStore::SetCurrent(nullptr);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -3,12 +3,9 @@
 // end popup, then a fresh start on the same data folder that finds the progress. A second journey
 // uses the paid cleaner, pauses and resumes, and breaks a coin ice block.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
-#include <filesystem>
 #include <string>
 
 #include "content/AutoPlayer.h"
@@ -23,20 +20,16 @@
 #include "engine/Engine.h"
 #include "engine/host/HeadlessHost.h"
 #include "foundation/CurrencySystem.h"
-#include "foundation/EventManager.h"
-#include "foundation/GenericDelegate.h"
-#include "foundation/PlayStates.h"
 #include "foundation/PlayerPrefManager.h"
 #include "platform/PreferenceStore.h"
 #include "remote/RemoteSettingsManager.h"
 #include "screens/MenuChooseLevel.h"
 #include "screens/MenuHome.h"
+#include "support/GameDataTest.h"
 #include "support/ScreenDriver.h"
 
 namespace ws {
 namespace {
-
-namespace fs = std::filesystem;
 
 template <typename T>
 bool Showing() {
@@ -50,26 +43,8 @@ bool RunUntil(HeadlessHost& host, F done, float seconds) {
   return done();
 }
 
-void Shot(HeadlessHost& host, const std::string& name) {
-  if (const char* d = std::getenv("WELLSPRING_SHOTS")) host.Screenshot(std::string(d) + "/" + name + ".png");
-}
-
-class JourneyTest : public ::testing::Test {
+class JourneyTest : public GameDataTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("wellspring-journey-" + std::to_string(::getpid()) + "-" +
-                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    EventManager::Instance().RemoveAllListeners();
-    GenericDelegate<ThePieState::PIESTATE>::TheEvent().Clear();
-    PreferenceStore::OpenCurrent(dir.string());
-  }
-  void TearDown() override {
-    PreferenceStore::SetCurrent(nullptr);
-    fs::remove_all(dir);
-  }
-
   // The game from its first scene to the home screen.
   void StartToHome(Engine& engine, HeadlessHost& host) {
     engine.Rng().Seed(7);
@@ -100,7 +75,6 @@ class JourneyTest : public ::testing::Test {
     host.RunSeconds(0.5f);
   }
 
-  fs::path dir;
 };
 
 TEST_F(JourneyTest, ANewPlayerLoadsPicksLevelOneSolvesThreeLevelsAndFindsTheProgressAfterARestart) {

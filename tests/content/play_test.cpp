@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,9 +30,9 @@
 #include "engine/ui/Sprite.h"
 #include "foundation/CurrencySystem.h"
 #include "foundation/EventManager.h"
-#include "foundation/GenericDelegate.h"
 #include "foundation/PlayerPrefManager.h"
 #include "platform/PreferenceStore.h"
+#include "support/GameDataTest.h"
 #include "support/ScreenDriver.h"
 
 namespace ws {
@@ -66,22 +65,8 @@ struct Completions {
   void On(const OnGameCompleted&) { ++n; }
 };
 
-class PlayTest : public ::testing::Test {
+class PlayTest : public GameDataTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("wellspring-play-" + std::to_string(::getpid()) + "-" +
-                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    EventManager::Instance().RemoveAllListeners();
-    GenericDelegate<ThePieState::PIESTATE>::TheEvent().Clear();
-    PreferenceStore::OpenCurrent(dir.string());
-  }
-  void TearDown() override {
-    PreferenceStore::SetCurrent(nullptr);
-    fs::remove_all(dir);
-  }
-
   // Starts the game's play scene on a level (1-based) and lets the tiles scramble.
   void Start(Engine& engine, HeadlessHost& host, int level) {
     engine.Rng().Seed(99);
@@ -108,17 +93,11 @@ class PlayTest : public ::testing::Test {
     }
   }
 
-  fs::path dir;
   Completions completions;
 };
 
 // Where the screens' buttons are drawn (screen pixels).
 constexpr Vec2 kCleaner{270, 914};
-
-// With WELLSPRING_SHOTS=DIR set, the play tests leave screenshots there for a person to look at.
-void Shot(HeadlessHost& host, const std::string& name) {
-  if (const char* d = std::getenv("WELLSPRING_SHOTS")) host.Screenshot(std::string(d) + "/" + name + ".png");
-}
 
 TEST_F(PlayTest, SolvingLevelOneByTapsCompletesOnceBlocksTheBoardAndStoresTheProgress) {
   LevelDataModel level = ShippedLevel(1);

@@ -2,10 +2,7 @@
 // playable, page turns by arrows (held arrows repeat) and by swipes, the back way home, and
 // pressing a level in the real play scene.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -22,9 +19,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiRaycast.h"
-#include "foundation/EventManager.h"
 #include "foundation/GameConstants.h"
-#include "foundation/GenericDelegate.h"
 #include "foundation/MenuManager.h"
 #include "foundation/PlayerPrefManager.h"
 #include "platform/AnalyticsService.h"
@@ -32,11 +27,10 @@
 #include "screens/LevelSelection.h"
 #include "screens/MenuChooseLevel.h"
 #include "screens/MenuHome.h"
+#include "support/GameDataTest.h"
 
 namespace ws {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Where a player taps to press this element: the middle of its rect on the screen.
 Vec2 ScreenCentre(const SceneObject& o) {
@@ -59,27 +53,12 @@ bool Playable(UIButtonLevel* b) {
 
 int Pages() { return static_cast<int>(Engine::Current().FindObjectsOfType<PanelLevel>().size()); }
 
-// With WELLSPRING_SHOTS=DIR set, pictures of the screens are left there for a person to look at.
-void Shot(HeadlessHost& host, const std::string& name) {
-  if (const char* d = std::getenv("WELLSPRING_SHOTS")) host.Screenshot(std::string(d) + "/" + name + ".png");
-}
-
-class LevelSelectionTest : public ::testing::Test {
+class LevelSelectionTest : public GameDataTest {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("wellspring-levelsel-" + std::to_string(::getpid()) + "-" +
-                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    EventManager::Instance().RemoveAllListeners();
-    GenericDelegate<ThePieState::PIESTATE>::TheEvent().Clear();
     AnalyticsService::ResetForTests();
-    PreferenceStore::OpenCurrent(dir.string());
+    GameDataTest::SetUp();
     GameConfigs::isSplashShowed = false;
-  }
-  void TearDown() override {
-    PreferenceStore::SetCurrent(nullptr);
-    fs::remove_all(dir);
   }
 
   // A bare scene: a camera, a loader holding `levels` level texts (never loaded here) and a menu
@@ -97,8 +76,6 @@ class LevelSelectionTest : public ::testing::Test {
   static PanelLevelManager* Controller() { return PanelLevelManager::Instance(); }
   static std::string Counter() { return Controller()->labelPage->text; }
   static int StoredPage() { return PlayerPrefManager::Instance().GetSelectedPage(); }
-
-  fs::path dir;
 };
 
 TEST(LevelPages, SplitCutsRunsOfThePageSizeWithTheRestLast) {

@@ -29,13 +29,10 @@
 #include "screens/PopupNotEnoughCoin.h"
 #include "screens/PopupRate.h"
 #include "screens/Tabs.h"
+#include "support/GameDataTest.h"
 
 namespace ws {
 namespace {
-
-void Shot(HeadlessHost& host, const std::string& name) {
-  if (const char* d = std::getenv("WELLSPRING_SHOTS")) host.Screenshot(std::string(d) + "/" + name + ".png");
-}
 
 class PopupsTest : public ::testing::Test {
  protected:

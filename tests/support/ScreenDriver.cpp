@@ -15,13 +15,13 @@ bool ShowsText(const SceneObject& o, const std::string& text) {
   return false;
 }
 
-bool IsInside(const SceneObject* o, const SceneObject* ancestor) {
+}  // namespace
+
+bool IsUnder(const SceneObject* o, const SceneObject* ancestor) {
   for (; o; o = o->Parent())
     if (o == ancestor) return true;
   return false;
 }
-
-}  // namespace
 
 Button* FindButton(const std::string& text) {
   for (Button* b : Engine::Current().FindObjectsOfType<Button>())
@@ -34,19 +34,25 @@ Vec2 ScreenPointOf(const SceneObject& element) {
   return CanvasToScreen(Engine::Current(), centre);
 }
 
+bool Reachable(const Button& button, std::string* coveredBy) {
+  SceneObject* top = RaycastUi(Engine::Current(), ScreenPointOf(button.Object()));
+  if (IsUnder(top, &button.Object())) return true;
+  if (coveredBy) *coveredBy = top ? top->Name() : "nothing";
+  return false;
+}
+
 bool TapButton(HeadlessHost& host, const std::string& text, std::string* why) {
   Button* b = FindButton(text);
   if (!b) {
     if (why) *why = "no visible button reads \"" + text + "\"";
     return false;
   }
-  Vec2 at = ScreenPointOf(b->Object());
-  SceneObject* hit = RaycastUi(Engine::Current(), at);
-  if (!IsInside(hit, &b->Object())) {
-    if (why) *why = "the button \"" + text + "\" is covered by " + (hit ? hit->Name() : std::string("nothing"));
+  std::string hit;
+  if (!Reachable(*b, &hit)) {
+    if (why) *why = "the button \"" + text + "\" is covered by " + hit;
     return false;
   }
-  host.Tap(at);
+  host.Tap(ScreenPointOf(b->Object()));
   return true;
 }
 

@@ -1,0 +1,25 @@
+// For tests that run the game: a fresh data folder per test (named after the test) holding its
+// own preference store, and the event bus and the tile-state broadcast emptied, so no test sees
+// another's state. Shot() leaves a picture for a person when WELLSPRING_SHOTS=DIR is set.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace ws {
+
+class HeadlessHost;
+
+class GameDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::filesystem::path dir;
+};
+
+// With WELLSPRING_SHOTS=DIR set, writes DIR/<name>.png of the current frame; otherwise nothing.
+void Shot(HeadlessHost& host, const std::string& name);
+
+}  // namespace ws
