@@ -18,6 +18,7 @@
 #include "content/TileGeometry.h"
 #include "core/GridController.h"
 #include "core/EndScreens.h"
+#include "core/GameFeatures.h"
 #include "core/LevelData.h"
 #include "core/LevelMN.h"
 #include "core/LevelManager.h"
@@ -96,6 +97,46 @@ class PlayTest : public GameDataTest {
   Completions completions;
 };
 
+template <typename T>
+bool Showing() {
+  return T::Instance() && T::Instance()->Object().ActiveInHierarchy();
+}
+
+// Steps frames until `done` or `seconds` of game time pass; true when done.
+template <typename F>
+bool RunUntil(HeadlessHost& host, F done, float seconds) {
+  for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) host.Step();
+  return done();
+}
+
+bool InBackdrop(const Canvas& c) {
+  for (const SceneObject* o = &c.Object(); o; o = o->Parent())
+    if (auto* up = o->GetComponent<Canvas>(); up && up->behindWorld) return true;
+  return false;
+}
+
+// The frame as it would look with every screen closed: the screen canvases switched off for
+// one drawing (the sky behind the world and canvases in the world stay).
+Sprite BoardOnlyRender(HeadlessHost& host) {
+  std::vector<Canvas*> off;
+  for (Canvas* c : Engine::Current().FindObjectsOfType<Canvas>())
+    if (c->Enabled() && !c->worldSpace && !InBackdrop(*c)) off.push_back(c);
+  for (Canvas* c : off) c->SetEnabled(false);
+  host.RenderFrame();
+  Sprite board = host.Renderer().CaptureFrame();
+  for (Canvas* c : off) c->SetEnabled(true);
+  return board;
+}
+
+Sprite FullRender(HeadlessHost& host) {
+  host.RenderFrame();
+  return host.Renderer().CaptureFrame();
+}
+
+bool SamePixels(const Sprite& a, const Sprite& b) {
+  return a && b && a->pixels && b->pixels && a->pixelSize == b->pixelSize && *a->pixels == *b->pixels;
+}
+
 // Where the screens' buttons are drawn (screen pixels).
 constexpr Vec2 kCleaner{270, 914};
 
@@ -148,6 +189,33 @@ TEST_F(PlayTest, SolvingLevelOneByTapsCompletesOnceBlocksTheBoardAndStoresThePro
   EXPECT_EQ(PlayerPrefManager::Instance().GetUnlockedLevel(), 1);
   EXPECT_EQ(PlayerPrefManager::Instance().GetSelectedLevel(), 1);
   EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), 250);
+}
+
+TEST_F(PlayTest, TheEndCardShowsTheSolvedBoardWithoutAnyScreenOverIt) {
+  for (int number : {1, 30}) {  // a one-tile path and a long one with decoys and spare tiles
+    SCOPED_TRACE("level " + std::to_string(number));
+    completions = {};
+    Engine engine;
+    HeadlessHost host(engine);
+    Start(engine, host, number);
+    SolveByTaps(host, ShippedLevel(number));
+    ASSERT_EQ(completions.n, 1);
+    // The board is captured at the end of the frame in which the level-complete screen opens.
+    ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuPreEndGame>(); }, 8));
+    Sprite captured = GameFeatures::Instance()->screenShotTexture;
+    ASSERT_NE(captured, nullptr);
+    EXPECT_TRUE(SamePixels(captured, BoardOnlyRender(host))) << "the capture holds screen pixels";
+    EXPECT_FALSE(SamePixels(captured, FullRender(host)));  // the in-level screen was over the board
+    host.RunSeconds(1.5f);
+    ASSERT_TRUE(TapButton(host, "Next"));
+    ASSERT_TRUE(RunUntil(host, [] { return Showing<PopupEndGame>(); }, 2));
+    host.RunSeconds(0.5f);
+    Shot(host, "end-card-level" + std::to_string(number));
+    Image* picture = PopupEndGame::Instance()->uiImageScreenShot.Get();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->Object().ActiveInHierarchy());
+    EXPECT_EQ(picture->sprite, captured);
+  }
 }
 
 TEST_F(PlayTest, EveryShippedLevelIsWonByTappingItsTilesToTheDesignedAngles) {
