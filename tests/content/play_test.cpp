@@ -23,7 +23,9 @@
 #include "core/LevelMN.h"
 #include "core/LevelManager.h"
 #include "core/MenuGamePlay.h"
+#include "core/PipeHead.h"
 #include "core/PopupPause.h"
+#include "core/WaterFlow.h"
 #include "core/ThePie.h"
 #include "engine/Engine.h"
 #include "engine/host/HeadlessHost.h"
@@ -160,7 +162,7 @@ TEST_F(PlayTest, SolvingLevelOneByTapsCompletesOnceBlocksTheBoardAndStoresThePro
     host.RunSeconds(1.0f);                                  // the shrink of tiles off the path
     for (ThePie* t : engine.FindObjectsOfType<ThePie>()) EXPECT_TRUE(t->IsCorrectPipe);
     EXPECT_EQ(MenuPreEndGame::Instance(), nullptr);
-    host.RunSeconds(2.5f);  // the goal fills (2 s), the level-complete screen opens 1 s later and pays
+    host.RunSeconds(2.5f);  // the water reaches the goal and fills it; the level-complete screen opens 1 s later
     EXPECT_EQ(completions.n, 1);
     ASSERT_NE(MenuPreEndGame::Instance(), nullptr);
     EXPECT_EQ(PlayerPrefManager::Instance().GetUnlockedLevel(), 1);
@@ -216,6 +218,60 @@ TEST_F(PlayTest, TheEndCardShowsTheSolvedBoardWithoutAnyScreenOverIt) {
     EXPECT_TRUE(picture->Object().ActiveInHierarchy());
     EXPECT_EQ(picture->sprite, captured);
   }
+}
+
+// How far the water has come: the least reveal over the valve's path channels, and their number.
+struct WaterRun {
+  float least = 1;
+  size_t channels = 0;
+};
+WaterRun PathWater() {
+  WaterRun run;
+  for (auto* start : Engine::Current().FindObjectsOfType<PipeExtendStart>())
+    for (auto& channel : start->completedPipes)
+      if (channel && channel->clothes)
+        if (auto* mask = channel->clothes->GetComponent<ClipMask>()) {
+          run.least = std::min(run.least, mask->reveal);
+          ++run.channels;
+        }
+  return run;
+}
+
+float BasinFill() {
+  for (auto* mask : Engine::Current().FindObjectsOfType<WaterMask>())
+    if (mask->fill) return mask->fill->reveal;
+  return -1;
+}
+
+TEST_F(PlayTest, OnALongPathTheBasinFillsOnlyOnceTheWaterArrivesAndTheEndScreensWaitForIt) {
+  Engine engine;
+  HeadlessHost host(engine);
+  Start(engine, host, 30);
+  struct Watch {
+    WaterRun atFill;
+    int fills = 0;
+    void On(const OnContainerFill&) {
+      ++fills;
+      atFill = PathWater();
+    }
+  } watch;
+  EventManager::Instance().AddListener<OnContainerFill>({&watch, &Watch::On});
+  SolveByTaps(host, ShippedLevel(30));
+  ASSERT_EQ(completions.n, 1);
+  EXPECT_LT(PathWater().least, 1);  // the run has only begun
+  // The water's run and the fill end within 2.5 s of game time; the end screens 1 s later.
+  ASSERT_TRUE(RunUntil(host, [&] { return watch.fills > 0; }, 2.5f));
+  Shot(host, "level30-basin-starts");
+  EXPECT_GE(watch.atFill.channels, 40u);
+  EXPECT_GT(watch.atFill.least, 0.999f) << "the basin filled before the water reached it";
+  EXPECT_FALSE(Showing<MenuPreEndGame>());
+  float basinBeforeOpen = 0;
+  ASSERT_TRUE(RunUntil(host, [&] {
+    if (!Showing<MenuPreEndGame>()) basinBeforeOpen = BasinFill();
+    return Showing<MenuPreEndGame>();
+  }, 2.5f));
+  EXPECT_GT(basinBeforeOpen, 0.999f) << "the level-complete screen opened while the basin was filling";
+  EXPECT_EQ(watch.fills, 1);
 }
 
 TEST_F(PlayTest, EveryShippedLevelIsWonByTappingItsTilesToTheDesignedAngles) {
