@@ -72,7 +72,9 @@ bool PipeExtendStart::WalkPath() {
     // A stale contact can point back into the walk: treat a repeat like a loose end.
     if (!next || !visited.insert(next.Get()).second) break;
     Ref<PipeExtend> channel = next->parentPipe;
-    if (!channel) break;
+    // A tile mid-turn still touches with ends that are on their way out: a loose end. The
+    // walk after its turn decides (the turn that completes the path must not freeze it askew).
+    if (!channel || (channel->PipeParent && !channel->PipeParent->IsSettled())) break;
     if (channel->IsGoal) {
       goalPipe = channel;
       Finish();

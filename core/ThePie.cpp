@@ -97,6 +97,8 @@ void ThePie::OnOperation(ThePieState::PIESTATE state) {
       if (isHint) PlayState("animIdle");
       break;
     case ThePieState::PIESTATE::COMPLETE:
+      SettleTurn();  // frozen for good: it must not stay askew on the end card
+      [[fallthrough]];
     case ThePieState::PIESTATE::BLOCKING:
       isOperation = false;
       SetWantsFrames(false);
@@ -114,6 +116,19 @@ void ThePie::OnOperation(ThePieState::PIESTATE state) {
       Engine::Current().Destroy(&Object());
       break;
   }
+}
+
+void ThePie::SettleTurn() {
+  if (!isRotate) return;
+  isRotate = false;
+  const float start = nextRotation + 90;
+  if (start - currentRotation < 45) {
+    currentRotation = start;  // less than half way: back where it began
+  } else {
+    currentRotation = nextRotation <= -360 ? 0 : nextRotation;
+    nextRotation = currentRotation - 90;
+  }
+  ApplyRotation();
 }
 
 void ThePie::DoSelfDestroy(float duration) {

@@ -2,6 +2,7 @@
 // along touching pipe ends, the goal's entry side and completing a level once.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -209,6 +210,55 @@ TEST_F(BoardTest, LooseEndOrAPathLeavingTheBoardNeverCompletes) {
   auto* start = valve->Object().GetComponentInChildren<PipeExtendStart>();
   ASSERT_NE(start, nullptr);
   EXPECT_TRUE(start->completedPipes.empty());
+}
+
+bool OnAQuarterTurn(const ThePie* t) {
+  return !t->isRotate && std::fmod(t->Object().Rotation(), 90.0f) == 0 && std::fmod(t->currentRotation, 90.0f) == 0;
+}
+
+TEST_F(BoardTest, NoTileIsLeftAskewWhenTheLastTurnEndsWhileAnotherTileIsTurning) {
+  // Valve, two straights and the goal along one row; a spare curve above. Tiles made later
+  // update later in a frame, so the second straight is 10 degrees into a turn when the first
+  // one's turn ends.
+  Place(NodeType::Start, 1, 0, 0);
+  ThePie* closer = Place(NodeType::Straight, 1, 1, 0);
+  ThePie* away = Place(NodeType::Straight, 1, 2, 0);
+  ThePie* goal = Place(NodeType::Goal, 1, 3, 0);
+  ThePie* spare = Place(NodeType::Curve, 0, 2, 0);
+  auto screen = [](const ThePie* t) {  // 100 px a unit, the camera at the origin
+    Vec3 p = t->Object().Position();
+    return Vec2{270 + 100 * p.x, 480 - 100 * p.y};
+  };
+  auto level = [](const ThePie* t) { return std::fmod(t->currentRotation, 180.0f) == 0; };
+  host.RunFrames(1);
+  for (int i = 0; i < 4 && level(closer); ++i) Tap(closer);  // one turn short of the path
+  for (int i = 0; i < 4 && !level(away); ++i) Tap(away);
+  TurnTo(goal, 0);
+  ASSERT_EQ(counter.completed, 0);
+
+  // A path tile starts turning away one frame before the last turn closes the path.
+  host.Press(screen(closer));
+  host.Release(screen(closer));
+  host.RunFrames(6);
+  host.Press(screen(away));  // the closing turn ends in this frame
+  EXPECT_EQ(counter.completed, 0) << "the walk passed through a tile in mid-turn";
+  host.Release(screen(away));
+  host.RunFrames(10);
+  EXPECT_EQ(counter.completed, 0);  // turned away: the path is open
+  for (ThePie* t : {closer, away}) EXPECT_TRUE(OnAQuarterTurn(t)) << t->Object().Rotation();
+
+  // Closing it again while the spare curve has just started a turn: the win leaves the curve
+  // on a quarter turn too.
+  host.Press(screen(away));
+  host.Release(screen(away));
+  host.RunFrames(4);
+  host.Press(screen(spare));
+  host.Release(screen(spare));
+  host.Step();  // the closing turn ends: the curve is 30 degrees into its turn
+  ASSERT_EQ(counter.completed, 1);
+  for (ThePie* t : {closer, away, goal, spare}) EXPECT_TRUE(OnAQuarterTurn(t)) << t->Object().Rotation();
+  host.RunFrames(20);
+  EXPECT_TRUE(OnAQuarterTurn(spare)) << spare->Object().Rotation();
 }
 
 // The reveal of every channel the valve's last walk passed (1 = watered).
