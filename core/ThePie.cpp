@@ -68,7 +68,7 @@ void ThePie::OnClear() {
 
 void ThePie::OnPointerDown() {
   // The valve and its cover never turn: a press would snap them to a new outlet.
-  if (!isOperation || IsStill()) return;
+  if (!isOperation || IsStill() || selfDestroying_) return;
   isRotate = true;
   SetWantsFrames(true);
   PieBroadcast::TriggerEvent(ThePieState::PIESTATE::NORMAL);
@@ -111,11 +111,18 @@ void ThePie::OnOperation(ThePieState::PIESTATE state) {
       PlayState("animHint");
       break;
     case ThePieState::PIESTATE::CLEAR:
-      if (!isTemp) break;
-      if (GameManager* gm = GameManager::Instance()) gm->CreatePipeExp(Object().Position().xy());
-      Engine::Current().Destroy(&Object());
+      if (isTemp) BurstAway();
       break;
   }
+}
+
+void ThePie::BurstAway() {
+  if (IsDestroyed() || selfDestroying_) return;
+  selfDestroying_ = true;
+  isRotate = false;
+  SetWantsFrames(false);
+  if (GameManager* gm = GameManager::Instance()) gm->CreatePipeExp(Object().Position().xy());
+  Engine::Current().Destroy(&Object());
 }
 
 void ThePie::SettleTurn() {

@@ -40,6 +40,9 @@ class ThePie : public BasicMethod {
   void OnOperation(ThePieState::PIESTATE state);
   // Shrinks the tile away over `duration` seconds and destroys it, unless it is on the path.
   void DoSelfDestroy(float duration);
+  // Bursts (the pipe burst effect where it stands) and is gone at the end of the frame; from
+  // now on it takes no presses and the walk does not pass through it. The cleaner's removal.
+  void BurstAway();
   bool IsHaveRightRotation(float rotation) const;
 
   // Animation hooks (called by the tile's clips).
@@ -53,7 +56,8 @@ class ThePie : public BasicMethod {
   // True while the tile's scene object carries a tag that the tile logic keeps still.
   bool IsStill() const;
   // False while the tile is mid-turn or shrinking away: the path walk does not pass through it.
-  bool IsSettled() const { return !isRotate && !selfDestroying_; }
+  bool IsSettled() const { return !isRotate && !IsLeaving(); }
+  bool IsLeaving() const { return selfDestroying_; }
 
  private:
   void Scramble();

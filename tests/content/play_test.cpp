@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "content/Content.h"
@@ -384,6 +385,54 @@ TEST_F(PlayTest, TheCleanerButtonTakesItsPriceOnceAndTheDoubleCoinOfferSlidesIn)
   MenuGamePlay::Instance()->panelDoubleCoin->Show(250);  // as a broken ice block does
   host.RunSeconds(0.6f);
   Shot(host, "double-coin-offer");
+}
+
+// The level with only the tiles on its path (the cells of its pipeOrder).
+LevelDataModel OnlyThePath(LevelDataModel level) {
+  const auto& path = *level.pipeOrder;
+  std::erase_if(level.nodeDataModels, [&](const NodeDataModel& n) {
+    return std::find(path.begin(), path.end(), n.gridPosition) == path.end();
+  });
+  return level;
+}
+
+TEST_F(PlayTest, TheCleanerIsGreyedWithNothingToRemoveAndOtherwiseRemovesWhatTheWinWould) {
+  struct Case {
+    int level;
+    const char* board;
+  } cases[] = {{2, "only its path"}, {8, "spare tiles, no decoys"}, {20, "spare tiles and decoys"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + ": " + c.board);
+    completions = {};
+    Engine engine;
+    HeadlessHost host(engine);
+    Start(engine, host, c.level);
+    host.RunSeconds(2.0f);  // the intro has gone
+    CurrencySystem::AddCurrency(CurrencyType::Currency_Coin, 1500 - CurrencySystem::GetCurrency(CurrencyType::Currency_Coin));
+    const LevelDataModel level = ShippedLevel(c.level);
+    std::set<std::string> path(level.pipeOrder->begin(), level.pipeOrder->end());
+    const size_t before = engine.FindObjectsOfType<ThePie>().size();
+    const bool somethingToRemove = before > path.size();
+    Button* cleaner = MenuGamePlay::Instance()->buttonHint.Get();
+    EXPECT_EQ(cleaner->interactable, somethingToRemove);
+    EXPECT_EQ(cleaner->Object().GetComponent<FadeGroup>()->alpha < 1, !somethingToRemove) << "greyed";
+    if (!somethingToRemove) Shot(host, "cleaner-greyed-level" + std::to_string(c.level));
+    host.Tap(kCleaner);
+    host.RunFrames(2);
+    if (somethingToRemove) Shot(host, "cleaner-used-level" + std::to_string(c.level));
+    EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), somethingToRemove ? 1000 : 1500);
+    // What is left is the path, tile for tile; the removed count is shown.
+    EXPECT_EQ(engine.FindObjectsOfType<ThePie>().size(), path.size());
+    for (const std::string& cell : path) EXPECT_NE(TileInCell(cell), nullptr) << cell;
+    SceneObject* shown = engine.FindObject("CleanerRemoved");
+    EXPECT_EQ(shown != nullptr, somethingToRemove);
+    if (shown) EXPECT_EQ(shown->GetComponent<Label>()->text, "-" + std::to_string(before - path.size()) + " pipes");
+    // The win then has nothing more to take away.
+    SolveByTaps(host, OnlyThePath(level));
+    ASSERT_EQ(completions.n, 1);
+    host.RunSeconds(1.0f);
+    EXPECT_EQ(engine.FindObjectsOfType<ThePie>().size(), path.size());
+  }
 }
 
 TEST_F(PlayTest, CoinsWonBeforeAHardKillAreThereOnTheNextStart) {
