@@ -97,6 +97,13 @@ void PipeExtendStart::Finish() {
     channel->SetActiveClothes(true);
     if (channel->PipeParent) channel->PipeParent->IsCorrectPipe = true;
   }
+  // The water enters the goal from the tile of the last path channel, or straight from the
+  // valve when its outlet touches the goal; taken now, as a later walk empties the list.
+  waterFrom_.Reset();
+  if (!completedPipes.empty() && completedPipes.back() && completedPipes.back()->PipeParent)
+    waterFrom_ = Ref<SceneObject>(&completedPipes.back()->PipeParent->Object());
+  else if (completedPipes.empty() && PipeParent)
+    waterFrom_ = Ref<SceneObject>(&PipeParent->Object());
   float run = RunWater();
   if (level) level->waterRunSeconds = run + BasinSeconds();
   if (level) level->CompleteGame();
@@ -139,15 +146,8 @@ float PipeExtendStart::RunWater() {
 }
 
 void PipeExtendStart::FillGoal() {
-  // The water enters from the tile of the last path channel, or straight from the valve when
-  // its outlet touches the goal.
-  SceneObject* from = nullptr;
-  if (!completedPipes.empty() && completedPipes.back() && completedPipes.back()->PipeParent)
-    from = &completedPipes.back()->PipeParent->Object();
-  else if (completedPipes.empty() && PipeParent)
-    from = &PipeParent->Object();
   PieAnimation* anim = goalPipe ? goalPipe->Object().GetComponentInParent<PieAnimation>() : nullptr;
-  if (anim && from && anim->PlayAnim(from)) return;  // the basin fills, then the end flow opens
+  if (anim && waterFrom_ && anim->PlayAnim(waterFrom_.Get())) return;  // the basin fills, then the end flow
   Log::Info("water: the goal has no fill to play from this side; the level ends without it");
   if (LevelMN* level = LevelMN::Instance()) level->ShowPopupEnd();
 }

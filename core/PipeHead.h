@@ -70,6 +70,7 @@ class PipeExtendStart : public PipeExtend {
   static constexpr float kLongestChannelRun = 1.5f;
   std::vector<Ref<PipeHead>> entryHeads_;  // the end each completed channel was entered by
   TweenPtr run_;
+  Ref<SceneObject> waterFrom_;  // the tile the water enters the goal from
   bool subscribed_ = false;
 };
 

@@ -426,7 +426,9 @@ TEST_F(PlayTest, TheCleanerIsGreyedWithNothingToRemoveAndOtherwiseRemovesWhatThe
     for (const std::string& cell : path) EXPECT_NE(TileInCell(cell), nullptr) << cell;
     SceneObject* shown = engine.FindObject("CleanerRemoved");
     EXPECT_EQ(shown != nullptr, somethingToRemove);
-    if (shown) EXPECT_EQ(shown->GetComponent<Label>()->text, "-" + std::to_string(before - path.size()) + " pipes");
+    if (shown) {
+      EXPECT_EQ(shown->GetComponent<Label>()->text, "-" + std::to_string(before - path.size()) + " pipes");
+    }
     // The win then has nothing more to take away.
     SolveByTaps(host, OnlyThePath(level));
     ASSERT_EQ(completions.n, 1);
