@@ -103,6 +103,9 @@ AnimSet GoalStates() {
 
 void BuildGoalWater(SceneObject& root) {
   auto* mask = root.AddComponent<WaterMask>();
+  // The basin fills after the water's run through the path (at most 1.5 s), so the whole run
+  // from the last turn to a full basin stays within 2.5 s on the longest path.
+  mask->duration = 1.0f;
   auto anchor = [&](const char* name, Vec2 at) {
     SceneObject* a = root.AddChild(name);
     a->SetLocalPosition({at.x, at.y, 0});

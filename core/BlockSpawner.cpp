@@ -54,7 +54,7 @@ void BlockSpawner::KillSequence() {
 }
 
 void BlockSpawner::RequestBlock() {
-  if (times >= MaxTimes()) return;
+  if (levelOver_ || times >= MaxTimes()) return;
   times += 1;
   KillSequence();
   float wait = times < 2 ? 0.0f : Engine::Current().Rng().Range(interval.x, interval.y);
@@ -77,16 +77,20 @@ void BlockSpawner::ShowBlock() {
 
 void BlockSpawner::HandleGameStart(const OnGameStart&) {
   times = 0;
+  levelOver_ = false;
   RequestBlock();
 }
 
 void BlockSpawner::HandleGameCompleted(const OnGameCompleted&) {
-  times = 0;
+  // The count stays: zeroing it here let a block broken after the win bring a new "first"
+  // block at once, one more than the level's maximum.
+  levelOver_ = true;
   KillSequence();
 }
 
 void BlockSpawner::HandleGameClear(const OnGameClear&) {
   times = 0;
+  levelOver_ = true;
   KillSequence();
 }
 

@@ -2,6 +2,9 @@
 // (with the biggest coin pack), each later one a random pause after the previous block broke or
 // melted (with a random pack), at most coin_ice_max_times per level. Switched off for the whole
 // scene when the settings say so at the moment the spawner wakes.
+//
+// Once the level is won (or the board cleaned) nothing more is placed until the next level
+// starts: a block still on the board at the win may be broken or melt, but brings no other.
 #pragma once
 
 #include <string>
@@ -38,6 +41,7 @@ class BlockSpawner : public Component {
   void KillSequence();
   int MaxTimes() const;
   bool registered_ = false;
+  bool levelOver_ = false;  // won or cleaned: no block until the next OnGameStart
 };
 
 }  // namespace ws

@@ -1,3 +1,4 @@
+// The end card's screenshot.
 #include "core/GameFeatures.h"
 
 #include "engine/Engine.h"
@@ -18,8 +19,9 @@ void GameFeatures::CaptureScreenShot() {
     if (!self) return;
     FrameRenderer* renderer = Engine::Current().Renderer();
     if (!renderer) return;  // nothing draws (a tool without pictures): keep what there is
-    if (Sprite shot = renderer->CaptureFrame()) self->screenShotTexture = std::move(shot);
-    else Log::Error("GameFeatures: the screenshot could not be captured");
+    self->screenShotTexture = renderer->CaptureWorld();
+    // An older level's board would be a wrong picture: none is better.
+    if (!self->screenShotTexture) Log::Error("GameFeatures: the board could not be captured; the end card shows no picture");
   });
 }
 

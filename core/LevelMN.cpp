@@ -5,6 +5,7 @@
 
 #include "core/WaterFlow.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "foundation/EventManager.h"
 #include "foundation/Events.h"
 #include "foundation/GenericDelegate.h"
@@ -30,6 +31,13 @@ void LevelMN::CompleteGame() {
   }
   GenericDelegate<ThePieState::PIESTATE>::TriggerEvent(ThePieState::PIESTATE::COMPLETE);
   if (LockPauseButton) LockPauseButton();
+  if (!endFlowStarted_) fallback_ = StartRoutine(EndFlowFallback(waterRunSeconds + kEndFlowFallbackMargin));
+}
+
+Routine LevelMN::EndFlowFallback(float seconds) {
+  co_await WaitForSeconds(seconds);
+  if (!endFlowStarted_) Log::Error("level: the goal never reported full; opening the end screens anyway");
+  ShowPopupEnd();
 }
 
 namespace {
@@ -42,13 +50,23 @@ Routine ShowPopupEndRoutine() {
 }
 }  // namespace
 
-void LevelMN::ShowPopupEnd() { StartRoutine(ShowPopupEndRoutine()); }
+void LevelMN::ShowPopupEnd() {
+  if (endFlowStarted_) return;  // the fill and the fallback may both report
+  endFlowStarted_ = true;
+  fallback_.Stop();
+  endFlow_ = StartRoutine(ShowPopupEndRoutine());
+}
 
 void LevelMN::Reset() {
   listPath.clear();
   listPlayAnim.clear();
   stackAnim = 0;
   completed = false;
+  // A level left before its end screens opened must not open them over the next one.
+  endFlow_.Stop();
+  fallback_.Stop();
+  endFlowStarted_ = false;
+  waterRunSeconds = 0;
 }
 
 void LevelMN::AddPath(SceneObject* tile) {

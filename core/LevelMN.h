@@ -1,11 +1,16 @@
 // The level controller on the board's root: finishes a solved level (the completion event, the
 // tile block, the locked pause button) and later opens the end screens.
+//
+// The end flow opens once per level, when the goal's basin is full (ShowPopupEnd). Should that
+// never be reported (an animation cut short, a goal with nothing to play), a fallback opens it
+// anyway a little after the water's run should have ended, so a won level can never hang.
 #pragma once
 
 #include <functional>
 #include <vector>
 
 #include "engine/Ref.h"
+#include "engine/Routine.h"
 #include "foundation/BasicMethod.h"
 
 namespace ws {
@@ -20,9 +25,15 @@ class LevelMN : public BasicMethod {
   std::vector<Ref<SceneObject>> listPlayAnim;
   // Set by CompleteGame, cleared by Reset: a level completes once (see CompleteGame).
   bool completed = false;
+  // The seconds from completion to a full basin, told by the valve before it completes the
+  // level; the fallback waits this long and kEndFlowFallbackMargin more.
+  float waterRunSeconds = 0;
+  static constexpr float kEndFlowFallbackMargin = 0.5f;
 
   void CompleteGame();
+  // Waits a second, then opens the end screens; only the first call of a level counts.
   void ShowPopupEnd();
+  bool EndFlowStarted() const { return endFlowStarted_; }
   void Reset();
   void AddPath(SceneObject* tile);
   void RemovePath(SceneObject* tile);
@@ -37,7 +48,10 @@ class LevelMN : public BasicMethod {
   static inline std::function<void()> LockPauseButton;
 
  private:
+  Routine EndFlowFallback(float seconds);
   static inline Ref<LevelMN> cached_;
+  bool endFlowStarted_ = false;
+  RoutineHandle endFlow_, fallback_;
 };
 
 }  // namespace ws

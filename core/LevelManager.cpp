@@ -2,6 +2,7 @@
 // placement and the scan of the level folder.
 #include "core/LevelManager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -214,6 +215,30 @@ void LevelManager::CreateDecoyPipes() {
     pipeDesigns.emplace(name, Ref<SceneObject>());
     ++placed;
   }
+}
+
+// ---- The cleaner ----
+
+std::vector<ThePie*> LevelManager::TilesOffPath() {
+  std::vector<ThePie*> off;
+  auto add = [&off](ThePie* pie) {
+    if (pie && !pie->IsDestroyed() && !pie->IsLeaving() && std::find(off.begin(), off.end(), pie) == off.end())
+      off.push_back(pie);
+  };
+  for (auto& tile : allPipes)
+    if (tile && tile->isTemp) add(tile.Get());
+  if (!levelData.pipeOrder) return off;
+  const std::vector<std::string>& path = *levelData.pipeOrder;
+  for (const auto& [cell, tile] : pipeDesigns)
+    if (tile && std::find(path.begin(), path.end(), cell) == path.end()) add(tile->GetComponent<ThePie>());
+  return off;
+}
+
+int LevelManager::RemoveTilesOffPath() {
+  std::vector<ThePie*> off = TilesOffPath();
+  for (ThePie* pie : off) pie->BurstAway();
+  Log::Info("cleaner: " + std::to_string(off.size()) + " tiles off the path removed");
+  return static_cast<int>(off.size());
 }
 
 // ---- After the win ----

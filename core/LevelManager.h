@@ -78,6 +78,13 @@ class LevelManager : public SingletonMono<LevelManager> {
   // else 35.
   float GetSpawnChanceByNumber(int count) const;
   void CreateDecoyPipes();
+  // What the cleaner removes, the same tiles the win removes: every decoy and every tile of
+  // the level whose cell is not on the level's path (the level file's pipeOrder, which the
+  // level checker keeps equal to the water's way with every tile at its designed angle). With
+  // no pipeOrder only the decoys count. Tiles already leaving are not listed.
+  std::vector<ThePie*> TilesOffPath();
+  // The cleaner: every tile of TilesOffPath bursts away; returns how many.
+  int RemoveTilesOffPath();
   // After a win: tiles off the solved path shrink away one after another within 0.6 s.
   Routine IEDestroyDecoys();
   void HandleGameCompleted(const OnGameCompleted& e);

@@ -1,8 +1,10 @@
+// The in-level screen, its tools and the double-coin offer.
 #include "core/MenuGamePlay.h"
 
 #include <string>
 
 #include "ads/AdManager.h"
+#include "core/LevelManager.h"
 #include "core/PopupPause.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -24,6 +26,8 @@ void PlayEffect(SoundType type) {
   if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(type, 1);
 }
 constexpr float kSlideSeconds = 0.5f;
+// Just above the cleaner's button (bottom-anchored at 46 and 68 high).
+constexpr float kRemovedLabelY = 130;
 }  // namespace
 
 // ---- the double-coin offer ----
@@ -101,11 +105,13 @@ void MenuGamePlay::Awake() {
   SimpleMenu<MenuGamePlay>::Awake();
   MenuStates::TheEvent().Add({this, &MenuGamePlay::OnMenuState});
   EventManager::Instance().AddListener<OnGameCompleted>({this, &MenuGamePlay::HandleGameCompleted});
+  EventManager::Instance().AddListener<OnGameStart>({this, &MenuGamePlay::HandleGameStart});
 }
 
 void MenuGamePlay::OnDestroy() {
   MenuStates::TheEvent().Remove({this, &MenuGamePlay::OnMenuState});
   EventManager::Instance().RemoveListener<OnGameCompleted>({this, &MenuGamePlay::HandleGameCompleted});
+  EventManager::Instance().RemoveListener<OnGameStart>({this, &MenuGamePlay::HandleGameStart});
   SimpleMenu<MenuGamePlay>::OnDestroy();
 }
 
@@ -156,8 +162,15 @@ void MenuGamePlay::UnlockBtnPause() {
 
 void MenuGamePlay::SetToolsBlocked(bool blocked) {
   cleanerBlocked_ = hintBlocked_ = blocked;
-  SetHintInteractable(!blocked);
+  RefreshCleaner();
 }
+
+bool MenuGamePlay::HasTilesToClean() {
+  LevelManager* loader = LevelManager::Instance();
+  return loader && !loader->TilesOffPath().empty();
+}
+
+void MenuGamePlay::RefreshCleaner() { SetHintInteractable(!cleanerBlocked_ && HasTilesToClean()); }
 
 void MenuGamePlay::SetHintInteractable(bool on) {
   if (!buttonHint) return;
@@ -170,7 +183,7 @@ void MenuGamePlay::OnMenuState(MenuState state) {
     case MenuState::HINT_BLOCKING: hintBlocked_ = true; break;
     case MenuState::CLEANER_BLOCKING:
       cleanerBlocked_ = true;
-      SetHintInteractable(false);
+      RefreshCleaner();
       break;
     case MenuState::DEFAULT_OPERATING: SetToolsBlocked(false); break;
   }
@@ -180,6 +193,10 @@ void MenuGamePlay::HandleGameCompleted(const OnGameCompleted&) { SetToolsBlocked
 
 void MenuGamePlay::CleanDecoyPipes() {
   if (cleanerBlocked_) return;  // used already in this level, or the level is won
+  if (!HasTilesToClean()) {     // nothing to remove: no charge
+    RefreshCleaner();
+    return;
+  }
   Ref<MenuGamePlay> self(this);
   CurrencySystem::WithDraw(CurrencyType::Currency_Coin, RemoteSettingsManager::Settings().cost_hint, [self](bool paid) {
     if (!paid) {
@@ -187,9 +204,32 @@ void MenuGamePlay::CleanDecoyPipes() {
       Log::Info("Not enough coin");
       return;
     }
+    LevelManager* loader = LevelManager::Instance();
+    int removed = loader ? loader->RemoveTilesOffPath() : 0;
     if (self) self->OnMenuState(MenuState::CLEANER_BLOCKING);  // paid once: blocked even unheard
     PieStates::TriggerEvent(ThePieState::PIESTATE::CLEAR);
     MenuStates::TriggerEvent(MenuState::CLEANER_BLOCKING);  // also makes the button non-interactive
+    if (self) self->ShowRemoved(removed);
+  });
+}
+
+void MenuGamePlay::ShowRemoved(int tiles) {
+  if (tiles <= 0 || !buttonHint) return;
+  SceneObject* o = Engine::Current().CreateObject("CleanerRemoved", &Object());
+  const float y = kRemovedLabelY;
+  o->SetRectAnchored({0.5f, 0}, {320, 50}, {0, y});
+  auto* label = o->AddComponent<Label>();
+  label->text = "-" + std::to_string(tiles) + (tiles == 1 ? " pipe" : " pipes");
+  label->fontSize = 34;
+  label->bold = true;
+  label->color = Color::Rgb(0xe8fbff);
+  label->outlineColor = Color{0, 0, 0, 0.45f};
+  label->outlineWidth = 2;
+  label->raycastTarget = false;
+  Ref<SceneObject> ref(o);
+  Tweens::MoveLocalY(o, y + 110, 1.2f);
+  Tweens::Fade(label, 0, 0.5f)->SetDelay(0.7f)->OnComplete([ref] {
+    if (ref) Engine::Current().Destroy(ref.Get());
   });
 }
 

@@ -5,6 +5,10 @@
 // CLEANER_BLOCKING, the hint on HINT_BLOCKING, both start again on DEFAULT_OPERATING (every board
 // clean) or when the screen is shown for a level. A won level blocks both from the moment it is
 // complete (OnGameCompleted), so nothing is charged while the water fills the goal.
+//
+// The cleaner removes what the win would remove (LevelManager::TilesOffPath): the decoys and
+// the level's spare tiles. On a board with nothing of that kind it is greyed and takes nothing,
+// so a paid tap never does nothing; the button is re-checked whenever a level starts.
 #pragma once
 
 #include <string>
@@ -73,6 +77,7 @@ class MenuGamePlay : public SimpleMenu<MenuGamePlay> {
   }
   void OnMenuState(MenuGamePlayState::MENU_STATE state);
   void HandleGameCompleted(const OnGameCompleted&);
+  void HandleGameStart(const OnGameStart&) { RefreshCleaner(); }
   bool CleanerBlocked() const { return cleanerBlocked_; }
   bool HintBlocked() const { return hintBlocked_; }
 
@@ -80,6 +85,11 @@ class MenuGamePlay : public SimpleMenu<MenuGamePlay> {
   void PlayReady(int level);
   void SetToolsBlocked(bool blocked);
   void SetHintInteractable(bool on);
+  // The cleaner's button: usable while not blocked and the board has tiles off its path.
+  void RefreshCleaner();
+  static bool HasTilesToClean();
+  // "-N pipes" rising over the cleaner: what the paid removal took away.
+  void ShowRemoved(int tiles);
   bool cleanerBlocked_ = false;
   bool hintBlocked_ = false;
   TweenPtr readyScale_, readyFade_;

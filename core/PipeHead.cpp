@@ -1,6 +1,7 @@
 // Pipe ends, channels and the valve's walk along touching ends.
 #include "core/PipeHead.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -71,7 +72,9 @@ bool PipeExtendStart::WalkPath() {
     // A stale contact can point back into the walk: treat a repeat like a loose end.
     if (!next || !visited.insert(next.Get()).second) break;
     Ref<PipeExtend> channel = next->parentPipe;
-    if (!channel) break;
+    // A tile mid-turn still touches with ends that are on their way out: a loose end. The
+    // walk after its turn decides (the turn that completes the path must not freeze it askew).
+    if (!channel || (channel->PipeParent && !channel->PipeParent->IsSettled())) break;
     if (channel->IsGoal) {
       goalPipe = channel;
       Finish();
@@ -94,32 +97,64 @@ void PipeExtendStart::Finish() {
     channel->SetActiveClothes(true);
     if (channel->PipeParent) channel->PipeParent->IsCorrectPipe = true;
   }
-  RunWater();
-  if (!completedPipes.empty() && goalPipe && completedPipes.back() && completedPipes.back()->PipeParent) {
-    if (auto* anim = goalPipe->Object().GetComponentInParent<PieAnimation>())
-      anim->PlayAnim(&completedPipes.back()->PipeParent->Object());
-  }
+  // The water enters the goal from the tile of the last path channel, or straight from the
+  // valve when its outlet touches the goal; taken now, as a later walk empties the list.
+  waterFrom_.Reset();
+  if (!completedPipes.empty() && completedPipes.back() && completedPipes.back()->PipeParent)
+    waterFrom_ = Ref<SceneObject>(&completedPipes.back()->PipeParent->Object());
+  else if (completedPipes.empty() && PipeParent)
+    waterFrom_ = Ref<SceneObject>(&PipeParent->Object());
+  float run = RunWater();
+  if (level) level->waterRunSeconds = run + BasinSeconds();
   if (level) level->CompleteGame();
 }
 
-void PipeExtendStart::RunWater() {
+float PipeExtendStart::RunWater() {
   // Each channel's water is uncovered from the end it enters by, one channel after another,
-  // so the player sees the water run from the valve to the goal.
+  // so the player sees the water run from the valve to the goal; the goal fills after.
+  if (run_) run_->Kill();
+  const size_t n = std::min(completedPipes.size(), entryHeads_.size());
+  const float perChannel = n ? std::min(kWaterSecondsPerChannel, kLongestChannelRun / static_cast<float>(n)) : 0;
   auto seq = Tweens::NewSequence();
-  for (size_t i = 0; i < completedPipes.size() && i < entryHeads_.size(); ++i) {
+  seq->SetTarget(Liveness());
+  float total = 0;
+  for (size_t i = 0; i < n; ++i) {
     Ref<PipeExtend> channel = completedPipes[i];
-    if (!channel || !channel->clothes || !entryHeads_[i]) continue;
-    auto* mask = channel->clothes->GetComponent<ClipMask>();
+    auto* mask = channel && channel->clothes && entryHeads_[i] ? channel->clothes->GetComponent<ClipMask>() : nullptr;
     if (!mask) continue;
     Vec3 at = entryHeads_[i]->Object().LocalPosition();
     mask->revealFrom = std::abs(at.x) >= std::abs(at.y) ? (at.x < 0 ? ClipMask::From::Left : ClipMask::From::Right)
                                                          : (at.y > 0 ? ClipMask::From::Top : ClipMask::From::Bottom);
     mask->SetReveal(0);
     Ref<ClipMask> ref(mask);
-    seq->Append(Tweens::Value(0, 1, kWaterSecondsPerChannel, [ref](float v) {
+    seq->Append(Tweens::Value(0, 1, perChannel, [ref](float v) {
                   if (ref) ref->SetReveal(v);
                 }, mask->Liveness())->SetEase(Ease::Linear));
+    total += perChannel;
   }
+  if (total <= 0) {  // no channel to animate: the water is at the goal at once
+    seq->Kill();
+    FillGoal();
+    return 0;
+  }
+  Ref<PipeExtendStart> self(this);
+  seq->AppendCallback([self] {
+    if (self) self->FillGoal();
+  });
+  run_ = seq;
+  return total;
+}
+
+void PipeExtendStart::FillGoal() {
+  PieAnimation* anim = goalPipe ? goalPipe->Object().GetComponentInParent<PieAnimation>() : nullptr;
+  if (anim && waterFrom_ && anim->PlayAnim(waterFrom_.Get())) return;  // the basin fills, then the end flow
+  Log::Info("water: the goal has no fill to play from this side; the level ends without it");
+  if (LevelMN* level = LevelMN::Instance()) level->ShowPopupEnd();
+}
+
+float PipeExtendStart::BasinSeconds() const {
+  const WaterMask* mask = goalPipe ? goalPipe->Object().GetComponentInParent<WaterMask>() : nullptr;
+  return mask ? mask->duration : 0;
 }
 
 }  // namespace ws

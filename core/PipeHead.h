@@ -3,12 +3,17 @@
 // PipeHead layer). Each end remembers the end of a neighbouring tile it touches. After every
 // finished quarter turn the valve refreshes the overlaps and walks from its outlet through
 // touching ends and channels; reaching the goal completes the level.
+//
+// The water then runs as one timeline: the path channels are uncovered one after another from
+// the valve, the goal fills only when the water reaches it, and the end flow opens once the
+// goal is full (LevelMN::ShowPopupEnd, with a fallback there should any step not come).
 #pragma once
 
 #include <vector>
 
 #include "engine/Physics.h"
 #include "engine/Ref.h"
+#include "engine/Tween.h"
 #include "foundation/Events.h"
 
 namespace ws {
@@ -52,9 +57,20 @@ class PipeExtendStart : public PipeExtend {
 
  private:
   void Finish();
-  void RunWater();
+  // Starts the run through the channels, ending in FillGoal; returns the seconds it takes.
+  float RunWater();
+  // The water enters the goal: its fill animation and basin, or the end flow at once when
+  // there is nothing to animate.
+  void FillGoal();
+  // The time the goal's basin takes to fill (0 without a water mask).
+  float BasinSeconds() const;
+  // A channel's water takes this long on short paths; long paths share kLongestChannelRun, so
+  // the 45 channels of a big board take 1.5 s and not 5.4 s.
   static constexpr float kWaterSecondsPerChannel = 0.12f;
+  static constexpr float kLongestChannelRun = 1.5f;
   std::vector<Ref<PipeHead>> entryHeads_;  // the end each completed channel was entered by
+  TweenPtr run_;
+  Ref<SceneObject> waterFrom_;  // the tile the water enters the goal from
   bool subscribed_ = false;
 };
 

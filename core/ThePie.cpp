@@ -68,7 +68,7 @@ void ThePie::OnClear() {
 
 void ThePie::OnPointerDown() {
   // The valve and its cover never turn: a press would snap them to a new outlet.
-  if (!isOperation || IsStill()) return;
+  if (!isOperation || IsStill() || selfDestroying_) return;
   isRotate = true;
   SetWantsFrames(true);
   PieBroadcast::TriggerEvent(ThePieState::PIESTATE::NORMAL);
@@ -97,6 +97,8 @@ void ThePie::OnOperation(ThePieState::PIESTATE state) {
       if (isHint) PlayState("animIdle");
       break;
     case ThePieState::PIESTATE::COMPLETE:
+      SettleTurn();  // frozen for good: it must not stay askew on the end card
+      [[fallthrough]];
     case ThePieState::PIESTATE::BLOCKING:
       isOperation = false;
       SetWantsFrames(false);
@@ -109,11 +111,31 @@ void ThePie::OnOperation(ThePieState::PIESTATE state) {
       PlayState("animHint");
       break;
     case ThePieState::PIESTATE::CLEAR:
-      if (!isTemp) break;
-      if (GameManager* gm = GameManager::Instance()) gm->CreatePipeExp(Object().Position().xy());
-      Engine::Current().Destroy(&Object());
+      if (isTemp) BurstAway();
       break;
   }
+}
+
+void ThePie::BurstAway() {
+  if (IsDestroyed() || selfDestroying_) return;
+  selfDestroying_ = true;
+  isRotate = false;
+  SetWantsFrames(false);
+  if (GameManager* gm = GameManager::Instance()) gm->CreatePipeExp(Object().Position().xy());
+  Engine::Current().Destroy(&Object());
+}
+
+void ThePie::SettleTurn() {
+  if (!isRotate) return;
+  isRotate = false;
+  const float start = nextRotation + 90;
+  if (start - currentRotation < 45) {
+    currentRotation = start;  // less than half way: back where it began
+  } else {
+    currentRotation = nextRotation <= -360 ? 0 : nextRotation;
+    nextRotation = currentRotation - 90;
+  }
+  ApplyRotation();
 }
 
 void ThePie::DoSelfDestroy(float duration) {

@@ -2,6 +2,8 @@
 // keeps the solution angle and the current angle, scrambles itself when the level starts,
 // turns a quarter turn clockwise (10 degrees a frame) when pressed, announces each finished
 // turn (OnRotatedPipe) and obeys the tile-state broadcast (block, unblock, hint, clear, done).
+// A block freezes a running turn until the board is unblocked; the win (COMPLETE) ends it on a
+// quarter turn instead, since the board is never unblocked after it.
 // Whether the path is connected is decided by the pipe ends (PipeHead.h), not here.
 #pragma once
 
@@ -38,6 +40,9 @@ class ThePie : public BasicMethod {
   void OnOperation(ThePieState::PIESTATE state);
   // Shrinks the tile away over `duration` seconds and destroys it, unless it is on the path.
   void DoSelfDestroy(float duration);
+  // Bursts (the pipe burst effect where it stands) and is gone at the end of the frame; from
+  // now on it takes no presses and the walk does not pass through it. The cleaner's removal.
+  void BurstAway();
   bool IsHaveRightRotation(float rotation) const;
 
   // Animation hooks (called by the tile's clips).
@@ -50,10 +55,15 @@ class ThePie : public BasicMethod {
   void PlayState(const char* state);
   // True while the tile's scene object carries a tag that the tile logic keeps still.
   bool IsStill() const;
+  // False while the tile is mid-turn or shrinking away: the path walk does not pass through it.
+  bool IsSettled() const { return !isRotate && !IsLeaving(); }
+  bool IsLeaving() const { return selfDestroying_; }
 
  private:
   void Scramble();
   void ApplyRotation();
+  // Ends a running turn on the nearer quarter turn, without announcing it.
+  void SettleTurn();
   bool subscribed_ = false;
   bool selfDestroying_ = false;
 };

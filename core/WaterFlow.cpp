@@ -56,8 +56,8 @@ void PieAnimation::Awake() {
   mAnimator = Ref<Animator>(Object().GetComponent<Animator>());
 }
 
-void PieAnimation::PlayAnim(SceneObject* from) {
-  if (!from || !mThePie) return;
+bool PieAnimation::PlayAnim(SceneObject* from) {
+  if (!from || !mThePie) return false;
   Vec3 f = from->Position(), g = Object().Position();
   bool played = mThePie->isAnimPlayed;
   const AnimSet& set = played ? animIsPlayed : animIsNotPlayed;
@@ -77,8 +77,9 @@ void PieAnimation::PlayAnim(SceneObject* from) {
     if (const std::string* suffix = SuffixFor(*o.record, mThePie->currentRotation); suffix && mAnimator)
       mAnimator->Play("animWin" + *suffix);
     if (!played) EventManager::Instance().TriggerEvent(OnContainerFill(o.side));
-    return;
+    return !played;
   }
+  return false;
 }
 
 // ---- WaterMask ----

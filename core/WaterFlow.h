@@ -1,6 +1,7 @@
 // The water arriving at the goal: the goal tile plays its fill state chosen by the entry side
 // and its own angle (PieAnimation), and the water mask slides from that side to fill the
-// container (WaterMask); when the slide ends the end screens follow.
+// container (WaterMask); when the slide ends the end screens follow. The valve calls PlayAnim when
+// its water has run through the path channels, so the basin fills only once the water is there.
 #pragma once
 
 #include <string>
@@ -30,7 +31,9 @@ class PieAnimation : public Component {
   AnimSet animIsPlayed;
 
   void Awake() override;
-  void PlayAnim(SceneObject* from);
+  // True when it announced the fill (OnContainerFill): a side matched and the goal had not
+  // played its clip yet. Otherwise nothing will fill and the caller has to end the level.
+  bool PlayAnim(SceneObject* from);
 };
 
 class WaterMask : public Component {

@@ -72,6 +72,10 @@ class FrameRenderer {
   // can draw again; nullptr when nothing can be read back. Call it from an end-of-frame
   // callback to get the frame of this step with everything drawn.
   virtual std::shared_ptr<const SpriteData> CaptureFrame() { return nullptr; }
+  // The frame of this step without the screen canvases (the world and what is drawn behind
+  // it), read back like CaptureFrame; the frame that is presented keeps everything. Call it
+  // from an end-of-frame callback.
+  virtual std::shared_ptr<const SpriteData> CaptureWorld() { return nullptr; }
 };
 
 class Engine {

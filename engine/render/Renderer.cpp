@@ -833,7 +833,7 @@ struct SdlRenderer::Impl : TextMeasurer {
     return nullptr;
   }
 
-  void Render() {
+  void Render(bool screenCanvases = true) {
     // The age clock of the caches: one tick a draw, and it keeps up with the engine's frames, so
     // a texture unused while the game stepped without drawing is as old as its time says.
     frame = std::max(frame + 1, engine.FrameNumber());
@@ -867,7 +867,8 @@ struct SdlRenderer::Impl : TextMeasurer {
       Affine worldPass{k, 0, 0, -k, box.x + screen.x / 2 * s - p.x * k, box.y + screen.y / 2 * s + p.y * k};
       for (const CanvasItem& item : list.world) DrawItem(item, worldPass);
     }
-    for (const CanvasItem& item : list.overlay) DrawItem(item, canvasPass);
+    if (screenCanvases)
+      for (const CanvasItem& item : list.overlay) DrawItem(item, canvasPass);
     SDL_RenderSetClipRect(sdl, nullptr);
     currentClip.reset();
     SDL_RenderFlush(sdl);
@@ -989,6 +990,13 @@ bool SdlRenderer::TakeFrameDrawn() {
 
 bool SdlRenderer::SavePng(const std::string& path) { return impl_->SavePng(path); }
 std::shared_ptr<const SpriteData> SdlRenderer::CaptureFrame() { return impl_->CaptureFrame(); }
+
+std::shared_ptr<const SpriteData> SdlRenderer::CaptureWorld() {
+  impl_->Render(false);
+  Sprite shot = impl_->CaptureFrame();
+  impl_->Render(true);
+  return shot;
+}
 const Letterbox& SdlRenderer::LastLetterbox() const { return impl_->box; }
 const SdlRenderer::Stats& SdlRenderer::GetStats() const { return impl_->stats; }
 void SdlRenderer::ClearCaches() { impl_->ReleaseAll(); }

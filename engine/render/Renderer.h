@@ -58,6 +58,10 @@ class SdlRenderer : public FrameRenderer {
   void Render() override;
   // Reads the output back (all of it, letterbox bars included) into a Pixels sprite.
   std::shared_ptr<const SpriteData> CaptureFrame() override;
+  // Draws the frame again without the screen canvases, reads that back, then draws the whole
+  // frame once more so what the host presents is unchanged: two extra draws (~5 ms each on the
+  // largest board in software), meant for a picture now and then, not every frame.
+  std::shared_ptr<const SpriteData> CaptureWorld() override;
   // True once after each Render: the host presents when a frame was drawn.
   bool TakeFrameDrawn();
   // Writes what the renderer holds now (the last frame drawn, before present) as a PNG,

@@ -174,17 +174,24 @@ TEST_F(JourneyTest, APlayerBreaksAnIceBlockPausesAndResumesAndPaysForTheCleaner)
   const int afterOne = iceCoins + settings.coin_reward_per_level;
   EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), afterOne);
 
-  // Level 2 with enough coins for the cleaner: it charges once.
+  // Level 2 has nothing off its path: the cleaner is greyed and a tap on it takes nothing.
   ASSERT_GE(afterOne, settings.cost_hint);
+  EXPECT_EQ(FindButton("Clean"), nullptr);
+  host.Tap(ScreenPointOf(MenuGamePlay::Instance()->buttonHint->Object()));
+  host.RunFrames(30);
+  EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), afterOne);
+  ASSERT_NO_FATAL_FAILURE(SolveAndGoNext(host, 2));
+  // Level 3 has spare tiles: the cleaner charges once.
+  const int afterTwo = CurrencySystem::GetCurrency(CurrencyType::Currency_Coin);
   Tap(host, "Clean");
   host.RunFrames(30);
-  EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), afterOne - settings.cost_hint);
+  EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), afterTwo - settings.cost_hint);
   EXPECT_EQ(FindButton("Clean"), nullptr);  // once a level
   // A block of this level may be on the board; leave it.
-  ASSERT_NO_FATAL_FAILURE(SolveAndGoNext(host, 2));
-  EXPECT_EQ(PlayerPrefManager::Instance().GetUnlockedLevel(), 2);
+  ASSERT_NO_FATAL_FAILURE(SolveAndGoNext(host, 3));
+  EXPECT_EQ(PlayerPrefManager::Instance().GetUnlockedLevel(), 3);
   EXPECT_GE(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin),
-            afterOne - settings.cost_hint + settings.coin_reward_per_level);
+            afterTwo - settings.cost_hint + settings.coin_reward_per_level);
 }
 
 }  // namespace

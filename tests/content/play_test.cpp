@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "content/Content.h"
@@ -18,11 +19,14 @@
 #include "content/TileGeometry.h"
 #include "core/GridController.h"
 #include "core/EndScreens.h"
+#include "core/GameFeatures.h"
 #include "core/LevelData.h"
 #include "core/LevelMN.h"
 #include "core/LevelManager.h"
 #include "core/MenuGamePlay.h"
+#include "core/PipeHead.h"
 #include "core/PopupPause.h"
+#include "core/WaterFlow.h"
 #include "core/ThePie.h"
 #include "engine/Engine.h"
 #include "engine/host/HeadlessHost.h"
@@ -96,6 +100,46 @@ class PlayTest : public GameDataTest {
   Completions completions;
 };
 
+template <typename T>
+bool Showing() {
+  return T::Instance() && T::Instance()->Object().ActiveInHierarchy();
+}
+
+// Steps frames until `done` or `seconds` of game time pass; true when done.
+template <typename F>
+bool RunUntil(HeadlessHost& host, F done, float seconds) {
+  for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) host.Step();
+  return done();
+}
+
+bool InBackdrop(const Canvas& c) {
+  for (const SceneObject* o = &c.Object(); o; o = o->Parent())
+    if (auto* up = o->GetComponent<Canvas>(); up && up->behindWorld) return true;
+  return false;
+}
+
+// The frame as it would look with every screen closed: the screen canvases switched off for
+// one drawing (the sky behind the world and canvases in the world stay).
+Sprite BoardOnlyRender(HeadlessHost& host) {
+  std::vector<Canvas*> off;
+  for (Canvas* c : Engine::Current().FindObjectsOfType<Canvas>())
+    if (c->Enabled() && !c->worldSpace && !InBackdrop(*c)) off.push_back(c);
+  for (Canvas* c : off) c->SetEnabled(false);
+  host.RenderFrame();
+  Sprite board = host.Renderer().CaptureFrame();
+  for (Canvas* c : off) c->SetEnabled(true);
+  return board;
+}
+
+Sprite FullRender(HeadlessHost& host) {
+  host.RenderFrame();
+  return host.Renderer().CaptureFrame();
+}
+
+bool SamePixels(const Sprite& a, const Sprite& b) {
+  return a && b && a->pixels && b->pixels && a->pixelSize == b->pixelSize && *a->pixels == *b->pixels;
+}
+
 // Where the screens' buttons are drawn (screen pixels).
 constexpr Vec2 kCleaner{270, 914};
 
@@ -119,7 +163,7 @@ TEST_F(PlayTest, SolvingLevelOneByTapsCompletesOnceBlocksTheBoardAndStoresThePro
     host.RunSeconds(1.0f);                                  // the shrink of tiles off the path
     for (ThePie* t : engine.FindObjectsOfType<ThePie>()) EXPECT_TRUE(t->IsCorrectPipe);
     EXPECT_EQ(MenuPreEndGame::Instance(), nullptr);
-    host.RunSeconds(2.5f);  // the goal fills (2 s), the level-complete screen opens 1 s later and pays
+    host.RunSeconds(2.5f);  // the water reaches the goal and fills it; the level-complete screen opens 1 s later
     EXPECT_EQ(completions.n, 1);
     ASSERT_NE(MenuPreEndGame::Instance(), nullptr);
     EXPECT_EQ(PlayerPrefManager::Instance().GetUnlockedLevel(), 1);
@@ -148,6 +192,87 @@ TEST_F(PlayTest, SolvingLevelOneByTapsCompletesOnceBlocksTheBoardAndStoresThePro
   EXPECT_EQ(PlayerPrefManager::Instance().GetUnlockedLevel(), 1);
   EXPECT_EQ(PlayerPrefManager::Instance().GetSelectedLevel(), 1);
   EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), 250);
+}
+
+TEST_F(PlayTest, TheEndCardShowsTheSolvedBoardWithoutAnyScreenOverIt) {
+  for (int number : {1, 30}) {  // a one-tile path and a long one with decoys and spare tiles
+    SCOPED_TRACE("level " + std::to_string(number));
+    completions = {};
+    Engine engine;
+    HeadlessHost host(engine);
+    Start(engine, host, number);
+    SolveByTaps(host, ShippedLevel(number));
+    ASSERT_EQ(completions.n, 1);
+    // The board is captured at the end of the frame in which the level-complete screen opens.
+    ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuPreEndGame>(); }, 8));
+    Sprite captured = GameFeatures::Instance()->screenShotTexture;
+    ASSERT_NE(captured, nullptr);
+    EXPECT_TRUE(SamePixels(captured, BoardOnlyRender(host))) << "the capture holds screen pixels";
+    EXPECT_FALSE(SamePixels(captured, FullRender(host)));  // the in-level screen was over the board
+    host.RunSeconds(1.5f);
+    ASSERT_TRUE(TapButton(host, "Next"));
+    ASSERT_TRUE(RunUntil(host, [] { return Showing<PopupEndGame>(); }, 2));
+    host.RunSeconds(0.5f);
+    Shot(host, "end-card-level" + std::to_string(number));
+    Image* picture = PopupEndGame::Instance()->uiImageScreenShot.Get();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->Object().ActiveInHierarchy());
+    EXPECT_EQ(picture->sprite, captured);
+  }
+}
+
+// How far the water has come: the least reveal over the valve's path channels, and their number.
+struct WaterRun {
+  float least = 1;
+  size_t channels = 0;
+};
+WaterRun PathWater() {
+  WaterRun run;
+  for (auto* start : Engine::Current().FindObjectsOfType<PipeExtendStart>())
+    for (auto& channel : start->completedPipes)
+      if (channel && channel->clothes)
+        if (auto* mask = channel->clothes->GetComponent<ClipMask>()) {
+          run.least = std::min(run.least, mask->reveal);
+          ++run.channels;
+        }
+  return run;
+}
+
+float BasinFill() {
+  for (auto* mask : Engine::Current().FindObjectsOfType<WaterMask>())
+    if (mask->fill) return mask->fill->reveal;
+  return -1;
+}
+
+TEST_F(PlayTest, OnALongPathTheBasinFillsOnlyOnceTheWaterArrivesAndTheEndScreensWaitForIt) {
+  Engine engine;
+  HeadlessHost host(engine);
+  Start(engine, host, 30);
+  struct Watch {
+    WaterRun atFill;
+    int fills = 0;
+    void On(const OnContainerFill&) {
+      ++fills;
+      atFill = PathWater();
+    }
+  } watch;
+  EventManager::Instance().AddListener<OnContainerFill>({&watch, &Watch::On});
+  SolveByTaps(host, ShippedLevel(30));
+  ASSERT_EQ(completions.n, 1);
+  EXPECT_LT(PathWater().least, 1);  // the run has only begun
+  // The water's run and the fill end within 2.5 s of game time; the end screens 1 s later.
+  ASSERT_TRUE(RunUntil(host, [&] { return watch.fills > 0; }, 2.5f));
+  Shot(host, "level30-basin-starts");
+  EXPECT_GE(watch.atFill.channels, 40u);
+  EXPECT_GT(watch.atFill.least, 0.999f) << "the basin filled before the water reached it";
+  EXPECT_FALSE(Showing<MenuPreEndGame>());
+  float basinBeforeOpen = 0;
+  ASSERT_TRUE(RunUntil(host, [&] {
+    if (!Showing<MenuPreEndGame>()) basinBeforeOpen = BasinFill();
+    return Showing<MenuPreEndGame>();
+  }, 2.5f));
+  EXPECT_GT(basinBeforeOpen, 0.999f) << "the level-complete screen opened while the basin was filling";
+  EXPECT_EQ(watch.fills, 1);
 }
 
 TEST_F(PlayTest, EveryShippedLevelIsWonByTappingItsTilesToTheDesignedAngles) {
@@ -260,6 +385,56 @@ TEST_F(PlayTest, TheCleanerButtonTakesItsPriceOnceAndTheDoubleCoinOfferSlidesIn)
   MenuGamePlay::Instance()->panelDoubleCoin->Show(250);  // as a broken ice block does
   host.RunSeconds(0.6f);
   Shot(host, "double-coin-offer");
+}
+
+// The level with only the tiles on its path (the cells of its pipeOrder).
+LevelDataModel OnlyThePath(LevelDataModel level) {
+  const auto& path = *level.pipeOrder;
+  std::erase_if(level.nodeDataModels, [&](const NodeDataModel& n) {
+    return std::find(path.begin(), path.end(), n.gridPosition) == path.end();
+  });
+  return level;
+}
+
+TEST_F(PlayTest, TheCleanerIsGreyedWithNothingToRemoveAndOtherwiseRemovesWhatTheWinWould) {
+  struct Case {
+    int level;
+    const char* board;
+  } cases[] = {{2, "only its path"}, {8, "spare tiles, no decoys"}, {20, "spare tiles and decoys"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + ": " + c.board);
+    completions = {};
+    Engine engine;
+    HeadlessHost host(engine);
+    Start(engine, host, c.level);
+    host.RunSeconds(2.0f);  // the intro has gone
+    CurrencySystem::AddCurrency(CurrencyType::Currency_Coin, 1500 - CurrencySystem::GetCurrency(CurrencyType::Currency_Coin));
+    const LevelDataModel level = ShippedLevel(c.level);
+    std::set<std::string> path(level.pipeOrder->begin(), level.pipeOrder->end());
+    const size_t before = engine.FindObjectsOfType<ThePie>().size();
+    const bool somethingToRemove = before > path.size();
+    Button* cleaner = MenuGamePlay::Instance()->buttonHint.Get();
+    EXPECT_EQ(cleaner->interactable, somethingToRemove);
+    EXPECT_EQ(cleaner->Object().GetComponent<FadeGroup>()->alpha < 1, !somethingToRemove) << "greyed";
+    if (!somethingToRemove) Shot(host, "cleaner-greyed-level" + std::to_string(c.level));
+    host.Tap(kCleaner);
+    host.RunFrames(2);
+    if (somethingToRemove) Shot(host, "cleaner-used-level" + std::to_string(c.level));
+    EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), somethingToRemove ? 1000 : 1500);
+    // What is left is the path, tile for tile; the removed count is shown.
+    EXPECT_EQ(engine.FindObjectsOfType<ThePie>().size(), path.size());
+    for (const std::string& cell : path) EXPECT_NE(TileInCell(cell), nullptr) << cell;
+    SceneObject* shown = engine.FindObject("CleanerRemoved");
+    EXPECT_EQ(shown != nullptr, somethingToRemove);
+    if (shown) {
+      EXPECT_EQ(shown->GetComponent<Label>()->text, "-" + std::to_string(before - path.size()) + " pipes");
+    }
+    // The win then has nothing more to take away.
+    SolveByTaps(host, OnlyThePath(level));
+    ASSERT_EQ(completions.n, 1);
+    host.RunSeconds(1.0f);
+    EXPECT_EQ(engine.FindObjectsOfType<ThePie>().size(), path.size());
+  }
 }
 
 TEST_F(PlayTest, CoinsWonBeforeAHardKillAreThereOnTheNextStart) {

@@ -1,5 +1,5 @@
 // Coin ice blocks on a small board: when the spawner places them and with how many coins, what
-// four taps pay and show, what a melted block does not pay, blocks that outlive the win, and
+// four taps pay and show, what a melted block does not pay, that the win places no more, and
 // what the floating label says.
 #include <algorithm>
 #include <string>
@@ -232,31 +232,42 @@ TEST_F(IceBlockTest, AMeltedBlockOnlyShrinksAwayAndATapWhileItShrinksDoesNotBrea
   EXPECT_EQ(Named("IceFlyingCoin") + Named("IceLabelCoin") + Named("IceShards"), 0);
 }
 
-TEST_F(IceBlockTest, ABlockThatOutlivesTheWinKeepsCountingCanStillBeTappedAndTheNextCleanRemovesIt) {
+TEST_F(IceBlockTest, ABlockThatOutlivesTheWinCanStillBeBrokenButNoOtherBlockFollowsUntilTheNextLevel) {
   AddInLevelScreen();
   BlockSpawner* spawner = AddSpawner();
   LoadBoard();
-  host.RunFrames(1);
+  host.RunFrames(2);  // the tiles scramble
   BlockerIceCoin* block = OnlyBlock();
   ASSERT_NE(block, nullptr);
-  EventManager::Instance().TriggerEvent(OnGameCompleted{});
-  EXPECT_EQ(spawner->times, 0);
+  // Won by taps: the goal turns until it takes the valve's water.
+  ThePie* goal = TileIn("0-1");
+  ASSERT_NE(goal, nullptr);
+  for (int tap = 0; tap < 4 && !controller->completed; ++tap) {
+    host.TapWorld(goal->Object().Position().xy());
+    host.RunFrames(10);
+  }
+  ASSERT_TRUE(controller->completed);
   float left = block->durationLive;
-  host.RunSeconds(2);
-  EXPECT_LT(block->durationLive, left - 1.5f);
-  EXPECT_EQ(block->labelTime->text, std::to_string(BlockerIceCoin::ShownSeconds(block->durationLive)));
+  host.RunSeconds(1);
+  EXPECT_LT(block->durationLive, left - 0.5f);  // still counting down
   for (int tap = 0; tap < 4; ++tap) {
     Tap(block);
     host.RunSeconds(0.25f);
   }
+  EXPECT_EQ(broken.n, 1);
+  EXPECT_EQ(Coins(), 300);  // it still pays
   EXPECT_EQ(menu->panelDoubleCoin->bonusCoin, 300);
-  // The count was zeroed at the win, so the next block is a first one: at once, biggest pack.
-  BlockerIceCoin* next = OnlyBlock();
-  ASSERT_NE(next, nullptr);
-  EXPECT_EQ(next->coin, 300);
-  Ref<BlockerIceCoin> nextAlive(next);
+  host.RunSeconds(7);  // longer than the pause before a later block
+  EXPECT_TRUE(Blocks().empty()) << "a block was placed after the win";
+  EXPECT_LE(spawner->times, settings->GameSettings.coin_ice_max_times);
+  // The next level starts its own blocks again.
+  LoadBoard();
+  host.RunFrames(1);
+  ASSERT_NE(OnlyBlock(), nullptr);
+  EXPECT_EQ(OnlyBlock()->coin, 300);
+  Ref<BlockerIceCoin> alive(OnlyBlock());
   loader->CleanLevel();
-  EXPECT_FALSE(nextAlive);
+  EXPECT_FALSE(alive);
   host.RunSeconds(8);
   EXPECT_TRUE(Blocks().empty()) << "a clean stops the spawner until the next level starts";
 }

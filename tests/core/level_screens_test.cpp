@@ -157,7 +157,7 @@ TEST_F(LevelScreensTest, TheLevelLabelAndTheIntroCountFromOneAndTheIntroGoesAway
 }
 
 TEST_F(LevelScreensTest, TheCleanerChargesOncePerLevelAndShowsItsPriceGrouped) {
-  Play(3);
+  Play(2);  // level 3 has spare tiles off its path
   MenuGamePlay* m = MenuGamePlay::Instance();
   EXPECT_EQ(m->labelHintCost->text, "500");
   SetCoins(1500);
@@ -170,7 +170,8 @@ TEST_F(LevelScreensTest, TheCleanerChargesOncePerLevelAndShowsItsPriceGrouped) {
   EXPECT_EQ(Coins(), 1000);
   EXPECT_EQ(heard.clears, 1);
 
-  MenuGamePlay::Show(4);  // the next level is shown: the cleaner is back
+  MenuGamePlay::Show(2);  // the level is shown again: the cleaner is back
+  LevelManager::Instance()->LoadLevel(LevelManager::Instance()->levels[2]);
   EXPECT_TRUE(m->buttonHint->interactable);
   TapCleaner();
   EXPECT_EQ(Coins(), 500);
@@ -178,7 +179,7 @@ TEST_F(LevelScreensTest, TheCleanerChargesOncePerLevelAndShowsItsPriceGrouped) {
 }
 
 TEST_F(LevelScreensTest, TheCleanerWithTooFewCoinsChangesNothingAndOpensTheNotEnoughCoinsPopup) {
-  Play(3);
+  Play(2);
   LogCapture log;
   SetCoins(499);
   size_t tiles = LevelManager::Instance()->allPipes.size();
@@ -193,7 +194,7 @@ TEST_F(LevelScreensTest, TheCleanerWithTooFewCoinsChangesNothingAndOpensTheNotEn
 }
 
 TEST_F(LevelScreensTest, TheCleanerChargesNothingFromTheWinUntilTheNextLevelStarts) {
-  Play(3);
+  Play(2);
   SetCoins(2000);
   LevelMN::Instance()->CompleteGame();  // the path is closed; the water begins to fill
   host.RunFrames(2);
@@ -287,7 +288,7 @@ TEST_F(LevelScreensTest, NextLevelLoadsTheFollowingLevelAndHomeCleansTheBoard) {
 }
 
 TEST_F(LevelScreensTest, PauseRestartShowsTheLevelAfreshAndHomeCleansTheBoard) {
-  Play(3);
+  Play(2);
   SetCoins(600);
   TapCleaner();
   ASSERT_FALSE(MenuGamePlay::Instance()->buttonHint->interactable);
@@ -298,7 +299,7 @@ TEST_F(LevelScreensTest, PauseRestartShowsTheLevelAfreshAndHomeCleansTheBoard) {
   EXPECT_EQ(PopupPause::Instance(), nullptr);
   EXPECT_TRUE(MenuGamePlay::Instance()->buttonHint->interactable);
   EXPECT_TRUE(MenuGamePlay::Instance()->panelReady->Object().ActiveSelf());  // the intro again
-  EXPECT_EQ(MenuGamePlay::Instance()->labelLevel->text, "LV.4");
+  EXPECT_EQ(MenuGamePlay::Instance()->labelLevel->text, "LV.3");
 
   PopupPause::Show();
   host.RunFrames(1);

@@ -2,6 +2,8 @@
 // along touching pipe ends, the goal's entry side and completing a level once.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <map>
 
 #include "content/TileGeometry.h"
@@ -179,6 +181,7 @@ TEST_F(BoardTest, SolvingByTapsCompletesOnceWithTheGoalEnteredFromTheRightSide) 
       }
     }
     ASSERT_EQ(counter.completed, 1);
+    host.RunSeconds(0.5f);  // the water runs through the path, then reaches the goal
     EXPECT_EQ(counter.fills, 1);
     EXPECT_EQ(counter.side, c.side);
     EXPECT_TRUE(level->completed);
@@ -209,28 +212,146 @@ TEST_F(BoardTest, LooseEndOrAPathLeavingTheBoardNeverCompletes) {
   EXPECT_TRUE(start->completedPipes.empty());
 }
 
-TEST_F(BoardTest, WaterShowsOnThePathAndTheGoalFillsThenTheEndFlowRuns) {
-  ThePie* valve = Place(NodeType::Start, 1, 0, 0);
-  ThePie* s = Place(NodeType::Straight, 1, 1, 0);
-  ThePie* goal = Place(NodeType::Goal, 1, 2, 0);
-  (void)valve;
-  int opened = 0;
-  LevelMN::OpenEndScreens = [&] { ++opened; };
+bool OnAQuarterTurn(const ThePie* t) {
+  return !t->isRotate && std::fmod(t->Object().Rotation(), 90.0f) == 0 && std::fmod(t->currentRotation, 90.0f) == 0;
+}
+
+TEST_F(BoardTest, NoTileIsLeftAskewWhenTheLastTurnEndsWhileAnotherTileIsTurning) {
+  // Valve, two straights and the goal along one row; a spare curve above. Tiles made later
+  // update later in a frame, so the second straight is 10 degrees into a turn when the first
+  // one's turn ends.
+  Place(NodeType::Start, 1, 0, 0);
+  ThePie* closer = Place(NodeType::Straight, 1, 1, 0);
+  ThePie* away = Place(NodeType::Straight, 1, 2, 0);
+  ThePie* goal = Place(NodeType::Goal, 1, 3, 0);
+  ThePie* spare = Place(NodeType::Curve, 0, 2, 0);
+  auto screen = [](const ThePie* t) {  // 100 px a unit, the camera at the origin
+    Vec3 p = t->Object().Position();
+    return Vec2{270 + 100 * p.x, 480 - 100 * p.y};
+  };
+  auto level = [](const ThePie* t) { return std::fmod(t->currentRotation, 180.0f) == 0; };
   host.RunFrames(1);
+  for (int i = 0; i < 4 && level(closer); ++i) Tap(closer);  // one turn short of the path
+  for (int i = 0; i < 4 && !level(away); ++i) Tap(away);
   TurnTo(goal, 0);
-  for (int i = 0; i < 4 && counter.completed == 0; ++i) Tap(s);
+  ASSERT_EQ(counter.completed, 0);
+
+  // A path tile starts turning away one frame before the last turn closes the path.
+  host.Press(screen(closer));
+  host.Release(screen(closer));
+  host.RunFrames(6);
+  host.Press(screen(away));  // the closing turn ends in this frame
+  EXPECT_EQ(counter.completed, 0) << "the walk passed through a tile in mid-turn";
+  host.Release(screen(away));
+  host.RunFrames(10);
+  EXPECT_EQ(counter.completed, 0);  // turned away: the path is open
+  for (ThePie* t : {closer, away}) EXPECT_TRUE(OnAQuarterTurn(t)) << t->Object().Rotation();
+
+  // Closing it again while the spare curve has just started a turn: the win leaves the curve
+  // on a quarter turn too.
+  host.Press(screen(away));
+  host.Release(screen(away));
+  host.RunFrames(4);
+  host.Press(screen(spare));
+  host.Release(screen(spare));
+  host.Step();  // the closing turn ends: the curve is 30 degrees into its turn
   ASSERT_EQ(counter.completed, 1);
-  auto* channel = s->Object().GetComponentInChildren<PipeExtend>();
-  ASSERT_TRUE(channel->clothes);
-  EXPECT_TRUE(channel->clothes->ActiveSelf());
+  for (ThePie* t : {closer, away, goal, spare}) EXPECT_TRUE(OnAQuarterTurn(t)) << t->Object().Rotation();
+  host.RunFrames(20);
+  EXPECT_TRUE(OnAQuarterTurn(spare)) << spare->Object().Rotation();
+}
+
+// The reveal of every channel the valve's last walk passed (1 = watered).
+std::vector<float> ChannelReveals(Engine& engine) {
+  std::vector<float> out;
+  for (auto* start : engine.FindObjectsOfType<PipeExtendStart>())
+    for (auto& channel : start->completedPipes)
+      if (channel && channel->clothes)
+        if (auto* mask = channel->clothes->GetComponent<ClipMask>()) out.push_back(mask->reveal);
+  return out;
+}
+
+TEST_F(BoardTest, TheWaterRunsThroughThePathThenTheGoalFillsThenTheEndFlowOpensOnce) {
+  // Valve, three straights and a curve, then the goal below the curve.
+  Place(NodeType::Start, 1, 0, 0);
+  std::vector<ThePie*> path = {Place(NodeType::Straight, 1, 1, 0), Place(NodeType::Straight, 1, 2, 0),
+                               Place(NodeType::Straight, 1, 3, 0), Place(NodeType::Curve, 1, 4, -90)};
+  ThePie* goal = Place(NodeType::Goal, 2, 4, -90);
+  int opened = 0;
+  float basinAtOpen = -1;
   auto* fill = goal->Object().GetComponent<WaterMask>()->fill.Get();
-  host.RunFrames(60);  // 1 s: the mask is half way
-  EXPECT_NEAR(fill->reveal, 0.5f, 0.1f);
-  host.RunFrames(60);
-  EXPECT_FLOAT_EQ(fill->reveal, 1);
-  EXPECT_EQ(opened, 0);
-  host.RunFrames(61);  // one second after the fill
+  LevelMN::OpenEndScreens = [&] {
+    ++opened;
+    basinAtOpen = fill->reveal;
+  };
+  std::vector<float> revealsAtFill;
+  struct FillWatch {
+    Engine* engine;
+    std::vector<float>* out;
+    void On(const OnContainerFill&) { *out = ChannelReveals(*engine); }
+  } watch{&engine, &revealsAtFill};
+  EventManager::Instance().AddListener<OnContainerFill>({&watch, &FillWatch::On});
+  host.RunFrames(1);
+  TurnTo(goal, -90);
+  for (ThePie* t : path)
+    for (int i = 0; i < 4 && counter.completed == 0 && t->currentRotation != t->completeRotation; ++i) Tap(t);
+  ASSERT_EQ(counter.completed, 1);
+  EXPECT_EQ(counter.fills, 0);  // the water has not reached the goal yet
+  auto reveals = ChannelReveals(engine);
+  ASSERT_EQ(reveals.size(), path.size());
+  EXPECT_LT(reveals.back(), 1);
+  for (int i = 0; i < 300 && opened == 0; ++i) host.Step();
+  ASSERT_EQ(counter.fills, 1);
+  ASSERT_EQ(revealsAtFill.size(), path.size());
+  for (float r : revealsAtFill) EXPECT_FLOAT_EQ(r, 1) << "the goal filled before the water reached it";
   EXPECT_EQ(opened, 1);
+  EXPECT_FLOAT_EQ(basinAtOpen, 1) << "the end flow opened before the basin was full";
+  host.RunSeconds(3);  // the fallback does not open it a second time
+  EXPECT_EQ(opened, 1);
+  LevelMN::OpenEndScreens = nullptr;
+}
+
+// Boards where the goal's fill cannot report that it is full: the end flow opens all the same.
+TEST_F(BoardTest, TheEndFlowOpensEvenWhenTheGoalHasNothingToAnimateOrItsFillIsCutShort) {
+  struct Case {
+    const char* name;
+    bool throughATile;                   // else the valve pours straight into the goal
+    std::function<void(ThePie* goal)> spoil;  // done to the goal once the level is complete
+    int fills;                           // fill announcements expected
+  };
+  const std::vector<Case> cases = {
+      {"the valve pours straight into the goal", false, [](ThePie*) {}, 1},
+      {"the goal is off its row, so no side matches", true,
+       [](ThePie* goal) { goal->Object().SetPosition(goal->Object().Position() + Vec3{0, 0.02f, 0}); }, 0},
+      {"the basin's mask goes away mid-fill", true, nullptr, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t i = board->ChildCount(); i-- > 0;) engine.DestroyNow(board->Child(i));
+    level->Reset();
+    counter = {};
+    int opened = 0;
+    LevelMN::OpenEndScreens = [&] { ++opened; };
+    Place(NodeType::Start, 1, 0, 0);
+    ThePie* last = c.throughATile ? Place(NodeType::Straight, 1, 1, 0) : nullptr;
+    ThePie* goal = Place(NodeType::Goal, 1, c.throughATile ? 2 : 1, 0);
+    ThePie* spare = Place(NodeType::Straight, 0, 3, 0);  // a tile to turn when the path is set already
+    host.RunFrames(1);
+    TurnTo(goal, 0);
+    if (c.spoil) c.spoil(goal);
+    for (int i = 0; i < 4 && counter.completed == 0; ++i) Tap(last ? last : spare);
+    ASSERT_EQ(counter.completed, 1);
+    if (!c.spoil) {
+      host.RunSeconds(0.3f);  // the fill has begun: take its mask away
+      ASSERT_EQ(counter.fills, 1);
+      engine.DestroyNow(goal->Object().FindChild("Mask"));
+    }
+    for (int i = 0; i < 6 * 60 && opened == 0; ++i) host.Step();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(counter.fills, c.fills);
+    host.RunSeconds(3);
+    EXPECT_EQ(opened, 1);
+  }
   LevelMN::OpenEndScreens = nullptr;
 }
 
