@@ -18,7 +18,13 @@
 // A routine stops when its owner component is destroyed or its object is deactivated, or when
 // it is stopped by handle; a stopped routine's frame is freed by the engine after it is
 // suspended, never while it runs. The engine resumes routines at step 6 of the frame (step 10
-// for EndOfFrame). A wait never completes within the frame it was entered.
+// for EndOfFrame). When a wait completes:
+//   NextFrame, WaitForSeconds, WaitForSecondsRealtime (even of 0 s), and WaitUntil/WaitWhile
+//     whose condition is false when entered: at step 6 of a later frame, never the frame the
+//     wait was entered in, so a loop of such waits yields a frame each time round.
+//   WaitUntil/WaitWhile whose condition already holds: at once, without suspending.
+//   EndOfFrame: at step 10 of the frame it was entered in, after the frame is drawn (what
+//     screenshots need); entered during step 10 itself or between frames, at the next frame's.
 #pragma once
 
 #include <coroutine>

@@ -63,6 +63,69 @@ TEST_F(TimingTest, RoutineRunsAtOnceUpToFirstWaitAndAwaitsChildren) {
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4}));
 }
 
+// When a wait completes, by where it was entered: a later frame's routine step, except an end
+// of frame wait (this frame's step 10 unless entered in that step or between frames) and a
+// condition that already holds (at once).
+enum class WaitCase { Next, Seconds0, Realtime0, UntilTrue, UntilFalse, End };
+enum class EnterAt { BetweenFrames, WorkQueue, EndOfFramePass };
+struct FrameAndStep {
+  long long frame = -1;
+  int step = -1;
+  bool operator==(const FrameAndStep&) const = default;
+};
+
+Routine EnterWait(WaitCase kind, EnterAt at, FrameAndStep* entered, FrameAndStep* completed) {
+  Engine& e = Engine::Current();
+  if (at == EnterAt::EndOfFramePass) co_await EndOfFrame();
+  *entered = {e.FrameNumber(), e.Phase()};
+  switch (kind) {
+    case WaitCase::Next: co_await NextFrame(); break;
+    case WaitCase::Seconds0: co_await WaitForSeconds(0); break;
+    case WaitCase::Realtime0: co_await WaitForSecondsRealtime(0); break;
+    case WaitCase::UntilTrue: co_await WaitUntil([] { return true; }); break;
+    case WaitCase::UntilFalse: {
+      long long until = e.FrameNumber() + 2;
+      co_await WaitUntil([&] { return e.FrameNumber() >= until; });
+      break;
+    }
+    case WaitCase::End: co_await EndOfFrame(); break;
+  }
+  *completed = {e.FrameNumber(), e.Phase()};
+}
+
+TEST_F(TimingTest, WaitsCompleteInALaterFrameExceptAtTheEndOfFrameOrWhenTheConditionHolds) {
+  struct Case {
+    const char* name;
+    WaitCase kind;
+    EnterAt at;
+    long long framesLater;
+    int step;  // -1: the step it was entered in
+  };
+  const Case cases[] = {
+      {"next frame", WaitCase::Next, EnterAt::WorkQueue, 1, 6},
+      {"next frame from the end of a frame", WaitCase::Next, EnterAt::EndOfFramePass, 1, 6},
+      {"0 scaled seconds", WaitCase::Seconds0, EnterAt::WorkQueue, 1, 6},
+      {"0 real seconds", WaitCase::Realtime0, EnterAt::BetweenFrames, 1, 6},
+      {"condition that holds", WaitCase::UntilTrue, EnterAt::WorkQueue, 0, -1},
+      {"condition true two frames on", WaitCase::UntilFalse, EnterAt::WorkQueue, 2, 6},
+      {"end of frame", WaitCase::End, EnterAt::WorkQueue, 0, 10},
+      {"end of frame from between frames", WaitCase::End, EnterAt::BetweenFrames, 1, 10},
+      {"end of frame from the end of a frame", WaitCase::End, EnterAt::EndOfFramePass, 1, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrameAndStep entered, completed;
+    auto start = [&] { owner->StartRoutine(EnterWait(c.kind, c.at, &entered, &completed)); };
+    if (c.at == EnterAt::WorkQueue)
+      engine.Work().Post(start);
+    else
+      start();
+    Steps(4);
+    ASSERT_GE(entered.frame, 0);
+    EXPECT_EQ(completed, (FrameAndStep{entered.frame + c.framesLater, c.step < 0 ? entered.step : c.step}));
+  }
+}
+
 TEST_F(TimingTest, RoutinesStopWithTheirOwnerAndOnDeactivation) {
   int ticks = 0;
   auto loop = [&]() -> Routine {
