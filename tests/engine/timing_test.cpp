@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 #include "engine/Engine.h"
@@ -158,6 +159,69 @@ TEST_F(TimingTest, RoutineThatDestroysItsOwnerMidRunIsFreedSafely) {
   owner->StartRoutine(selfDestruct());
   Steps(3);
   EXPECT_EQ(engine.RoutineCount(), 0u);
+}
+
+Routine Failing(bool beforeItsFirstWait) {
+  if (!beforeItsFirstWait) co_await NextFrame();
+  throw std::runtime_error("bad cell 3-4");
+}
+
+Routine AwaitsFailing(bool beforeItsFirstWait, bool* wentOn) {
+  co_await Failing(beforeItsFirstWait);
+  *wentOn = true;
+  co_await NextFrame();
+}
+
+Routine Ticking(int* ticks) {
+  for (;;) {
+    ++*ticks;
+    co_await NextFrame();
+  }
+}
+
+// A failure inside a child stops the chain that awaits it, at every depth, and nothing throws
+// out of the frame; the owner's other routines carry on.
+TEST_F(TimingTest, AChildRoutineThatThrowsStopsItsParentsNotItsSiblings) {
+  for (bool beforeItsFirstWait : {true, false}) {
+    SCOPED_TRACE(beforeItsFirstWait ? "throws at once" : "throws after a frame");
+    LogCapture log;
+    bool middleWentOn = false, topWentOn = false;
+    int siblingTicks = 0;
+    auto top = [&]() -> Routine {
+      co_await AwaitsFailing(beforeItsFirstWait, &middleWentOn);
+      topWentOn = true;
+    };
+    RoutineHandle chain = owner->StartRoutine(top());
+    owner->StartRoutine(Ticking(&siblingTicks));
+    EXPECT_NO_THROW(Steps(3));
+    EXPECT_FALSE(middleWentOn);
+    EXPECT_FALSE(topWentOn);
+    EXPECT_FALSE(chain.Running());
+    EXPECT_EQ(siblingTicks, 4);
+    EXPECT_EQ(engine.RoutineCount(), 1u);
+    EXPECT_EQ(log.Count("routine: a child routine of Owner on 'owner' failed: bad cell 3-4; stopping its parent"), 1);
+    owner->StopAllRoutines();
+    Steps(1);
+  }
+}
+
+TEST_F(TimingTest, ARoutineOrAWaitConditionThatThrowsIsStoppedAndLogged) {
+  LogCapture log;
+  bool wentOn = false;
+  owner->StartRoutine(Failing(false));
+  auto waitsOnABadCondition = [&]() -> Routine {
+    co_await WaitUntil([&]() -> bool {
+      if (engine.FrameNumber() >= 2) throw std::runtime_error("no board");
+      return false;
+    });
+    wentOn = true;
+  };
+  owner->StartRoutine(waitsOnABadCondition());
+  EXPECT_NO_THROW(Steps(3));
+  EXPECT_FALSE(wentOn);
+  EXPECT_EQ(engine.RoutineCount(), 0u);
+  EXPECT_TRUE(log.Contains("routine: a routine of Owner on 'owner' failed: bad cell 3-4; it is stopped"));
+  EXPECT_TRUE(log.Contains("routine: the wait condition of a routine of Owner on 'owner' failed: no board; stopping the routine"));
 }
 
 TEST_F(TimingTest, StartingOnInactiveObjectLogsAndDoesNothing) {
