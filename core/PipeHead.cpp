@@ -105,7 +105,7 @@ void PipeExtendStart::Finish() {
 void PipeExtendStart::RunWater() {
   // Each channel's water is uncovered from the end it enters by, one channel after another,
   // so the player sees the water run from the valve to the goal.
-  auto seq = Tweens::NewSequence();
+  auto seq = Tweens::NewSequence(Liveness());
   for (size_t i = 0; i < completedPipes.size() && i < entryHeads_.size(); ++i) {
     Ref<PipeExtend> channel = completedPipes[i];
     if (!channel || !channel->clothes || !entryHeads_[i]) continue;

@@ -288,6 +288,55 @@ TEST_F(TimingTest, SequenceAppendJoinIntervalCallbackAndDelay) {
   EXPECT_NEAR(a->LocalPosition().x, 0.0f, 1e-3);
 }
 
+// A sequence runs no callback once what it is tied to has died: its owner, or without one the
+// targets of its steps; with neither it is refused before it plays.
+TEST_F(TimingTest, SequenceCallbacksStopWithWhatTheSequenceIsTiedTo) {
+  enum class Kill { Nothing, Owner, Target, OwnerFromTheFirstCallback };
+  struct Case {
+    const char* name;
+    bool owned;
+    bool stepOnTarget;
+    Kill kill;
+    std::vector<std::string> seen;
+  };
+  const std::vector<std::string> all{"first", "also at 0", "second", "done"};
+  const Case cases[] = {
+      {"owned, nothing dies", true, false, Kill::Nothing, all},
+      {"owner dies", true, false, Kill::Owner, {"first", "also at 0"}},
+      {"owner destroyed by a callback", true, false, Kill::OwnerFromTheFirstCallback, {"first"}},
+      {"owned, a step's target dies: the rest plays on", true, true, Kill::Target, all},
+      {"no owner, its step's target dies", false, true, Kill::Target, {"first", "also at 0"}},
+      {"no owner, an unrelated object dies", false, true, Kill::Owner, all},
+      {"no owner and no targeted step: refused", false, false, Kill::Nothing, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    SceneObject* maker = engine.CreateObject("maker");
+    SceneObject* target = engine.CreateObject("target");
+    std::vector<std::string> seen;
+    auto seq = c.owned ? Tweens::NewSequence(maker->Liveness()) : Tweens::NewSequence();
+    seq->AppendCallback([&] {
+      seen.push_back("first");
+      if (c.kill == Kill::OwnerFromTheFirstCallback) engine.DestroyNow(maker);
+    });
+    seq->AppendCallback([&] { seen.push_back("also at 0"); });
+    if (c.stepOnTarget) seq->Append(Tweens::Scale(target, 2.0f, 0.5f));
+    seq->AppendInterval(0.5f)->AppendCallback([&] { seen.push_back("second"); });
+    seq->OnComplete([&] { seen.push_back("done"); });
+    Steps(15);
+    if (c.kill == Kill::Owner) engine.DestroyNow(maker);
+    if (c.kill == Kill::Target) engine.DestroyNow(target);
+    Steps(90);
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_FALSE(seq->IsActive());
+    EXPECT_EQ(engine.GetTweens().ActiveCount(), 0u);
+    EXPECT_EQ(log.Contains("tween: a sequence with no owner and no step on a target was refused"), c.seen.empty());
+    engine.DestroyNow(maker);
+    engine.DestroyNow(target);
+  }
+}
+
 TEST_F(TimingTest, EasingsStartAtZeroAndEndAtOne) {
   for (int e = 0; e <= static_cast<int>(Ease::InOutBounce); ++e) {
     EXPECT_NEAR(Evaluate(static_cast<Ease>(e), 0), 0, 1e-4) << e;
