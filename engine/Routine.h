@@ -19,12 +19,15 @@
 // it is stopped by handle; a stopped routine's frame is freed by the engine after it is
 // suspended, never while it runs. An exception never leaves a routine: one thrown by a routine
 // (or by a wait condition) is logged with the owner's name and stops the whole chain -- a
-// parent awaiting a failed child does not go on past its co_await. The engine resumes routines at step 6 of the frame (step 10
-// for EndOfFrame). When a wait completes:
+// parent awaiting a failed child does not go on past its co_await.
+//
+// The engine resumes routines at step 6 of the frame (step 10 for EndOfFrame). When a wait
+// completes:
 //   NextFrame, WaitForSeconds, WaitForSecondsRealtime (even of 0 s), and WaitUntil/WaitWhile
 //     whose condition is false when entered: at step 6 of a later frame, never the frame the
 //     wait was entered in, so a loop of such waits yields a frame each time round.
-//   WaitUntil/WaitWhile whose condition already holds: at once, without suspending.
+//   WaitUntil/WaitWhile whose condition already holds: at once, without suspending (a loop
+//     over a condition that stays true never gives the frame back).
 //   EndOfFrame: at step 10 of the frame it was entered in, after the frame is drawn (what
 //     screenshots need); entered during step 10 itself or between frames, at the next frame's.
 #pragma once
