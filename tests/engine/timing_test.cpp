@@ -314,6 +314,7 @@ TEST_F(TimingTest, SequenceCallbacksStopWithWhatTheSequenceIsTiedTo) {
     LogCapture log;
     SceneObject* maker = engine.CreateObject("maker");
     SceneObject* target = engine.CreateObject("target");
+    Ref<SceneObject> makerAlive(maker), targetAlive(target);
     std::vector<std::string> seen;
     auto seq = c.owned ? Tweens::NewSequence(maker->Liveness()) : Tweens::NewSequence();
     seq->AppendCallback([&] {
@@ -332,8 +333,8 @@ TEST_F(TimingTest, SequenceCallbacksStopWithWhatTheSequenceIsTiedTo) {
     EXPECT_FALSE(seq->IsActive());
     EXPECT_EQ(engine.GetTweens().ActiveCount(), 0u);
     EXPECT_EQ(log.Contains("tween: a sequence with no owner and no step on a target was refused"), c.seen.empty());
-    engine.DestroyNow(maker);
-    engine.DestroyNow(target);
+    if (makerAlive) engine.DestroyNow(maker);
+    if (targetAlive) engine.DestroyNow(target);
   }
 }
 
