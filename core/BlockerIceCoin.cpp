@@ -165,9 +165,10 @@ void BlockerIceCoin::FlyCoins() {
   Vec2 to = CoinCounterInWorld();
   std::string coinName = coinTemplate;
   // The sequence outlives the block (which goes at the end of this frame); it is tied to the
-  // board root instead, so a scene change stops it.
-  auto seq = Tweens::NewSequence();
-  if (SceneObject* board = Object().Parent()) seq->SetTarget(board->Liveness());
+  // board root instead, so a scene change stops it. A block with no parent ties it to itself:
+  // the flight then ends with the block.
+  SceneObject* board = Object().Parent();
+  auto seq = Tweens::NewSequence(board ? board->Liveness() : Object().Liveness());
   for (int i = 0; i < kFlyingCoins; ++i) {
     seq->AppendCallback([coinName, from, to] {
       SceneObject* c = Engine::Current().Instantiate(coinName);

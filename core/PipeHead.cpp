@@ -115,8 +115,7 @@ float PipeExtendStart::RunWater() {
   if (run_) run_->Kill();
   const size_t n = std::min(completedPipes.size(), entryHeads_.size());
   const float perChannel = n ? std::min(kWaterSecondsPerChannel, kLongestChannelRun / static_cast<float>(n)) : 0;
-  auto seq = Tweens::NewSequence();
-  seq->SetTarget(Liveness());
+  auto seq = Tweens::NewSequence(Liveness());
   float total = 0;
   for (size_t i = 0; i < n; ++i) {
     Ref<PipeExtend> channel = completedPipes[i];

@@ -8,8 +8,13 @@
 //               component's Awake is followed at once by its OnEnable.
 //   OnEnable    after Awake, and each time the component becomes enabled and its object active
 //               in the hierarchy again.
-//   Start       once, at step 4 of the first frame that begins with the component enabled
-//               (objects made during a frame start in the next frame), before its first Update.
+//   Start       once, at step 4, before the component's first Update. A component enabled
+//               before step 4 of a frame (by the work queue or a pointer press, steps 2-3) or by
+//               another component's Start (all starts run in one pass) starts and updates in that
+//               same frame, so a board built in answer to a tap is set up before it is first
+//               drawn. One enabled at step 5 or later (an Update, a routine, a tween callback,
+//               the end of the frame) or between frames starts at step 4 of the next frame; an
+//               object made that late is drawn once before it starts.
 //   Update      every frame at step 5 while enabled and active, after it has started; a
 //               component enabled during step 5 is not updated until the next frame.
 //   OnPointerDown  at step 3 when the pointer is pressed on a world Collider of its object and no

@@ -615,6 +615,8 @@ RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
   rec->ownerObject = owner->object_;
   rec->handle = routine.Release();
   rec->state = std::make_shared<RoutineState>();
+  rec->state->owner = owner;
+  rec->state->ownerAlive = owner->alive_;
   rec->handle.promise().state = rec->state.get();
   rec->state->leaf = rec->handle;
   RoutineHandle handle(rec->state);
@@ -653,7 +655,19 @@ void Engine::ResumeRoutines(bool endOfFramePass) {
   for (size_t i = 0; i < n; ++i) {
     RoutineRecord& r = *routines_[i];
     if (!r.ownerAlive->alive) r.state->stopped = true;
-    if (RoutineReady(r, endOfFramePass)) Resume(r);
+    bool ready = false;
+    try {
+      ready = RoutineReady(r, endOfFramePass);  // may run a WaitUntil condition
+    } catch (const std::exception& e) {
+      Log::Error("routine: the wait condition of a routine of " + DescribeRoutineOwner(r.state.get()) +
+                 " failed: " + e.what() + "; stopping the routine");
+      r.state->stopped = true;
+    } catch (...) {
+      Log::Error("routine: the wait condition of a routine of " + DescribeRoutineOwner(r.state.get()) +
+                 " failed with an unknown error; stopping the routine");
+      r.state->stopped = true;
+    }
+    if (ready) Resume(r);
   }
 }
 

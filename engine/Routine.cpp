@@ -3,19 +3,33 @@
 
 #include <exception>
 
+#include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/SceneObject.h"
 
 namespace ws {
 
+std::string DescribeRoutineOwner(const RoutineState* state) {
+  if (!state || !state->owner) return "an unknown owner";
+  if (!state->ownerAlive || !state->ownerAlive->alive) return "a destroyed component";
+  return state->owner->TypeName() + " on '" + state->owner->Object().Name() + "'";
+}
+
 void Routine::promise_type::unhandled_exception() {
+  failed = true;
+  std::string what = "an unknown error";
   try {
     throw;
   } catch (const std::exception& e) {
-    Log::Error(std::string("routine stopped by an error: ") + e.what());
+    what = e.what();
   } catch (...) {
-    Log::Error("routine stopped by an unknown error");
   }
+  if (continuation)
+    Log::Error("routine: a child routine of " + DescribeRoutineOwner(state) + " failed: " + what +
+               "; stopping its parent");
+  else
+    Log::Error("routine: a routine of " + DescribeRoutineOwner(state) + " failed: " + what + "; it is stopped");
   if (state) state->stopped = true;
 }
 

@@ -17,15 +17,31 @@
 //
 // A routine stops when its owner component is destroyed or its object is deactivated, or when
 // it is stopped by handle; a stopped routine's frame is freed by the engine after it is
-// suspended, never while it runs. The engine resumes routines at step 6 of the frame (step 10
-// for EndOfFrame). A wait never completes within the frame it was entered.
+// suspended, never while it runs. An exception never leaves a routine: one thrown by a routine
+// (or by a wait condition) is logged with the owner's name and stops the whole chain -- a
+// parent awaiting a failed child does not go on past its co_await.
+//
+// The engine resumes routines at step 6 of the frame (step 10 for EndOfFrame). When a wait
+// completes:
+//   NextFrame, WaitForSeconds, WaitForSecondsRealtime (even of 0 s), and WaitUntil/WaitWhile
+//     whose condition is false when entered: at step 6 of a later frame, never the frame the
+//     wait was entered in, so a loop of such waits yields a frame each time round.
+//   WaitUntil/WaitWhile whose condition already holds: at once, without suspending (a loop
+//     over a condition that stays true never gives the frame back).
+//   EndOfFrame: at step 10 of the frame it was entered in, after the frame is drawn (what
+//     screenshots need); entered during step 10 itself or between frames, at the next frame's.
 #pragma once
 
 #include <coroutine>
 #include <functional>
 #include <memory>
+#include <string>
+
+#include "engine/Ref.h"
 
 namespace ws {
+
+class Component;
 
 enum class WaitKind { None, NextFrame, ScaledSeconds, RealSeconds, EndOfFrame, Until };
 
@@ -39,13 +55,20 @@ struct RoutineState {
   bool done = false;
   bool stopped = false;
   bool running = false;
+  // Who started the chain, for failure messages; `owner` is read only while ownerAlive says so.
+  const Component* owner = nullptr;
+  AliveHandle ownerAlive;
 };
+
+// "PopupPause on 'Pause'", or "a destroyed component" once the owner is gone.
+std::string DescribeRoutineOwner(const RoutineState* state);
 
 class Routine {
  public:
   struct promise_type {
     RoutineState* state = nullptr;
     std::coroutine_handle<> continuation;
+    bool failed = false;  // the body threw: whoever awaits it must not go on
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -53,6 +76,9 @@ class Routine {
       bool await_ready() noexcept { return false; }
       std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
         auto& p = h.promise();
+        // A failed child leaves its parent suspended where it awaits it: the chain is stopped
+        // and the engine frees the whole chain from the top frame once control is back.
+        if (p.failed) return std::noop_coroutine();
         if (p.continuation) {
           if (p.state) p.state->leaf = p.continuation;
           return p.continuation;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/SceneObject.h"
 
 namespace ws {
@@ -108,6 +109,13 @@ void Tween::Goto(float t) {
 
 bool Tween::Advance(float dt) {
   if (killed_ || completed_) return false;
+  if (!bound_) {
+    bound_ = true;
+    if (!BindOnFirstPlay()) {
+      killed_ = true;
+      return false;
+    }
+  }
   if (!TargetAlive()) {
     killed_ = true;
     return false;
@@ -188,6 +196,34 @@ std::shared_ptr<Sequence> Sequence::InsertCallback(float at, std::function<void(
   return SelfSeq();
 }
 
+void Sequence::CollectStepTargets(std::vector<AliveHandle>& out) const {
+  for (const auto& e : entries_) {
+    if (!e.tween) continue;
+    if (e.tween->target_) {
+      if (std::find(out.begin(), out.end(), e.tween->target_) == out.end()) out.push_back(e.tween->target_);
+    } else if (auto* inner = dynamic_cast<const Sequence*>(e.tween.get())) {
+      inner->CollectStepTargets(out);
+    }
+  }
+}
+
+bool Sequence::BindOnFirstPlay() {
+  if (target_) return true;
+  CollectStepTargets(stepTargets_);
+  if (!stepTargets_.empty()) return true;
+  Log::Error("tween: a sequence with no owner and no step on a target was refused before it played "
+             "(nothing would end it when the object that made it dies); make it with "
+             "Tweens::NewSequence(owner)");
+  return false;
+}
+
+bool Sequence::TargetAlive() const {
+  if (!Tween::TargetAlive()) return false;
+  for (const auto& t : stepTargets_)
+    if (!t->alive) return false;
+  return true;
+}
+
 void Sequence::ApplyProgress(float p) {
   float t = p * duration_;
   if (t < seqTime_) {  // a new loop: replay from the start
@@ -201,6 +237,7 @@ void Sequence::ApplyProgress(float p) {
   }
   seqTime_ = t;
   for (auto& e : entries_) {
+    if (!TargetAlive()) return;  // a callback or step just destroyed what the sequence is tied to
     if (t + kTimeEpsilon < e.start) continue;
     if (!e.tween) {
       if (!e.fired) {
@@ -384,11 +421,12 @@ TweenPtr Tweens::Value(float from, float to, float d, std::function<void(float)>
 TweenPtr Tweens::Path(SceneObject* o, std::vector<Vec3> waypoints, float d) {
   return Register<PathTween>(o->Liveness(), o, std::move(waypoints), d);
 }
-std::shared_ptr<Sequence> Tweens::NewSequence() {
-  auto s = Register<Sequence>(nullptr);
+std::shared_ptr<Sequence> Tweens::NewSequence(AliveHandle owner) {
+  auto s = Register<Sequence>(std::move(owner));
   s->SetEase(Ease::Linear);
   return s;
 }
+std::shared_ptr<Sequence> Tweens::NewSequence() { return NewSequence(nullptr); }
 TweenPtr Tweens::Delay(float seconds, std::function<void()> f, AliveHandle target) {
   auto t = Register<CallbackTween>(std::move(target), 0.0f);
   t->SetDelay(seconds)->OnComplete(std::move(f))->SetEase(Ease::Linear);

@@ -9,6 +9,15 @@
 // with the frame it was made in), captures its start value when its delay has passed, and is
 // removed after it completes or is killed. A tween whose target died ends quietly: no further
 // value changes, no completion callback. Tweens placed in a sequence are driven by the sequence.
+//
+// A sequence's callbacks run game code, so a sequence is always tied to something that dies:
+//   - its owner: Tweens::NewSequence(owner) (or SetTarget before it first plays); a step whose
+//     own target died is skipped, the rest plays on;
+//   - without an owner, the targets of its tween steps as it first plays (step 7 of the frame it
+//     was made in): it ends quietly as soon as any of them has died;
+//   - with neither (only intervals, callbacks and untargeted steps) it is refused: it ends the
+//     first time it would play, runs nothing, and an error says so.
+// A sequence that ends this way runs no further callbacks, not even later ones in the same frame.
 #pragma once
 
 #include <functional>
@@ -72,7 +81,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   int Id() const { return id_; }
   // Delay plus all loops; infinite for endless loops.
   float TotalDuration() const;
-  bool TargetAlive() const { return !target_ || target_->alive; }
+  // False once whatever the tween is tied to has died (a sequence may be tied to its steps).
+  virtual bool TargetAlive() const { return !target_ || target_->alive; }
 
   // Driven by the engine or by a sequence: advance by dt; returns false once finished.
   bool Advance(float dt);
@@ -87,6 +97,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   TweenPtr Self() { return shared_from_this(); }
   virtual void OnBegin() {}                 // capture start values
   virtual void ApplyProgress(float /*eased*/) {}
+  // Runs before a free-standing tween first advances; false refuses it (it ends unplayed).
+  virtual bool BindOnFirstPlay() { return true; }
   float duration_ = 0;
 
  private:
@@ -101,6 +113,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool killed_ = false;
   bool completed_ = false;
   bool begun_ = false;
+  bool bound_ = false;
   bool inSequence_ = false;
   int id_ = 0;
   float elapsed_ = 0;
@@ -117,9 +130,11 @@ class Sequence : public Tween {
   std::shared_ptr<Sequence> AppendInterval(float seconds);
   std::shared_ptr<Sequence> AppendCallback(std::function<void()> f);
   std::shared_ptr<Sequence> InsertCallback(float at, std::function<void()> f);
+  bool TargetAlive() const override;
 
  protected:
   void ApplyProgress(float p) override;
+  bool BindOnFirstPlay() override;
 
  private:
   struct Entry {
@@ -130,7 +145,9 @@ class Sequence : public Tween {
   };
   std::shared_ptr<Sequence> SelfSeq() { return std::static_pointer_cast<Sequence>(shared_from_this()); }
   void Place(float at, TweenPtr t);
+  void CollectStepTargets(std::vector<AliveHandle>& out) const;
   std::vector<Entry> entries_;
+  std::vector<AliveHandle> stepTargets_;  // what an ownerless sequence is tied to
   float lastStart_ = 0;
   float seqTime_ = -1;
   friend struct Tweens;
@@ -167,6 +184,10 @@ struct Tweens {
                         AliveHandle target = nullptr);
   // Catmull-Rom path through the waypoints, starting from the current world position.
   static TweenPtr Path(SceneObject* o, std::vector<Vec3> waypoints, float duration);
+  // A sequence that ends quietly when `owner` dies (pass a component's or object's Liveness()).
+  static std::shared_ptr<Sequence> NewSequence(AliveHandle owner);
+  // A sequence tied to the targets of its steps, or to whatever SetTarget gives it before it
+  // first plays; with neither it is refused (see the top of this file).
   static std::shared_ptr<Sequence> NewSequence();
   static TweenPtr Delay(float seconds, std::function<void()> f, AliveHandle target = nullptr);
 

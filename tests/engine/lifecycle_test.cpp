@@ -1,6 +1,7 @@
 // Lifecycle order, frame order, destruction and Ref liveness.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,64 @@ TEST_F(LifecycleTest, ObjectMadeDuringUpdateStartsNextFrame) {
   journal.clear();
   engine.Step(0.016f);
   EXPECT_EQ(Joined(), "n.start s.update n.update");
+}
+
+// Where in the frame an object is made decides when it starts: before the updates (or by
+// another Start) it starts and updates in that frame, so it is never drawn unstarted; from the
+// updates on, or between frames, in the next frame. Either way Start precedes the first Update.
+Routine CallAfterAFrame(std::function<void()> f) {
+  co_await NextFrame();
+  f();
+}
+
+TEST_F(LifecycleTest, StartFrameDependsOnWhereInTheFrameTheObjectWasMade) {
+  struct Made : Component {
+    long long startedIn = -1, firstUpdateIn = -1;
+    void Start() override { startedIn = Engine::Current().FrameNumber(); }
+    void Update() override {
+      if (firstUpdateIn < 0) firstUpdateIn = Engine::Current().FrameNumber();
+    }
+  };
+  using Make = std::function<void()>;
+  struct Case {
+    const char* where;
+    std::function<void(Engine&, Make)> arrange;
+    long long framesLater;  // from the frame it was made in to the frame it starts in
+  };
+  const Case cases[] = {
+      {"between frames", [](Engine&, Make make) { make(); }, 1},
+      {"work queue, step 2", [](Engine& e, Make make) { e.Work().Post(make); }, 0},
+      {"another Start, step 4",
+       [](Engine& e, Make make) { e.CreateObject("s")->AddComponent<Probe>("s")->onStart = [make](Probe&) { make(); }; },
+       0},
+      {"Update, step 5",
+       [](Engine& e, Make make) {
+         e.CreateObject("s")->AddComponent<Probe>("s")->onUpdate = [make, done = false](Probe&) mutable {
+           if (!done) make();
+           done = true;
+         };
+       },
+       1},
+      {"routine, step 6",
+       [](Engine& e, Make make) { e.CreateObject("s")->AddComponent<Probe>("s")->StartRoutine(CallAfterAFrame(make)); },
+       1},
+      {"tween callback, step 7", [](Engine&, Make make) { Tweens::Delay(0, make); }, 1},
+      {"end of frame, step 10", [](Engine& e, Make make) { e.AtEndOfFrame(make); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Engine e;
+    Made* made = nullptr;
+    long long madeIn = -1;
+    c.arrange(e, [&] {
+      madeIn = e.FrameNumber();
+      made = e.CreateObject("made")->AddComponent<Made>();
+    });
+    for (int i = 0; i < 4; ++i) e.Step(1 / 60.0f);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->startedIn - madeIn, c.framesLater);
+    EXPECT_EQ(made->firstUpdateIn, made->startedIn);
+  }
 }
 
 TEST_F(LifecycleTest, DestroyAtEndOfFrameStillUpdatesThisFrameDestroyNowDoesNot) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 #include "engine/Engine.h"
@@ -63,6 +64,69 @@ TEST_F(TimingTest, RoutineRunsAtOnceUpToFirstWaitAndAwaitsChildren) {
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4}));
 }
 
+// When a wait completes, by where it was entered: a later frame's routine step, except an end
+// of frame wait (this frame's step 10 unless entered in that step or between frames) and a
+// condition that already holds (at once).
+enum class WaitCase { Next, Seconds0, Realtime0, UntilTrue, UntilFalse, End };
+enum class EnterAt { BetweenFrames, WorkQueue, EndOfFramePass };
+struct FrameAndStep {
+  long long frame = -1;
+  int step = -1;
+  bool operator==(const FrameAndStep&) const = default;
+};
+
+Routine EnterWait(WaitCase kind, EnterAt at, FrameAndStep* entered, FrameAndStep* completed) {
+  Engine& e = Engine::Current();
+  if (at == EnterAt::EndOfFramePass) co_await EndOfFrame();
+  *entered = {e.FrameNumber(), e.Phase()};
+  switch (kind) {
+    case WaitCase::Next: co_await NextFrame(); break;
+    case WaitCase::Seconds0: co_await WaitForSeconds(0); break;
+    case WaitCase::Realtime0: co_await WaitForSecondsRealtime(0); break;
+    case WaitCase::UntilTrue: co_await WaitUntil([] { return true; }); break;
+    case WaitCase::UntilFalse: {
+      long long until = e.FrameNumber() + 2;
+      co_await WaitUntil([&] { return e.FrameNumber() >= until; });
+      break;
+    }
+    case WaitCase::End: co_await EndOfFrame(); break;
+  }
+  *completed = {e.FrameNumber(), e.Phase()};
+}
+
+TEST_F(TimingTest, WaitsCompleteInALaterFrameExceptAtTheEndOfFrameOrWhenTheConditionHolds) {
+  struct Case {
+    const char* name;
+    WaitCase kind;
+    EnterAt at;
+    long long framesLater;
+    int step;  // -1: the step it was entered in
+  };
+  const Case cases[] = {
+      {"next frame", WaitCase::Next, EnterAt::WorkQueue, 1, 6},
+      {"next frame from the end of a frame", WaitCase::Next, EnterAt::EndOfFramePass, 1, 6},
+      {"0 scaled seconds", WaitCase::Seconds0, EnterAt::WorkQueue, 1, 6},
+      {"0 real seconds", WaitCase::Realtime0, EnterAt::BetweenFrames, 1, 6},
+      {"condition that holds", WaitCase::UntilTrue, EnterAt::WorkQueue, 0, -1},
+      {"condition true two frames on", WaitCase::UntilFalse, EnterAt::WorkQueue, 2, 6},
+      {"end of frame", WaitCase::End, EnterAt::WorkQueue, 0, 10},
+      {"end of frame from between frames", WaitCase::End, EnterAt::BetweenFrames, 1, 10},
+      {"end of frame from the end of a frame", WaitCase::End, EnterAt::EndOfFramePass, 1, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrameAndStep entered, completed;
+    auto start = [&] { owner->StartRoutine(EnterWait(c.kind, c.at, &entered, &completed)); };
+    if (c.at == EnterAt::WorkQueue)
+      engine.Work().Post(start);
+    else
+      start();
+    Steps(4);
+    ASSERT_GE(entered.frame, 0);
+    EXPECT_EQ(completed, (FrameAndStep{entered.frame + c.framesLater, c.step < 0 ? entered.step : c.step}));
+  }
+}
+
 TEST_F(TimingTest, RoutinesStopWithTheirOwnerAndOnDeactivation) {
   int ticks = 0;
   auto loop = [&]() -> Routine {
@@ -95,6 +159,69 @@ TEST_F(TimingTest, RoutineThatDestroysItsOwnerMidRunIsFreedSafely) {
   owner->StartRoutine(selfDestruct());
   Steps(3);
   EXPECT_EQ(engine.RoutineCount(), 0u);
+}
+
+Routine Failing(bool beforeItsFirstWait) {
+  if (!beforeItsFirstWait) co_await NextFrame();
+  throw std::runtime_error("bad cell 3-4");
+}
+
+Routine AwaitsFailing(bool beforeItsFirstWait, bool* wentOn) {
+  co_await Failing(beforeItsFirstWait);
+  *wentOn = true;
+  co_await NextFrame();
+}
+
+Routine Ticking(int* ticks) {
+  for (;;) {
+    ++*ticks;
+    co_await NextFrame();
+  }
+}
+
+// A failure inside a child stops the chain that awaits it, at every depth, and nothing throws
+// out of the frame; the owner's other routines carry on.
+TEST_F(TimingTest, AChildRoutineThatThrowsStopsItsParentsNotItsSiblings) {
+  for (bool beforeItsFirstWait : {true, false}) {
+    SCOPED_TRACE(beforeItsFirstWait ? "throws at once" : "throws after a frame");
+    LogCapture log;
+    bool middleWentOn = false, topWentOn = false;
+    int siblingTicks = 0;
+    auto top = [&]() -> Routine {
+      co_await AwaitsFailing(beforeItsFirstWait, &middleWentOn);
+      topWentOn = true;
+    };
+    RoutineHandle chain = owner->StartRoutine(top());
+    owner->StartRoutine(Ticking(&siblingTicks));
+    EXPECT_NO_THROW(Steps(3));
+    EXPECT_FALSE(middleWentOn);
+    EXPECT_FALSE(topWentOn);
+    EXPECT_FALSE(chain.Running());
+    EXPECT_EQ(siblingTicks, 4);
+    EXPECT_EQ(engine.RoutineCount(), 1u);
+    EXPECT_EQ(log.Count("routine: a child routine of Owner on 'owner' failed: bad cell 3-4; stopping its parent"), 1);
+    owner->StopAllRoutines();
+    Steps(1);
+  }
+}
+
+TEST_F(TimingTest, ARoutineOrAWaitConditionThatThrowsIsStoppedAndLogged) {
+  LogCapture log;
+  bool wentOn = false;
+  owner->StartRoutine(Failing(false));
+  auto waitsOnABadCondition = [&]() -> Routine {
+    co_await WaitUntil([&]() -> bool {
+      if (engine.FrameNumber() >= 2) throw std::runtime_error("no board");
+      return false;
+    });
+    wentOn = true;
+  };
+  owner->StartRoutine(waitsOnABadCondition());
+  EXPECT_NO_THROW(Steps(3));
+  EXPECT_FALSE(wentOn);
+  EXPECT_EQ(engine.RoutineCount(), 0u);
+  EXPECT_TRUE(log.Contains("routine: a routine of Owner on 'owner' failed: bad cell 3-4; it is stopped"));
+  EXPECT_TRUE(log.Contains("routine: the wait condition of a routine of Owner on 'owner' failed: no board; stopping the routine"));
 }
 
 TEST_F(TimingTest, StartingOnInactiveObjectLogsAndDoesNothing) {
@@ -159,6 +286,56 @@ TEST_F(TimingTest, SequenceAppendJoinIntervalCallbackAndDelay) {
   Steps(45);
   EXPECT_EQ(order, (std::vector<std::string>{"callback", "done"}));
   EXPECT_NEAR(a->LocalPosition().x, 0.0f, 1e-3);
+}
+
+// A sequence runs no callback once what it is tied to has died: its owner, or without one the
+// targets of its steps; with neither it is refused before it plays.
+TEST_F(TimingTest, SequenceCallbacksStopWithWhatTheSequenceIsTiedTo) {
+  enum class Kill { Nothing, Owner, Target, OwnerFromTheFirstCallback };
+  struct Case {
+    const char* name;
+    bool owned;
+    bool stepOnTarget;
+    Kill kill;
+    std::vector<std::string> seen;
+  };
+  const std::vector<std::string> all{"first", "also at 0", "second", "done"};
+  const Case cases[] = {
+      {"owned, nothing dies", true, false, Kill::Nothing, all},
+      {"owner dies", true, false, Kill::Owner, {"first", "also at 0"}},
+      {"owner destroyed by a callback", true, false, Kill::OwnerFromTheFirstCallback, {"first"}},
+      {"owned, a step's target dies: the rest plays on", true, true, Kill::Target, all},
+      {"no owner, its step's target dies", false, true, Kill::Target, {"first", "also at 0"}},
+      {"no owner, an unrelated object dies", false, true, Kill::Owner, all},
+      {"no owner and no targeted step: refused", false, false, Kill::Nothing, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    SceneObject* maker = engine.CreateObject("maker");
+    SceneObject* target = engine.CreateObject("target");
+    Ref<SceneObject> makerAlive(maker), targetAlive(target);
+    std::vector<std::string> seen;
+    auto seq = c.owned ? Tweens::NewSequence(maker->Liveness()) : Tweens::NewSequence();
+    seq->AppendCallback([&] {
+      seen.push_back("first");
+      if (c.kill == Kill::OwnerFromTheFirstCallback) engine.DestroyNow(maker);
+    });
+    seq->AppendCallback([&] { seen.push_back("also at 0"); });
+    if (c.stepOnTarget) seq->Append(Tweens::Scale(target, 2.0f, 0.5f));
+    seq->AppendInterval(0.5f)->AppendCallback([&] { seen.push_back("second"); });
+    seq->OnComplete([&] { seen.push_back("done"); });
+    Steps(15);
+    if (c.kill == Kill::Owner) engine.DestroyNow(maker);
+    if (c.kill == Kill::Target) engine.DestroyNow(target);
+    Steps(90);
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_FALSE(seq->IsActive());
+    EXPECT_EQ(engine.GetTweens().ActiveCount(), 0u);
+    EXPECT_EQ(log.Contains("tween: a sequence with no owner and no step on a target was refused"), c.seen.empty());
+    if (makerAlive) engine.DestroyNow(maker);
+    if (targetAlive) engine.DestroyNow(target);
+  }
 }
 
 TEST_F(TimingTest, EasingsStartAtZeroAndEndAtOne) {
