@@ -85,6 +85,13 @@ void from_json(const nlohmann::json& j, VersionActiveSetting& r) {
   ReadBool(j, "is_disable_all", r.is_disable_all);
 }
 
+bool ApplyVersionSwitch(const VersionActiveSetting& setting, const std::string& applicationVersion,
+                        GameCommonSettings& common) {
+  if (setting.version.empty() || setting.version != applicationVersion) return false;
+  common.is_disable_for_release = setting.is_disable_all;
+  return true;
+}
+
 int GameCommonSettings::GetFreeCoin() const {
   if (gift_box_free_coins.empty()) return 500;
   int at = Engine::HasCurrent() ? Engine::Current().Rng().Range(0, static_cast<int>(gift_box_free_coins.size())) : 0;

@@ -80,6 +80,12 @@ struct VersionActiveSetting {
   bool is_disable_all = false;
 };
 
+// The version rule of every load: when `setting.version` is not empty and equals
+// `applicationVersion` (exact text), its is_disable_all becomes common.is_disable_for_release,
+// the advert switch. Returns whether the rule applied.
+bool ApplyVersionSwitch(const VersionActiveSetting& setting, const std::string& applicationVersion,
+                        GameCommonSettings& common);
+
 // Reading (with the checks above) and writing, for nlohmann::json.
 void from_json(const nlohmann::json& j, SettingsFloatPair& r);
 void from_json(const nlohmann::json& j, GameSettings& r);

@@ -52,8 +52,10 @@ std::string Mask(const std::string& secret);
 // The records the game would start with on this device: the cached document (the store's
 // "remote_cofig_key") decoded with the deployment's key and IV, each record from it or, when the
 // document lacks it or it fails, the record defaults; with where each came from, the cache's
-// time stamp and age, and whether the next start fetches. The key and IV are masked.
-nlohmann::ordered_json SettingsInForce(const PreferenceStore& store, const RemoteDeployment& deployment, int now);
+// time stamp and age, and whether the next start fetches. The key and IV are masked. The
+// version rule is applied as a load applies it, for `applicationVersion`.
+nlohmann::ordered_json SettingsInForce(const PreferenceStore& store, const RemoteDeployment& deployment, int now,
+                                       const std::string& applicationVersion = WELLSPRING_VERSION);
 
 }  // namespace settings_tool
 }  // namespace ws
