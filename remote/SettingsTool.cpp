@@ -116,13 +116,28 @@ SettingsResult<Secrets> ResolveSecrets(const SecretSources& s) {
   return R::Ok(std::move(out));
 }
 
+size_t ServedSize(size_t documentBytes) {
+  const size_t cipher = (documentBytes / 16 + 1) * 16;  // PKCS#7 always adds 1..16 bytes
+  return (cipher + 2) / 3 * 4;
+}
+
 SettingsResult<std::string> EncryptDocument(const std::string& document, const Secrets& secrets) {
+  using R = SettingsResult<std::string>;
+  // Checked before parsing: the game refuses such an answer, and parsing it costs ~6x its size.
+  if (ServedSize(document.size()) > kMaxServedBytes)
+    return R::Fail("the document is " + std::to_string(document.size()) + " bytes; its served text would be " +
+                   std::to_string(ServedSize(document.size())) + " bytes, above the game's limit of " +
+                   std::to_string(kMaxServedBytes) + " (a document of at most " +
+                   std::to_string(kMaxServedBytes / 4 * 3 - 1) + " bytes fits)");
   auto doc = ParseSettingsDocument(document);
-  if (!doc.ok()) return SettingsResult<std::string>::Fail("the document: " + doc.error());
+  if (!doc.ok()) return R::Fail("the document: " + doc.error());
   return settings_cipher::EncodeServedText(document, secrets.key, secrets.iv);
 }
 
 SettingsResult<std::string> DecryptServedText(const std::string& served, const Secrets& secrets) {
+  if (served.size() > kMaxServedBytes)
+    return SettingsResult<std::string>::Fail("the served text is " + std::to_string(served.size()) +
+                                             " bytes, above the game's limit of " + std::to_string(kMaxServedBytes));
   return settings_cipher::DecodeServedText(served, secrets.key, secrets.iv);
 }
 

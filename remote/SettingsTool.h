@@ -41,9 +41,13 @@ struct Secrets {
 SettingsResult<std::string> HexBytes(const std::string& hex);
 SettingsResult<Secrets> ResolveSecrets(const SecretSources& sources);
 
-// The document (checked to be a JSON object) as the served text: one line of Base64.
+// The length of the served text of a document of `documentBytes` bytes.
+size_t ServedSize(size_t documentBytes);
+// The document (checked to be a JSON object the game accepts: nested at most kMaxSettingsDepth,
+// served text at most kMaxServedBytes) as the served text: one line of Base64.
 SettingsResult<std::string> EncryptDocument(const std::string& document, const Secrets& secrets);
-// The served text back to the document text.
+// The served text back to the document text; text beyond kMaxServedBytes is refused, as the
+// game refuses it.
 SettingsResult<std::string> DecryptServedText(const std::string& served, const Secrets& secrets);
 
 // "********" for a non-empty secret, "" for an empty one: what may be shown of a key or IV.
