@@ -125,13 +125,24 @@ void AdManager::HideBanner() {
   DebugLog("HideBanner");
 }
 
-bool AdManager::ShowInterstitialAd(bool isContainVideo) {
+bool AdManager::ShowInterstitialAd(bool isContainVideo) { return ShowInterstitialThen(isContainVideo, nullptr); }
+
+bool AdManager::ShowInterstitialThen(bool isContainVideo, BaseAdNetwork::ShownCallback onShown) {
   if (IsDisableAds(false)) return false;
   for (auto& network : adNetworks) {
-    if (network && network->ShowInterstitial(isContainVideo)) {
+    if (!network) continue;
+    // A plain request leaves the network's pending report alone; a network that does not show
+    // gets back the one it had.
+    BaseAdNetwork::ShownCallback previous;
+    if (onShown) {
+      previous = std::move(network->onInterstitialShown);
+      network->onInterstitialShown = onShown;
+    }
+    if (network->ShowInterstitial(isContainVideo)) {
       DebugLog("ShowInterstitialAd - " + network->nameNetwork);
       return true;
     }
+    if (onShown) network->onInterstitialShown = std::move(previous);
   }
   return false;
 }
@@ -144,11 +155,12 @@ bool AdManager::ShowRewardAd(BaseAdNetwork::RewardCallback onCompleted) {
       return true;
     }
   }
-  if (ShowInterstitialAd(true)) {
-    if (onCompleted) onCompleted(true);  // the player is rewarded for the interstitial
-    return true;
-  }
-  return false;
+  // No rewarded video anywhere: a video interstitial instead. It pays once the network reports
+  // that it showed (closing it early still pays); a show that failed pays nothing and reports
+  // false, as a failed video does.
+  return ShowInterstitialThen(true, [onCompleted](bool shown) {
+    if (onCompleted) onCompleted(shown);
+  });
 }
 
 bool AdManager::ShowNative(float posX, float posY, float scale, const std::string& unitName) {

@@ -9,7 +9,8 @@
 // A request walks `adNetworks` in order until one adapter reports that it showed the advert.
 // The reward callback runs on the main thread, in a later frame, at most once per show: true
 // when the player earned the reward, false when a network reports that the video failed. A
-// rewarded request that finds no video falls back to a video interstitial and pays true at once.
+// rewarded request that finds no video falls back to a video interstitial, which pays true once
+// the network reports it showed (closed early too) and false when its show failed.
 //
 // Two switches turn adverts off: the remote advert switch (every advert, rewarded included) and
 // the stored "disable_ads" flag (banners, interstitials and native adverts; set for good by
@@ -71,6 +72,8 @@ class AdManager : public SingletonDontDestroyMono<AdManager> {
   void InitAdNetworks();
 
  private:
+  // ShowInterstitialAd; `onShown` (may be null) goes to the network that starts showing.
+  bool ShowInterstitialThen(bool isContainVideo, BaseAdNetwork::ShownCallback onShown);
   void DisableAdOnAndroid();
 };
 

@@ -11,6 +11,13 @@ bool BaseAdNetwork::ShowBanner(int) { return false; }
 void BaseAdNetwork::HideBanner() {}
 bool BaseAdNetwork::ShowReward(RewardCallback) { return false; }
 
+void BaseAdNetwork::ReportInterstitialShown(bool shown) {
+  if (!onInterstitialShown) return;
+  ShownCallback report = std::move(onInterstitialShown);
+  onInterstitialShown = nullptr;
+  report(shown);
+}
+
 BaseAdNetwork::Poster BaseAdNetwork::MainThreadHop() {
   MainThreadDispatcher* dispatcher = MainThreadDispatcher::Instance();
   Ref<BaseAdNetwork> alive(this);

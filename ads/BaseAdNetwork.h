@@ -19,9 +19,14 @@ class MainThreadDispatcher;
 class BaseAdNetwork : public Component {
  public:
   using RewardCallback = std::function<void(bool)>;
+  using ShownCallback = std::function<void(bool shown)>;
 
   std::string nameNetwork;         // display name for log lines; set by Init
   RewardCallback onCompleteReward; // the reward callback of the rewarded video in progress
+  // Set before ShowInterstitial by a caller that must know whether the interstitial reached the
+  // screen. Called once, on the main thread in a later frame: true when it showed (watched to
+  // the end or closed early), false when the network reports that the show failed.
+  ShownCallback onInterstitialShown;
 
   virtual bool ShowInterstitial(bool isContainVideo);
   virtual bool ShowBanner(int anchor);
@@ -32,6 +37,8 @@ class BaseAdNetwork : public Component {
   using Poster = std::function<void(std::function<void()>)>;
   // Main thread, once the engine runs. The poster may be called from any thread.
   Poster MainThreadHop();
+  // Main thread: takes onInterstitialShown (so a repeated report finds nothing) and calls it.
+  void ReportInterstitialShown(bool shown);
 };
 
 }  // namespace ws

@@ -97,6 +97,9 @@ void GoogleAdNetwork::CreateInterstitial(const std::string& key, const std::stri
   };
   l.onAdClosed = [this, toMain] {
     toMain([this] {
+      // This SDK reports no show failure for interstitials: a close is the only outcome, so a
+      // closed interstitial counts as shown.
+      ReportInterstitialShown(true);
       DebugLog("Google Ads: Interstital ad closed, request new ad");
       for (auto& entry : interstitialUnits) RequestInterstitial(entry.first);
     });

@@ -38,9 +38,14 @@ void IronSourceAdNetwork::Subscribe() {
   iron::IronSourceEvents e;
   e.onInterstitialAdReady = [log] { log("Iron Interstitial Ready!"); };
   e.onInterstitialAdLoadFailed = [log](iron::IronSourceError err) { log("Iron Interstitial Load Fail: " + err.description); };
-  e.onInterstitialAdShowFailed = [log](iron::IronSourceError err) { log("Iron Interstitial Show Fail: " + err.description); };
+  e.onInterstitialAdShowFailed = [this, toMain](iron::IronSourceError err) {
+    toMain([this, text = "Iron Interstitial Show Fail: " + err.description] {
+      AdManager::DebugLog(text);
+      ReportInterstitialShown(false);
+    });
+  };
   e.onInterstitialAdClosed = [this, toMain] { toMain([this] { LoadInterstitial(); }); };
-  e.onInterstitialAdShowSucceeded = [] {};
+  e.onInterstitialAdShowSucceeded = [this, toMain] { toMain([this] { ReportInterstitialShown(true); }); };
   e.onInterstitialAdClicked = [] {};
   e.onInterstitialAdOpened = [] {};
   e.onRewardedVideoAdOpened = [] {};

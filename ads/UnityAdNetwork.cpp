@@ -21,7 +21,12 @@ bool UnityAdNetwork::ShowInterstitial(bool isContainVideo) {
   const char* placement = isContainVideo ? video_id : static_id;
   if (sdk_ && sdk_->IsReady(placement)) {
     AdManager::DebugLog("UnityAds: ShowInterstitialAd");
-    sdk_->Show(placement);
+    Poster toMain = toMain_;
+    unityads::ShowOptions options;
+    options.resultCallback = [this, toMain](unityads::ShowResult r) {
+      toMain([this, r] { ReportInterstitialShown(r != unityads::ShowResult::Failed); });  // skipped: shown, closed early
+    };
+    sdk_->Show(placement, std::move(options));
     return true;
   }
   AdManager::DebugLog("UnityAds: Interstitial ads not ready");

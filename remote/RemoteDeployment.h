@@ -24,8 +24,13 @@ struct RemoteDeployment {
   std::string source = "built-in defaults";  // where the values came from, for the log
 };
 
-// Reads `path` over the defaults; an error names the file and the member.
+// Reads `path` over the defaults; an error names the file and the member, or the line and
+// column of a syntax error, and never quotes the file's text. Refused as a whole: a "url" that
+// is not http:// or https://, a negative "hoursInterval", a time-out that is not positive, a
+// "code" that is not 32 characters or a "codeiv" that is not 16.
 SettingsResult<RemoteDeployment> LoadRemoteDeployment(const std::string& path, RemoteDeployment base = {});
+// Why `url` cannot be a settings address ("must be ..."), or nothing; empty means "no fetch".
+std::optional<std::string> SettingsUrlError(const std::string& url);
 // A key or IV from a file: its bytes, with one trailing line break removed.
 SettingsResult<std::string> ReadSecretFile(const std::string& path);
 // Copies the deployment into the server component.

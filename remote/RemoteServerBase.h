@@ -23,10 +23,15 @@ class RemoteServerBase : public Component {
   // The member's value as text (a JSON string's own text); empty when absent.
   std::string GetData(const std::string& key) const;
   const nlohmann::json& Data() const { return data; }
+  // For a listener of OnFetchDone(true): the document just announced is not to be kept (it
+  // yields no record, or a record in it failed), so a fresh answer is neither cached nor
+  // stamped. Without a call the document is kept.
+  void RefuseToKeep(std::string why) { keepRefusal = std::move(why); }
 
  protected:
   void RaiseFetchDone(bool isSuccess);
   nlohmann::json data = nlohmann::json::object();
+  std::string keepRefusal;  // set during RaiseFetchDone(true) by RefuseToKeep
 };
 
 }  // namespace ws

@@ -17,6 +17,7 @@ namespace ws {
 std::string RemoteServerBase::GetData(const std::string& key) const { return SettingsMemberText(data, key); }
 
 void RemoteServerBase::RaiseFetchDone(bool isSuccess) {
+  keepRefusal.clear();
   auto handlers = OnFetchDone;  // a handler may add another
   for (auto& h : handlers)
     if (h) h(isSuccess);
@@ -41,13 +42,16 @@ void RemoteServerSelf::Fetch() {
     TryToLoadFromCache();
     return;
   }
-  if (IsValidToFetch()) {
-    HLog::D(TAG, "Start fetching from server...");
-    StartRoutine(FetchRoutine());
-  } else {
+  if (!IsValidToFetch()) {
     HLog::D(TAG, "Not valid to fetching now!");
     TryToLoadFromCache();
+    return;
   }
+  // The answer takes up to the total time-out; until it arrives the last good settings apply,
+  // not the defaults. A fresh answer replaces them.
+  TryToLoadFromCache();
+  HLog::D(TAG, "Start fetching from server...");
+  StartRoutine(FetchRoutine());
 }
 
 bool RemoteServerSelf::IsValidToFetch() const {
@@ -66,8 +70,7 @@ void RemoteServerSelf::TryToLoadFromCache() {
 
 bool RemoteServerSelf::CallbackFetchDone(const std::string& jsonData) {
   if (jsonData.empty()) return false;
-  auto text = Decrypt(jsonData);
-  auto doc = text.ok() ? ParseSettingsDocument(text.value()) : SettingsResult<nlohmann::json>::Fail(text.error());
+  auto doc = DecodeSettingsDocument(jsonData, code, codeiv);
   if (!doc.ok()) {
     HLog::E(TAG, "Fetch fail: " + doc.error());
     RaiseFetchDone(false);
@@ -76,6 +79,26 @@ bool RemoteServerSelf::CallbackFetchDone(const std::string& jsonData) {
   data = std::move(doc.value());
   RaiseFetchDone(true);
   return true;
+}
+
+void RemoteServerSelf::KeepAnswer(const std::string& body) {
+  const bool hasCache = !ModulePlayerPrefManager::Instance().GetRemoteConfigData().empty();
+  const std::string kept = hasCache ? "keeping the last good cache and its time stamp (in force since the start)"
+                                    : "nothing is cached";
+  if (body.empty()) {
+    HLog::E(TAG, "Fetch fail: the server answered with an empty body; " + kept + ", and the next start asks again");
+    return;
+  }
+  if (!CallbackFetchDone(body)) {
+    HLog::E(TAG, "The answer could not be decoded; " + kept + ", and the next start asks again");
+    return;
+  }
+  if (!keepRefusal.empty()) {
+    HLog::E(TAG, "The answer is not cached: " + keepRefusal + "; " + kept + ", and the next start asks again");
+    return;
+  }
+  ModulePlayerPrefManager::Instance().SaveRemoteConfigData(body);
+  ModulePlayerPrefManager::Instance().SaveRemoteConfigLastTime();
 }
 
 SettingsResult<std::string> RemoteServerSelf::Decrypt(const std::string& text) const {
@@ -88,6 +111,7 @@ Routine RemoteServerSelf::FetchRoutine() {
   request.form = {{"data", RemoteClientData{}.ToJson()}};
   request.connectTimeoutMs = connectTimeoutMs;
   request.totalTimeoutMs = totalTimeoutMs;
+  request.maxBodyBytes = kMaxServedBytes;
   job_ = std::make_shared<SettingsHttpJob>(std::move(request), Engine::Current().Work());
   std::shared_ptr<SettingsHttpJob> job = job_;
   WaitUntil finished([job] { return job->Done(); });  // named: see the note in engine/Routine.h
@@ -101,22 +125,16 @@ Routine RemoteServerSelf::FetchRoutine() {
   } else if (!result.error.empty()) {
     error = result.error;
   } else if (result.status == 200) {
-    if (result.body.empty()) {
-      HLog::E(TAG, "Fetch fail: the server answered with an empty body; keeping the cached settings");
-    } else if (CallbackFetchDone(result.body)) {
-      ModulePlayerPrefManager::Instance().SaveRemoteConfigData(result.body);
-      ModulePlayerPrefManager::Instance().SaveRemoteConfigLastTime();
-      co_return;
-    } else {
-      HLog::E(TAG, "The answer could not be decoded; keeping the last good cache, and the next start asks again");
-    }
-    TryToLoadFromCache();
+    KeepAnswer(result.body);
     co_return;
   } else {
     error = "Error 500";
   }
+  // The cache, if any, was decoded before the request went out and is still in force.
   HLog::E(TAG, error);
-  TryToLoadFromCache();
+  HLog::D(TAG, ModulePlayerPrefManager::Instance().GetRemoteConfigData().empty()
+                   ? "No cached settings; the configured settings stay in force"
+                   : "The cached settings stay in force");
 }
 
 }  // namespace ws

@@ -1,15 +1,16 @@
 // The settings transport for our own settings server.
 //
-// Fetch() posts the app's identity (form field "data") to `url` at most once per
-// `hoursInterval` hours; otherwise, and whenever the fetch fails, it decodes the cached text
-// instead. The response is Base64 of the AES-256-CBC encrypted JSON document (key `code`, IV
+// Fetch() decodes the cached text first, so the last good settings apply from the first frame,
+// then posts the app's identity (form field "data") to `url` when it is due (at most once per
+// `hoursInterval` hours); a fresh answer that decodes replaces the settings. The response is Base64 of the AES-256-CBC encrypted JSON document (key `code`, IV
 // `codeiv`, their ASCII bytes). The request runs on a worker thread; the fetching routine waits
 // for it without blocking a frame.
 //
 // The cache ("remote_cofig_key") and its time stamp ("remote_config_last_time") are written only
-// when a status-200 body decoded: an answer that cannot be decoded (or an empty one) keeps the
-// last good cache, leaves the clock alone so the next start asks again, and the cache is decoded
-// instead. A failed request never touches either. With no `url` the cache (or nothing) is
+// when a status-200 body decoded and its listeners kept it (RefuseToKeep: it yields no record,
+// or a record failed). Any other answer (empty, undecodable, too large, nested too deep, of no
+// use) keeps the last good cache and leaves the clock alone, so the next start asks again. A
+// failed request never touches either. With no `url` the cache (or nothing) is
 // decoded and the reason is logged. `code` and `codeiv` are never logged.
 //
 // Log lines are tagged "REMOTE SELF".
@@ -47,6 +48,8 @@ class RemoteServerSelf : public RemoteServerBase {
   // Returns whether a document was decoded.
   bool CallbackFetchDone(const std::string& jsonData);
   SettingsResult<std::string> Decrypt(const std::string& text) const;
+  // A status-200 body: decoded and announced, then cached and stamped if it is to be kept.
+  void KeepAnswer(const std::string& body);
 
   void OnDestroy() override;
 

@@ -53,25 +53,41 @@ void RemoteSettingsManager::OnFetchDone(bool isSuccess) {
 }
 
 void RemoteSettingsManager::OnRemoteLoadSuccess() {
-  LoadConfig();
+  SettingsLoadReport report = LoadConfig();
+  // A document that replaced nothing, or in which a record failed, must not become the cache:
+  // it would replace the last good settings at every start until the next fetch.
+  if (remoteServer) {
+    if (report.read == 0)
+      remoteServer->RefuseToKeep("it holds no record that could be read");
+    else if (!report.failed.empty())
+      remoteServer->RefuseToKeep("its " + report.failed + " could not be read");
+  }
   EventManager::Instance().TriggerEvent(OnRemoteConfigLoaded{});
 }
 
-void RemoteSettingsManager::LoadConfig() {
-  GetJsonSetting("GameVersion", GameVersion);
-  GetJsonSetting("GameSettings", GameSettings);
-  GetJsonSetting("GameCommonSettings", GameCommonSettings);
-  GetJsonSetting("VersionActiveSetting", VersionActiveSetting);
-  GetJsonSetting("AdNetworkSetting", AdNetworkSetting);
+RemoteSettingsManager::SettingsLoadReport RemoteSettingsManager::LoadConfig() {
+  SettingsLoadReport report;
+  auto one = [&](const char* key, auto& record) {
+    if (GetJsonSetting(key, record)) {
+      ++report.read;
+    } else if (remoteServer && remoteServer->HasKey(key)) {
+      report.failed += (report.failed.empty() ? "" : ", ") + std::string(key);
+    }
+  };
+  one("GameVersion", GameVersion);
+  one("GameSettings", GameSettings);
+  one("GameCommonSettings", GameCommonSettings);
+  one("VersionActiveSetting", VersionActiveSetting);
+  one("AdNetworkSetting", AdNetworkSetting);
   HandleVersionActive();
+  return report;
 }
 
 void RemoteSettingsManager::HandleVersionActive() {
-  if (VersionActiveSetting.version.empty() || VersionActiveSetting.version != applicationVersion) {
+  if (!ApplyVersionSwitch(VersionActiveSetting, applicationVersion, GameCommonSettings)) {
     Log::Info("Zet-Version active fail different version!");
     return;
   }
-  GameCommonSettings.is_disable_for_release = VersionActiveSetting.is_disable_all;
   PreferenceStore& store = PreferenceStore::Current();
   if (store.HasKey(kVersionActivedKey)) {
     Log::Info("Zet-Version actived before!");

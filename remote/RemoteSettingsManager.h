@@ -54,9 +54,16 @@ class RemoteSettingsManager : public SingletonDontDestroyMono<RemoteSettingsMana
   int GetBigestCoin() const;
   void CacheGameSetting();
 
+  // What a load made of the document: records replaced, and the members present that failed.
+  struct SettingsLoadReport {
+    int read = 0;
+    std::string failed;  // member names, comma-separated
+  };
+
   void OnFetchDone(bool isSuccess);
+  // LoadConfig, then tells the server whether the document is worth keeping, then the event.
   void OnRemoteLoadSuccess();
-  void LoadConfig();
+  SettingsLoadReport LoadConfig();
   void HandleVersionActive();
   template <typename T>
   bool GetJsonSetting(const std::string& key, T& record) {

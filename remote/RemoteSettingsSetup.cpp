@@ -26,8 +26,18 @@ RemoteDeployment ResolveRemoteDeployment(const std::optional<std::string>& dataD
       Log::Error("remote settings: " + loaded.error() + "; using the built-in deployment defaults");
     }
   }
-  if (o.url) d.url = *o.url;
-  if (o.hoursInterval) d.hoursInterval = *o.hoursInterval;
+  if (o.url) {
+    if (auto why = SettingsUrlError(*o.url))
+      Log::Error("remote settings: --settings-url " + *why + "; keeping the deployment's address");
+    else
+      d.url = *o.url;
+  }
+  if (o.hoursInterval) {
+    if (*o.hoursInterval < 0)
+      Log::Error("remote settings: --settings-hours must be 0 or more; keeping " + std::to_string(d.hoursInterval));
+    else
+      d.hoursInterval = *o.hoursInterval;
+  }
   return d;
 }
 

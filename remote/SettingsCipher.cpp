@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 
 #include <array>
+#include <limits>
 #include <memory>
 
 namespace ws::settings_cipher {
@@ -37,6 +38,9 @@ SettingsResult<std::string> CheckKeyAndIv(std::string_view key, std::string_view
 
 // Runs the cipher without OpenSSL's padding over `in` (whose length the caller has checked).
 SettingsResult<std::string> RunCipher(bool encrypt, std::string_view in, std::string_view key, std::string_view iv) {
+  // OpenSSL takes an int length.
+  if (in.size() > static_cast<size_t>(std::numeric_limits<int>::max()) - kBlock)
+    return SettingsResult<std::string>::Fail("the text is too long for the cipher: " + std::to_string(in.size()) + " bytes");
   CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
   if (!ctx) return SettingsResult<std::string>::Fail("out of memory for the cipher");
   auto k = reinterpret_cast<const unsigned char*>(key.data());

@@ -5,6 +5,12 @@
 // the record's JSON; either way the record is read as if the value were first turned into text
 // and that text parsed, so a "GameVersion" holding the string 1.0.5 fails (1.0.5 is not JSON)
 // and keeps the previous value.
+//
+// The document is outside input. Parsing is iterative, but copying, printing and comparing a
+// parsed value recurse once per level: a document nested ~90,000 deep overflowed the stack on
+// every start that decoded it. So every parse here refuses nesting deeper than
+// kMaxSettingsDepth before the tree is complete, and records are read from the tree in place,
+// never copied out of it first. Our records nest three levels at most.
 #pragma once
 
 #include <string>
@@ -17,12 +23,83 @@
 
 namespace ws {
 
-// The JSON object in `text`, or why not (not JSON, or JSON but not an object).
+constexpr int kMaxSettingsDepth = 64;
+// The largest served text (Base64) the game fetches, caches or decodes: 1 MiB, about 190 times
+// the 5.5 KiB a full document with every advert placement takes. Decoding costs about 6 bytes
+// of memory per served byte at its peak, so a 200 MB answer took 1.3 GB and 2 s at every start.
+constexpr size_t kMaxServedBytes = size_t{1} << 20;
+
+// Any JSON value in `text`, nested at most kMaxSettingsDepth deep, or the parser's reason.
+SettingsResult<nlohmann::json> ParseSettingsJson(std::string_view text);
+
+// The JSON object in `text`, or why not (not JSON, nested too deep, or not an object).
 SettingsResult<nlohmann::json> ParseSettingsDocument(std::string_view text);
+
+// The served text (as fetched or cached) to the document: the size limit, Base64, AES-256-CBC,
+// UTF-8, then ParseSettingsDocument.
+SettingsResult<nlohmann::json> DecodeSettingsDocument(std::string_view served, std::string_view key,
+                                                      std::string_view iv);
 
 // The member's value as text: a JSON string's own text, any other value's JSON text; empty when
 // the member is absent.
 std::string SettingsMemberText(const nlohmann::json& document, const std::string& key);
+
+// What reading one record out of the document gave.
+enum class SettingReadStatus {
+  Read,     // `value` holds the record
+  Missing,  // the document has no such member
+  Empty,    // the member is an empty string
+  Null,     // the member (or the JSON text it holds) is null
+  Failed,   // the member is not a readable record; `error` says why
+};
+
+template <typename T>
+struct SettingRead {
+  SettingReadStatus status = SettingReadStatus::Missing;
+  T value{};
+  std::string error;
+};
+
+// Reads the record in the document's member `key` without logging. The record readers' own
+// adjustment lines (a clamped amount, ...) are still logged by them.
+template <typename T>
+SettingRead<T> ReadJsonSetting(const nlohmann::json& document, const std::string& key) {
+  SettingRead<T> out;
+  if (!document.is_object()) return out;
+  auto it = document.find(key);
+  if (it == document.end()) return out;
+  const nlohmann::json& member = *it;
+  if (member.is_string() && member.get_ref<const std::string&>().empty()) {
+    out.status = SettingReadStatus::Empty;
+    return out;
+  }
+  try {
+    // A string member holds the record's JSON text; any other member is read where it stands,
+    // which is what parsing its own JSON text would give.
+    const nlohmann::json* source = &member;
+    nlohmann::json parsedText;
+    if (member.is_string()) {
+      auto parsed = ParseSettingsJson(member.get_ref<const std::string&>());
+      if (!parsed.ok()) {
+        out.status = SettingReadStatus::Failed;
+        out.error = parsed.error();
+        return out;
+      }
+      parsedText = std::move(parsed.value());
+      source = &parsedText;
+    }
+    if (source->is_null()) {
+      out.status = SettingReadStatus::Null;
+      return out;
+    }
+    out.value = source->template get<T>();
+    out.status = SettingReadStatus::Read;
+  } catch (const std::exception& e) {
+    out.status = SettingReadStatus::Failed;
+    out.error = e.what();
+  }
+  return out;
+}
 
 // Replaces `record` with the record parsed from the document's member `key`, logging under
 // "[REMOTE CONFIG]" what happened. Returns whether the record was replaced; on any failure the
@@ -30,32 +107,26 @@ std::string SettingsMemberText(const nlohmann::json& document, const std::string
 template <typename T>
 bool GetJsonSetting(const nlohmann::json& document, const std::string& key, T& record) {
   constexpr const char* kTag = "REMOTE CONFIG";
-  if (!document.is_object() || !document.contains(key)) {
-    HLog::E(kTag, "Key not found: " + key);
-    return false;
-  }
-  const nlohmann::json& member = document.at(key);
-  if (member.is_string() && member.get_ref<const std::string&>().empty()) {
-    HLog::E(kTag, "Value of key is null: " + key);
-    return false;
-  }
-  try {
-    // A string member holds the record's JSON text; any other member is used as it stands,
-    // which is what parsing its own JSON text would give, without writing and re-reading it
-    // (that doubled the cost of a load).
-    nlohmann::json parsed = member.is_string() ? nlohmann::json::parse(member.get_ref<const std::string&>()) : member;
-    if (parsed.is_null()) {
+  SettingRead<T> read = ReadJsonSetting<T>(document, key);  // staged: the record changes only on success
+  switch (read.status) {
+    case SettingReadStatus::Missing:
+      HLog::E(kTag, "Key not found: " + key);
+      return false;
+    case SettingReadStatus::Empty:
+      HLog::E(kTag, "Value of key is null: " + key);
+      return false;
+    case SettingReadStatus::Null:
       HLog::E(kTag, "Data of key is null: " + key);
       return false;
-    }
-    T fresh = parsed.template get<T>();  // staged: the record changes only once this succeeded
-    record = std::move(fresh);
-    HLog::D(kTag, "Get setting successful: " + key);
-    return true;
-  } catch (const std::exception& e) {
-    HLog::E(kTag, std::string("Get setting fail with error: \n") + e.what());
-    return false;
+    case SettingReadStatus::Failed:
+      HLog::E(kTag, "Get setting fail with error: \n" + read.error);
+      return false;
+    case SettingReadStatus::Read:
+      break;
   }
+  record = std::move(read.value);
+  HLog::D(kTag, "Get setting successful: " + key);
+  return true;
 }
 
 }  // namespace ws

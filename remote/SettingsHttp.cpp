@@ -3,14 +3,28 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
+
 #include "engine/WorkQueue.h"
 
 namespace ws {
 namespace {
 
+struct Body {
+  std::string text;
+  size_t limit = 0;
+  bool tooLarge = false;
+};
+
 size_t Append(char* data, size_t size, size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
-  return size * count;
+  auto* body = static_cast<Body*>(out);
+  const size_t n = size * count;
+  if (n > body->limit - body->text.size()) {
+    body->tooLarge = true;
+    return 0;  // a short count makes libcurl abort with CURLE_WRITE_ERROR
+  }
+  body->text.append(data, n);
+  return n;
 }
 
 int Progress(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -18,15 +32,28 @@ int Progress(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return flag && flag->load() ? 1 : 0;  // non-zero aborts the transfer
 }
 
-std::string FormBody(CURL* curl, const SettingsHttpRequest& request) {
+// application/x-www-form-urlencoded: unreserved characters as they are, every other byte as %XX.
+std::string FormEscape(const std::string& text) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    }
+  }
+  return out;
+}
+
+std::string FormBody(const SettingsHttpRequest& request) {
   std::string body;
   for (const auto& [name, value] : request.form) {
     if (!body.empty()) body += '&';
-    char* n = curl_easy_escape(curl, name.c_str(), static_cast<int>(name.size()));
-    char* v = curl_easy_escape(curl, value.c_str(), static_cast<int>(value.size()));
-    body += std::string(n ? n : "") + "=" + (v ? v : "");
-    curl_free(n);
-    curl_free(v);
+    body += FormEscape(name) + "=" + FormEscape(value);
   }
   return body;
 }
@@ -36,19 +63,45 @@ void GlobalInitOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+  size_t i = 0;
+  for (; prefix[i]; ++i)
+    if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  return true;
+}
+
 }  // namespace
+
+std::string SettingsUrlScheme(const std::string& url) {
+  if (StartsWithNoCase(url, "https://")) return "https";
+  if (StartsWithNoCase(url, "http://")) return "http";
+  return {};
+}
 
 SettingsHttpResult PerformSettingsPost(const SettingsHttpRequest& request, const std::atomic<bool>* cancel) {
   GlobalInitOnce();
   SettingsHttpResult result;
+  const std::string scheme = SettingsUrlScheme(request.url);
+  if (scheme.empty()) {
+    result.completed = true;
+    result.error = "the settings address is not an http:// or https:// address; not fetching";
+    return result;
+  }
   CURL* curl = curl_easy_init();
   if (!curl) return result;
-  std::string body = FormBody(curl, request);
+  std::string body = FormBody(request);
+  Body answer;
+  answer.limit = request.maxBodyBytes;
   char errorText[CURL_ERROR_SIZE] = {0};
   curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, scheme.c_str());
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, scheme.c_str());
   curl_easy_setopt(curl, CURLOPT_POST, 1L);
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  // A declared length past the limit is refused before the body starts; the write callback
+  // catches the rest (chunked answers, or a length that lies).
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
@@ -57,7 +110,7 @@ SettingsHttpResult PerformSettingsPost(const SettingsHttpRequest& request, const
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // time-outs without SIGALRM: we are on a worker
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Append);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
@@ -65,12 +118,14 @@ SettingsHttpResult PerformSettingsPost(const SettingsHttpRequest& request, const
   CURLcode code = curl_easy_perform(curl);
   result.completed = true;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
-  if (code != CURLE_OK) {
+  if (answer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+    result.error = "the answer is larger than " + std::to_string(request.maxBodyBytes) + " bytes; transfer aborted";
+  } else if (code != CURLE_OK) {
     result.error = errorText[0] ? errorText : curl_easy_strerror(code);
-    result.body.clear();
   } else if (result.status >= 400) {
     result.error = "HTTP error " + std::to_string(result.status);
   }
+  if (result.error.empty()) result.body = std::move(answer.text);
   curl_easy_cleanup(curl);
   return result;
 }

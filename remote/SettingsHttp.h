@@ -4,7 +4,10 @@
 // result.
 //
 // The request verifies TLS certificates and host names, follows at most kMaxRedirects
-// redirects, and gives up after the connect and total time-outs. Dropping the job (or calling
+// redirects, and gives up after the connect and total time-outs. It speaks only the scheme of
+// its address, http or https, for the request and for every redirect: an https address is
+// never sent on to plain http, file:// or any other scheme libcurl knows. A body longer than
+// maxBodyBytes aborts the transfer as it arrives, so an oversized answer is never held whole. Dropping the job (or calling
 // Cancel) aborts a running transfer within about a second and joins the worker, so no thread
 // outlives its job and nothing is posted to a queue that has gone.
 #pragma once
@@ -27,14 +30,20 @@ struct SettingsHttpRequest {
   std::vector<std::pair<std::string, std::string>> form;  // sent form-encoded, in this order
   long connectTimeoutMs = 5000;
   long totalTimeoutMs = 15000;
+  size_t maxBodyBytes = size_t{1} << 20;
 };
 
 struct SettingsHttpResult {
   bool completed = false;  // false: the transfer could not even be set up
-  std::string error;       // network failure, time-out or HTTP error (status >= 400); empty otherwise
+  std::string error;       // network failure, time-out, refused address, oversized body or HTTP error
+                           // (status >= 400); empty otherwise
   long status = 0;
   std::string body;
 };
+
+// "https" or "http" for an address of that scheme (any case), else empty: the only schemes a
+// settings address may have.
+std::string SettingsUrlScheme(const std::string& url);
 
 // Blocking; call it on a worker. `cancel` (may be null) aborts the transfer when set.
 SettingsHttpResult PerformSettingsPost(const SettingsHttpRequest& request, const std::atomic<bool>* cancel);

@@ -49,10 +49,37 @@ int ToInt32(const nlohmann::json& v, const char* record, const char* name) {
   return static_cast<int>(n);
 }
 
-int NonNegative(int value, const char* record, const char* name) {
-  if (value >= 0) return value;
-  HLog::E(kTag, FieldName(record, name) + ": " + std::to_string(value) + " is a negative amount; using 0");
-  return 0;
+int AtLeast(int value, int minimum, const char* record, const char* name) {
+  if (value >= minimum) return value;
+  HLog::E(kTag, FieldName(record, name) + ": " + std::to_string(value) + " is below " + std::to_string(minimum) +
+                    "; using " + std::to_string(minimum));
+  return minimum;
+}
+
+int CoinAmount(int value, const char* record, const char* name) {
+  if (value < 0) {
+    HLog::E(kTag, FieldName(record, name) + ": " + std::to_string(value) + " is a negative amount; using 0");
+    return 0;
+  }
+  if (value > kMaxCoinAmount) {
+    HLog::E(kTag, FieldName(record, name) + ": " + std::to_string(value) + " is above the ceiling of " +
+                      std::to_string(kMaxCoinAmount) + " coins; using " + std::to_string(kMaxCoinAmount));
+    return kMaxCoinAmount;
+  }
+  return value;
+}
+
+std::string Number(double v) {
+  nlohmann::json j = v;
+  return j.dump();  // shortest text that reads back as v; "null" for a value that is not finite
+}
+
+double Clamp(double v, const char* record, const char* name, double lo, double hi) {
+  double used = v >= lo ? (v <= hi ? v : hi) : lo;  // a NaN fails both tests and becomes lo
+  if (used != v)
+    HLog::E(kTag, FieldName(record, name) + ": " + Number(v) + " is outside " + Number(lo) + ".." + Number(hi) +
+                      "; using " + Number(used));
+  return used;
 }
 
 }  // namespace
@@ -75,19 +102,27 @@ void ReadText(const nlohmann::json& j, const char* name, std::string& out) {
   out = v->get<std::string>();
 }
 
-void ReadFloat(const nlohmann::json& j, const char* name, float& out) {
+void ReadFloat(const nlohmann::json& j, const char* record, const char* name, float& out, double lo, double hi) {
   const nlohmann::json* v = Member(j, name);
   if (!v) return;
   if (!v->is_number()) WrongType(name, "a number", *v);
-  out = static_cast<float>(v->get<double>());
+  out = static_cast<float>(Clamp(v->get<double>(), record, name, lo, hi));
+}
+
+float ClampFloat(float value, const char* record, const char* name, double lo, double hi) {
+  return static_cast<float>(Clamp(value, record, name, lo, hi));
 }
 
 void ReadInt(const nlohmann::json& j, const char* record, const char* name, int& out) {
   if (const nlohmann::json* v = Member(j, name)) out = ToInt32(*v, record, name);
 }
 
+void ReadIntAtLeast(const nlohmann::json& j, const char* record, const char* name, int& out, int minimum) {
+  if (const nlohmann::json* v = Member(j, name)) out = AtLeast(ToInt32(*v, record, name), minimum, record, name);
+}
+
 void ReadAmount(const nlohmann::json& j, const char* record, const char* name, int& out) {
-  if (const nlohmann::json* v = Member(j, name)) out = NonNegative(ToInt32(*v, record, name), record, name);
+  if (const nlohmann::json* v = Member(j, name)) out = CoinAmount(ToInt32(*v, record, name), record, name);
 }
 
 void ReadAmountList(const nlohmann::json& j, const char* record, const char* name, std::vector<int>& out) {
@@ -96,7 +131,14 @@ void ReadAmountList(const nlohmann::json& j, const char* record, const char* nam
   if (!v->is_array()) WrongType(name, "a list of numbers", *v);
   std::vector<int> list;
   list.reserve(v->size());
-  for (const auto& e : *v) list.push_back(NonNegative(ToInt32(e, record, name), record, name));
+  for (const auto& e : *v) {
+    int amount = ToInt32(e, record, name);
+    if (amount < 1) {
+      HLog::E(kTag, FieldName(record, name) + ": " + std::to_string(amount) + " is not a coin amount; left out");
+      continue;
+    }
+    list.push_back(CoinAmount(amount, record, name));
+  }
   out = std::move(list);
 }
 

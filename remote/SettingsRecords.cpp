@@ -13,10 +13,20 @@
 
 namespace ws {
 
+namespace {
+
+constexpr double kFloatMax = std::numeric_limits<float>::max();
+// Seconds the gift box may stay hidden: up to a year.
+constexpr double kMaxGiftBoxSeconds = 365.0 * 24 * 3600;
+// Seconds between two ice blocks: up to an hour, far beyond any level.
+constexpr double kMaxIceSpawnSeconds = 3600;
+
+}  // namespace
+
 void from_json(const nlohmann::json& j, SettingsFloatPair& r) {
   settings_json::RequireObject(j, "pair");
-  settings_json::ReadFloat(j, "x", r.x);
-  settings_json::ReadFloat(j, "y", r.y);
+  settings_json::ReadFloat(j, "pair", "x", r.x, -kFloatMax, kFloatMax);
+  settings_json::ReadFloat(j, "pair", "y", r.y, -kFloatMax, kFloatMax);
 }
 
 void from_json(const nlohmann::json& j, GameSettings& r) {
@@ -33,21 +43,24 @@ void from_json(const nlohmann::json& j, GameSettings& r) {
   ReadBool(j, "is_enable_promotion_panel", r.is_enable_promotion_panel);
   ReadBool(j, "is_enable_rate_panel", r.is_enable_rate_panel);
   ReadBool(j, "is_enable_ice_block_coin", r.is_enable_ice_block_coin);
-  ReadInt(j, rec, "times_play_show_ads", r.times_play_show_ads);
-  ReadInt(j, rec, "times_pause_show_ads", r.times_pause_show_ads);
-  ReadInt(j, rec, "times_play_show_rate", r.times_play_show_rate);
-  ReadInt(j, rec, "times_play_show_free_gift", r.times_play_show_free_gift);
-  ReadInt(j, rec, "times_play_start_show_extend_ads", r.times_play_start_show_extend_ads);
-  ReadInt(j, rec, "times_play_show_ads_extend", r.times_play_show_ads_extend);
-  ReadFloat(j, "gift_box_interval", r.gift_box_interval);
-  ReadFloat(j, "gift_box_chance_get_item", r.gift_box_chance_get_item);
+  // Periods divide counters (played % period), so they are at least 1; counts at least 0.
+  ReadIntAtLeast(j, rec, "times_play_show_ads", r.times_play_show_ads, 1);
+  ReadIntAtLeast(j, rec, "times_pause_show_ads", r.times_pause_show_ads, 1);
+  ReadIntAtLeast(j, rec, "times_play_show_rate", r.times_play_show_rate, 1);
+  ReadIntAtLeast(j, rec, "times_play_show_free_gift", r.times_play_show_free_gift, 1);
+  ReadIntAtLeast(j, rec, "times_play_start_show_extend_ads", r.times_play_start_show_extend_ads, 0);
+  ReadIntAtLeast(j, rec, "times_play_show_ads_extend", r.times_play_show_ads_extend, 1);
+  ReadFloat(j, rec, "gift_box_interval", r.gift_box_interval, 0, kMaxGiftBoxSeconds);
+  ReadFloat(j, rec, "gift_box_chance_get_item", r.gift_box_chance_get_item, 0, 100);
   ReadAmount(j, rec, "gift_box_free_coin_big", r.gift_box_free_coin_big);
-  ReadInt(j, rec, "lucky_spin_times_free", r.lucky_spin_times_free);
+  ReadIntAtLeast(j, rec, "lucky_spin_times_free", r.lucky_spin_times_free, 0);
   ReadAmount(j, rec, "lucky_spin_cost", r.lucky_spin_cost);
   ReadAmountList(j, rec, "coin_ice_packs", r.coin_ice_packs);
   if (j.contains("coin_ice_spawn_interval") && !j.at("coin_ice_spawn_interval").is_null()) {
     SettingsFloatPair pair = r.coin_ice_spawn_interval;  // a member missing from the pair keeps its default
     from_json(j.at("coin_ice_spawn_interval"), pair);
+    pair.x = ClampFloat(pair.x, "GameSettings.coin_ice_spawn_interval", "x", 0, kMaxIceSpawnSeconds);
+    pair.y = ClampFloat(pair.y, "GameSettings.coin_ice_spawn_interval", "y", 0, kMaxIceSpawnSeconds);
     if (pair.y < pair.x) {
       HLog::E("REMOTE CONFIG", "GameSettings.coin_ice_spawn_interval: x " + std::to_string(pair.x) + " is above y " +
                                    std::to_string(pair.y) + "; swapping them");
@@ -55,7 +68,7 @@ void from_json(const nlohmann::json& j, GameSettings& r) {
     }
     r.coin_ice_spawn_interval = pair;
   }
-  ReadInt(j, rec, "coin_ice_max_times", r.coin_ice_max_times);
+  ReadIntAtLeast(j, rec, "coin_ice_max_times", r.coin_ice_max_times, 0);
 }
 
 void from_json(const nlohmann::json& j, GameCommonSettings& r) {
@@ -64,17 +77,17 @@ void from_json(const nlohmann::json& j, GameCommonSettings& r) {
   const char* rec = "GameCommonSettings";
   ReadBool(j, "is_disable_for_release", r.is_disable_for_release);
   ReadText(j, "google_analytics_id", r.google_analytics_id);
-  ReadFloat(j, "gift_box_interval", r.gift_box_interval);
-  ReadFloat(j, "gift_box_chance_get_item", r.gift_box_chance_get_item);
+  ReadFloat(j, rec, "gift_box_interval", r.gift_box_interval, 0, kMaxGiftBoxSeconds);
+  ReadFloat(j, rec, "gift_box_chance_get_item", r.gift_box_chance_get_item, 0, 100);
   ReadAmountList(j, rec, "gift_box_free_coins", r.gift_box_free_coins);
   ReadAmount(j, rec, "lucky_spin_cost", r.lucky_spin_cost);
-  ReadInt(j, rec, "lucky_spin_times_free", r.lucky_spin_times_free);
+  ReadIntAtLeast(j, rec, "lucky_spin_times_free", r.lucky_spin_times_free, 0);
   ReadAmount(j, rec, "lucky_spin_coin_small", r.lucky_spin_coin_small);
   ReadAmount(j, rec, "lucky_spin_coin_big", r.lucky_spin_coin_big);
   ReadBool(j, "is_enable_promotion_panel", r.is_enable_promotion_panel);
   ReadText(j, "promotion_data_url", r.promotion_data_url);
   ReadBool(j, "is_show_lucky_spin_after_splash_ads", r.is_show_lucky_spin_after_splash_ads);
-  ReadInt(j, rec, "times_wait_show_interstitial_popup", r.times_wait_show_interstitial_popup);
+  ReadIntAtLeast(j, rec, "times_wait_show_interstitial_popup", r.times_wait_show_interstitial_popup, 1);
 }
 
 void from_json(const nlohmann::json& j, VersionActiveSetting& r) {
@@ -83,6 +96,13 @@ void from_json(const nlohmann::json& j, VersionActiveSetting& r) {
   ReadText(j, "version", r.version);
   ReadInt(j, "VersionActiveSetting", "bonus_active_time", r.bonus_active_time);
   ReadBool(j, "is_disable_all", r.is_disable_all);
+}
+
+bool ApplyVersionSwitch(const VersionActiveSetting& setting, const std::string& applicationVersion,
+                        GameCommonSettings& common) {
+  if (setting.version.empty() || setting.version != applicationVersion) return false;
+  common.is_disable_for_release = setting.is_disable_all;
+  return true;
 }
 
 int GameCommonSettings::GetFreeCoin() const {

@@ -4,11 +4,19 @@
 // the previous values). JSON member names equal the field names; fields are in document order.
 //
 // Reading a record from JSON checks what the game relies on, because the document is outside
-// input. Every adjustment is logged under "[REMOTE CONFIG]" with the field and the reason:
+// input. A value outside its field's range becomes the nearest end of the range, and every
+// adjustment is logged under "[REMOTE CONFIG]" with the field and the reason:
 //   - an integer outside the 32-bit range is saturated (it would otherwise wrap);
-//   - a coin amount (reward, price, cost, pack value) below 0 becomes 0: a negative price would
-//     pay the player on withdrawal;
-//   - the ice-block spawn interval (x, y) is put in order when y < x.
+//   - a coin amount (reward, price, cost, spin coins) is kept to 0..kMaxCoinAmount (100000): a
+//     negative price would pay the player on withdrawal, and one typo must not pay billions;
+//   - in a coin list (coin_ice_packs, gift_box_free_coins) an entry below 1 is left out and one
+//     above the ceiling clamped, so the biggest pack is never 0;
+//   - a period (times_play_show_ads, times_pause_show_ads, times_play_show_rate,
+//     times_play_show_free_gift, times_play_show_ads_extend, times_wait_show_interstitial_popup)
+//     is at least 1, since it divides a counter; a count (times_play_start_show_extend_ads,
+//     lucky_spin_times_free, coin_ice_max_times) at least 0;
+//   - floats stay finite: gift_box_interval 0..31536000 s (a year), gift_box_chance_get_item
+//     0..100 %, each end of coin_ice_spawn_interval 0..3600 s (then put in order when y < x).
 // A member of the wrong JSON type, or a record that is not a JSON object, fails the whole
 // record with an exception (nlohmann::json::exception or std::invalid_argument); the caller
 // keeps the previous record.
@@ -79,6 +87,12 @@ struct VersionActiveSetting {
   int bonus_active_time = 0;  // handed to the host bridge's "SetActiveTime"
   bool is_disable_all = false;
 };
+
+// The version rule of every load: when `setting.version` is not empty and equals
+// `applicationVersion` (exact text), its is_disable_all becomes common.is_disable_for_release,
+// the advert switch. Returns whether the rule applied.
+bool ApplyVersionSwitch(const VersionActiveSetting& setting, const std::string& applicationVersion,
+                        GameCommonSettings& common);
 
 // Reading (with the checks above) and writing, for nlohmann::json.
 void from_json(const nlohmann::json& j, SettingsFloatPair& r);

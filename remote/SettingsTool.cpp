@@ -45,23 +45,23 @@ SettingsResult<std::string> OneSecret(const std::optional<std::string>& file, co
   return R::Ok(std::move(value));
 }
 
-// The record parsed from the document's member, as GetJsonSetting reads it, or why not.
+// The record read from the document's member exactly as the game reads it, or why not.
 template <typename T>
 SettingsResult<T> ReadRecord(const nlohmann::json& doc, const std::string& key) {
-  if (!doc.contains(key)) return SettingsResult<T>::Fail("not in the cached document");
-  std::string text = SettingsMemberText(doc, key);
-  if (text.empty()) return SettingsResult<T>::Fail("empty in the cached document");
-  try {
-    nlohmann::json parsed = nlohmann::json::parse(text);
-    if (parsed.is_null()) return SettingsResult<T>::Fail("null in the cached document");
-    return SettingsResult<T>::Ok(parsed.template get<T>());
-  } catch (const std::exception& e) {
-    return SettingsResult<T>::Fail(std::string("unreadable in the cached document: ") + e.what());
+  SettingRead<T> read = ReadJsonSetting<T>(doc, key);
+  switch (read.status) {
+    case SettingReadStatus::Read: return SettingsResult<T>::Ok(std::move(read.value));
+    case SettingReadStatus::Missing: return SettingsResult<T>::Fail("not in the cached document");
+    case SettingReadStatus::Empty: return SettingsResult<T>::Fail("empty in the cached document");
+    case SettingReadStatus::Null: return SettingsResult<T>::Fail("null in the cached document");
+    case SettingReadStatus::Failed: break;
   }
+  return SettingsResult<T>::Fail("unreadable in the cached document: " + read.error);
 }
 
+// The record in force (from the document, else the defaults) and its entry without "value".
 template <typename T>
-void AddRecord(ordered_json& out, const nlohmann::json* doc, const std::string& key) {
+T AddRecord(ordered_json& out, const nlohmann::json* doc, const std::string& key) {
   ordered_json entry;
   T record{};
   if (doc) {
@@ -76,8 +76,8 @@ void AddRecord(ordered_json& out, const nlohmann::json* doc, const std::string& 
   } else {
     entry["from"] = "defaults";
   }
-  entry["value"] = ordered_json(record);
   out[key] = std::move(entry);
+  return record;
 }
 
 }  // namespace
@@ -116,19 +116,35 @@ SettingsResult<Secrets> ResolveSecrets(const SecretSources& s) {
   return R::Ok(std::move(out));
 }
 
+size_t ServedSize(size_t documentBytes) {
+  const size_t cipher = (documentBytes / 16 + 1) * 16;  // PKCS#7 always adds 1..16 bytes
+  return (cipher + 2) / 3 * 4;
+}
+
 SettingsResult<std::string> EncryptDocument(const std::string& document, const Secrets& secrets) {
+  using R = SettingsResult<std::string>;
+  // Checked before parsing: the game refuses such an answer, and parsing it costs ~6x its size.
+  if (ServedSize(document.size()) > kMaxServedBytes)
+    return R::Fail("the document is " + std::to_string(document.size()) + " bytes; its served text would be " +
+                   std::to_string(ServedSize(document.size())) + " bytes, above the game's limit of " +
+                   std::to_string(kMaxServedBytes) + " (a document of at most " +
+                   std::to_string(kMaxServedBytes / 4 * 3 - 1) + " bytes fits)");
   auto doc = ParseSettingsDocument(document);
-  if (!doc.ok()) return SettingsResult<std::string>::Fail("the document: " + doc.error());
+  if (!doc.ok()) return R::Fail("the document: " + doc.error());
   return settings_cipher::EncodeServedText(document, secrets.key, secrets.iv);
 }
 
 SettingsResult<std::string> DecryptServedText(const std::string& served, const Secrets& secrets) {
+  if (served.size() > kMaxServedBytes)
+    return SettingsResult<std::string>::Fail("the served text is " + std::to_string(served.size()) +
+                                             " bytes, above the game's limit of " + std::to_string(kMaxServedBytes));
   return settings_cipher::DecodeServedText(served, secrets.key, secrets.iv);
 }
 
 std::string Mask(const std::string& secret) { return secret.empty() ? "" : "********"; }
 
-ordered_json SettingsInForce(const PreferenceStore& store, const RemoteDeployment& d, int now) {
+ordered_json SettingsInForce(const PreferenceStore& store, const RemoteDeployment& d, int now,
+                             const std::string& applicationVersion) {
   ordered_json out;
   out["deployment"] = {{"from", d.source},
                        {"url", d.url},
@@ -153,8 +169,7 @@ ordered_json SettingsInForce(const PreferenceStore& store, const RemoteDeploymen
 
   std::optional<nlohmann::json> doc;
   if (!cached.empty()) {
-    auto text = settings_cipher::DecodeServedText(cached, d.code, d.codeiv);
-    auto parsed = text.ok() ? ParseSettingsDocument(text.value()) : SettingsResult<nlohmann::json>::Fail(text.error());
+    auto parsed = DecodeSettingsDocument(cached, d.code, d.codeiv);
     if (parsed.ok()) {
       doc = std::move(parsed.value());
       cache["decoded"] = true;
@@ -176,11 +191,22 @@ ordered_json SettingsInForce(const PreferenceStore& store, const RemoteDeploymen
   out["cache"] = std::move(cache);
 
   const nlohmann::json* source = doc ? &*doc : nullptr;
-  AddRecord<std::string>(out, source, "GameVersion");
-  AddRecord<GameSettings>(out, source, "GameSettings");
-  AddRecord<GameCommonSettings>(out, source, "GameCommonSettings");
-  AddRecord<VersionActiveSetting>(out, source, "VersionActiveSetting");
-  AddRecord<AdNetworkSetting>(out, source, "AdNetworkSetting");
+  const std::string version = AddRecord<std::string>(out, source, "GameVersion");
+  const GameSettings game = AddRecord<GameSettings>(out, source, "GameSettings");
+  GameCommonSettings common = AddRecord<GameCommonSettings>(out, source, "GameCommonSettings");
+  const VersionActiveSetting active = AddRecord<VersionActiveSetting>(out, source, "VersionActiveSetting");
+  const AdNetworkSetting ads = AddRecord<AdNetworkSetting>(out, source, "AdNetworkSetting");
+  // The game applies the version rule after every load, so the advert switch shown is the one
+  // it would use.
+  if (ApplyVersionSwitch(active, applicationVersion, common))
+    out["GameCommonSettings"]["versionRule"] = "is_disable_for_release is VersionActiveSetting.is_disable_all (" +
+                                               std::string(active.is_disable_all ? "true" : "false") +
+                                               "): its version is this build's, " + applicationVersion;
+  out["GameVersion"]["value"] = version;
+  out["GameSettings"]["value"] = ordered_json(game);
+  out["GameCommonSettings"]["value"] = ordered_json(common);
+  out["VersionActiveSetting"]["value"] = ordered_json(active);
+  out["AdNetworkSetting"]["value"] = ordered_json(ads);
   return out;
 }
 

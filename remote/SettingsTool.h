@@ -41,9 +41,13 @@ struct Secrets {
 SettingsResult<std::string> HexBytes(const std::string& hex);
 SettingsResult<Secrets> ResolveSecrets(const SecretSources& sources);
 
-// The document (checked to be a JSON object) as the served text: one line of Base64.
+// The length of the served text of a document of `documentBytes` bytes.
+size_t ServedSize(size_t documentBytes);
+// The document (checked to be a JSON object the game accepts: nested at most kMaxSettingsDepth,
+// served text at most kMaxServedBytes) as the served text: one line of Base64.
 SettingsResult<std::string> EncryptDocument(const std::string& document, const Secrets& secrets);
-// The served text back to the document text.
+// The served text back to the document text; text beyond kMaxServedBytes is refused, as the
+// game refuses it.
 SettingsResult<std::string> DecryptServedText(const std::string& served, const Secrets& secrets);
 
 // "********" for a non-empty secret, "" for an empty one: what may be shown of a key or IV.
@@ -52,8 +56,10 @@ std::string Mask(const std::string& secret);
 // The records the game would start with on this device: the cached document (the store's
 // "remote_cofig_key") decoded with the deployment's key and IV, each record from it or, when the
 // document lacks it or it fails, the record defaults; with where each came from, the cache's
-// time stamp and age, and whether the next start fetches. The key and IV are masked.
-nlohmann::ordered_json SettingsInForce(const PreferenceStore& store, const RemoteDeployment& deployment, int now);
+// time stamp and age, and whether the next start fetches. The key and IV are masked. The
+// version rule is applied as a load applies it, for `applicationVersion`.
+nlohmann::ordered_json SettingsInForce(const PreferenceStore& store, const RemoteDeployment& deployment, int now,
+                                       const std::string& applicationVersion = WELLSPRING_VERSION);
 
 }  // namespace settings_tool
 }  // namespace ws

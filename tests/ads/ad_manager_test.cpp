@@ -130,22 +130,61 @@ TEST_F(AdManagerTest, AdvertSwitchStillHidesBannersButLeavesNativeAlone) {
   EXPECT_TRUE(presenter.nativeVisible);
 }
 
-TEST_F(AdManagerTest, NoRewardedVideoFallsBackToAnInterstitialThatPaysAtOnce) {
-  for (const char* n : {kSandboxAdMob, kSandboxIronSource, kSandboxUnity}) Behave(n, AdFormat::Rewarded, Instant(0));
-  AdManager* m = StartManager();
-  int paid = 0;
-  bool value = false;
-  EXPECT_TRUE(m->ShowRewardAd([&](bool v) {
-    ++paid;
-    value = v;
-  }));
-  ASSERT_EQ(presenter.open.size(), 1u);
-  EXPECT_EQ(presenter.open[0].ad.format, AdFormat::Interstitial);
-  EXPECT_EQ(paid, 1);  // before the interstitial has closed
-  EXPECT_TRUE(value);
-  presenter.Close(AdOutcome::ClosedEarly);
-  Settle();
-  EXPECT_EQ(paid, 1);
+TEST_F(AdManagerTest, NoRewardedVideoFallsBackToAnInterstitialThatPaysOnlyOnceItHasShown) {
+  enum class Outcome { Watched, ClosedEarly, ShowFails };
+  struct Case {
+    AdNetwork network;
+    const char* sandboxName;
+    Outcome outcome;
+    bool paid;  // the value the callback gets, once
+  };
+  // AdMob's interstitial reports no show failure, only its close, so it is not in the failing rows.
+  const Case cases[] = {
+      {AdNetwork::IronSource, kSandboxIronSource, Outcome::Watched, true},
+      {AdNetwork::IronSource, kSandboxIronSource, Outcome::ClosedEarly, true},
+      {AdNetwork::IronSource, kSandboxIronSource, Outcome::ShowFails, false},
+      {AdNetwork::Unity, kSandboxUnity, Outcome::Watched, true},
+      {AdNetwork::Unity, kSandboxUnity, Outcome::ClosedEarly, true},
+      {AdNetwork::Unity, kSandboxUnity, Outcome::ShowFails, false},
+      {AdNetwork::Admob, kSandboxAdMob, Outcome::ClosedEarly, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sandboxName) + " " + std::to_string(static_cast<int>(c.outcome)));
+    for (const char* n : {kSandboxAdMob, kSandboxIronSource, kSandboxUnity}) {
+      Behave(n, AdFormat::Rewarded, Instant(0));
+      Behave(n, AdFormat::Interstitial, Instant());
+    }
+    FormatBehaviour interstitial = Instant();
+    interstitial.showFails = c.outcome == Outcome::ShowFails;
+    interstitial.showFailMessage = "Expired";
+    Behave(c.sandboxName, AdFormat::Interstitial, interstitial);
+    AdSettingsView s = DefaultAdSettings();
+    s.prioritys = {c.network};
+    AdManager* m = StartManager(s);
+    int calls = 0;
+    bool value = !c.paid;
+    EXPECT_TRUE(m->ShowRewardAd([&](bool v) {
+      ++calls;
+      value = v;
+    }));
+    Settle();
+    if (c.outcome != Outcome::ShowFails) {
+      ASSERT_EQ(presenter.open.size(), 1u);
+      EXPECT_EQ(presenter.open[0].ad.format, AdFormat::Interstitial);
+      EXPECT_EQ(calls, 0) << "nothing is paid before the network reports the interstitial shown";
+      presenter.Close(c.outcome == Outcome::Watched ? AdOutcome::Finished : AdOutcome::ClosedEarly);
+      Settle();
+    }
+    EXPECT_TRUE(presenter.open.empty());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(value, c.paid);
+    // A later plain interstitial on the same network pays nobody.
+    if (m->ShowInterstitialAd(true)) {
+      if (!presenter.open.empty()) presenter.Close(AdOutcome::Finished);
+      Settle();
+    }
+    EXPECT_EQ(calls, 1);
+  }
 }
 
 TEST_F(AdManagerTest, NothingToShowAnywhereNeverCallsTheRewardCallback) {

@@ -5,6 +5,8 @@
 #include <httplib.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -48,7 +50,7 @@ json FullDocument() {
           {"AdNetworkSetting", {{"ironSourceAppId", "iron"}}}};
 }
 
-enum class Mode { Ok, Status500, Empty, Slow };
+enum class Mode { Ok, Status500, Empty, Slow, Held, Chunked };
 
 class RemoteFetchTest : public ::testing::Test {
  protected:
@@ -69,8 +71,24 @@ class RemoteFetchTest : public ::testing::Test {
       requestType = req.get_header_value("Content-Type");
       requestData = req.get_param_value("data");
       if (mode == Mode::Slow) std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      for (int i = 0; mode == Mode::Held && !released && i < 2000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       if (mode == Mode::Status500) res.status = 500;
+      if (mode == Mode::Chunked) {
+        // No length up front: only the write callback can stop it.
+        res.set_chunked_content_provider("text/plain", [this](size_t offset, httplib::DataSink& sink) {
+          if (offset >= answer.size()) {
+            sink.done();
+            return true;
+          }
+          return sink.write(answer.data() + offset, std::min<size_t>(64 * 1024, answer.size() - offset));
+        });
+        return;
+      }
       res.set_content(mode == Mode::Empty ? "" : answer, "text/plain");
+    });
+    http.Post("/moved", [this](const httplib::Request&, httplib::Response& res) {
+      res.status = 307;  // keeps the POST
+      res.set_header("Location", redirectTo);
     });
     port = http.bind_to_any_port("127.0.0.1");
     listener = std::thread([this] { http.listen_after_bind(); });
@@ -93,6 +111,10 @@ class RemoteFetchTest : public ::testing::Test {
   // Creates the manager with its server (as start-up does) and runs frames until no routine is
   // left, sleeping a little between frames so the worker can answer.
   void Launch(std::string url, int hours = 0) {
+    Start(std::move(url), hours);
+    Finish();
+  }
+  void Start(std::string url, int hours) {
     auto obj = engine->CreateDetached("RemoteSettings");
     server = obj->AddComponent<RemoteServerSelf>();
     server->url = std::move(url);
@@ -104,6 +126,8 @@ class RemoteFetchTest : public ::testing::Test {
     manager->remoteServer = Ref<RemoteServerBase>(server);
     manager->GameSettings.cost_hint = 77;  // a configured value a load must replace
     engine->Attach(std::move(obj));
+  }
+  void Finish() {
     for (int i = 0; i < 400 && engine->RoutineCount() > 0; ++i) {
       engine->Step(1.0f / 60);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -126,7 +150,9 @@ class RemoteFetchTest : public ::testing::Test {
   int port = 0;
   Mode mode = Mode::Ok;
   std::string answer;
-  int requests = 0;
+  std::string redirectTo;
+  std::atomic<bool> released{false};
+  std::atomic<int> requests{0};
   std::string requestBody, requestType, requestData;
   RemoteServerSelf* server = nullptr;
   RemoteSettingsManager* manager = nullptr;
@@ -287,6 +313,121 @@ TEST_F(RemoteFetchTest, VersionActivationCallsTheHostBridgeOncePerInstallationFo
     EXPECT_TRUE(log.Contains(bridge ? "Activity is null" : "Java Obj is null"));
     EXPECT_FALSE(PreferenceStore::Current().HasKey("verion_actived"));
   }
+}
+
+// Each of these answers decodes (or fails to) without replacing the last good cache: it stays,
+// with its time stamp, and is what is in force; only a partly good answer loads its good part.
+TEST_F(RemoteFetchTest, AnAnswerThatYieldsNoUsableRecordIsNeitherCachedNorStamped) {
+  const int depth = 88000;
+  const std::string deep = std::string(depth, '[') + std::string(depth, ']');
+  struct Case {
+    const char* name;
+    std::string document;  // the plaintext served
+    int inForce;           // coin_reward_per_level afterwards
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"empty object", "{}", 11, "The answer is not cached: it holds no record that could be read"},
+      {"only unknown members", R"({"Other": {"coin_reward_per_level": 40}})", 11, "it holds no record that could be read"},
+      {"records of the wrong type", R"({"GameSettings": 5, "GameCommonSettings": [1]})", 11, "no record that could be read"},
+      {"null records", R"({"GameSettings": null, "AdNetworkSetting": null})", 11, "no record that could be read"},
+      {"deeply nested", "{\"GameSettings\": " + deep + "}", 11, "Fetch fail: document is nested deeper than 64 levels"},
+      {"deeply nested text", "{\"GameSettings\": \"" + deep + "\"}", 11, "no record that could be read"},
+      {"one good, one failed", R"({"GameSettings": {"coin_reward_per_level": 40}, "GameCommonSettings": 5})", 40,
+       "The answer is not cached: its GameCommonSettings could not be read"},
+  };
+  const std::string good = Serve({{"GameSettings", {{"coin_reward_per_level", 11}}}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine = std::make_unique<Engine>();
+    StoreCache(good, 30 * 3600);
+    const int stamp = Stamp();
+    answer = settings_cipher::EncodeServedText(c.document, kKey, kIv).value();
+    LogCapture log;
+    Launch(Url(), 24);
+    EXPECT_TRUE(log.Contains(c.logged));
+    EXPECT_EQ(CachedText(), good);
+    EXPECT_EQ(Stamp(), stamp);
+    EXPECT_EQ(manager->GameSettings.coin_reward_per_level, c.inForce);
+  }
+}
+
+TEST_F(RemoteFetchTest, AnAnswerPastOneMebibyteIsAbortedAndTheCacheStays) {
+  const std::string good = Serve({{"GameSettings", {{"coin_reward_per_level", 11}}}});
+  for (Mode m : {Mode::Ok, Mode::Chunked}) {
+    SCOPED_TRACE(m == Mode::Ok ? "with a length" : "chunked");
+    engine = std::make_unique<Engine>();
+    StoreCache(good, 30 * 3600);
+    const int stamp = Stamp();
+    mode = m;
+    answer = std::string(2 << 20, 'A');  // valid Base64 characters, twice the limit
+    LogCapture log;
+    Launch(Url(), 24);
+    EXPECT_TRUE(log.Contains("[REMOTE SELF] the answer is larger than 1048576 bytes; transfer aborted"));
+    EXPECT_EQ(CachedText(), good);
+    EXPECT_EQ(Stamp(), stamp);
+    EXPECT_EQ(manager->GameSettings.coin_reward_per_level, 11);
+  }
+  // A large document within the limit is still taken.
+  engine = std::make_unique<Engine>();
+  mode = Mode::Chunked;
+  answer = Serve({{"GameVersion", "\"" + std::string(700000, 'v') + "\""}, {"GameSettings", {{"coin_reward_per_level", 12}}}});
+  ASSERT_LT(answer.size(), 1u << 20);
+  Launch(Url(), 24);
+  EXPECT_EQ(manager->GameSettings.coin_reward_per_level, 12);
+  EXPECT_EQ(CachedText(), answer);
+}
+
+TEST_F(RemoteFetchTest, TheRequestAndItsRedirectsKeepToTheSchemeOfTheAddress) {
+  const std::string good = Serve({{"GameSettings", {{"coin_reward_per_level", 11}}}});
+  answer = Serve({{"GameSettings", {{"coin_reward_per_level", 40}}}});
+  struct Case {
+    const char* name;
+    std::string url;
+    std::string redirectTo;
+    int inForce;
+    const char* logged;
+  };
+  const std::string base = "http://127.0.0.1:" + std::to_string(port);
+  const Case cases[] = {
+      {"redirect on http", base + "/moved", base + "/settings", 40, "Start fetching"},
+      {"redirect to a file", base + "/moved", "file:///etc/hostname", 11, "[REMOTE SELF] Protocol \"file\" not supported"},
+      {"redirect to ftp", base + "/moved", "ftp://127.0.0.1:1/settings", 11, "[REMOTE SELF] Protocol \"ftp\" not supported"},
+      {"a file address", "file:///etc/hostname", "", 11, "not an http:// or https:// address; not fetching"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine = std::make_unique<Engine>();
+    StoreCache(good, 30 * 3600);
+    const int stamp = Stamp();
+    redirectTo = c.redirectTo;
+    LogCapture log;
+    Launch(c.url, 24);
+    EXPECT_TRUE(log.Contains(c.logged));
+    EXPECT_EQ(manager->GameSettings.coin_reward_per_level, c.inForce);
+    EXPECT_EQ(CachedText(), c.inForce == 40 ? answer : good);
+    if (c.inForce == 11) {
+      EXPECT_EQ(Stamp(), stamp);
+    }
+  }
+}
+
+TEST_F(RemoteFetchTest, TheCachedSettingsApplyFromTheFirstFrameWhileTheFetchIsPending) {
+  const std::string good = Serve({{"GameSettings", {{"coin_reward_per_level", 11}}}});
+  StoreCache(good, 30 * 3600);
+  answer = Serve(FullDocument());
+  mode = Mode::Held;
+  Start(Url(), 24);
+  engine->Step(1.0f / 60);
+  EXPECT_EQ(manager->GameSettings.coin_reward_per_level, 11);
+  EXPECT_EQ(gLoaded, 1);
+  EXPECT_EQ(engine->RoutineCount(), 1u) << "the request is still out";
+  released = true;
+  Finish();
+  EXPECT_EQ(requests, 1);
+  EXPECT_EQ(manager->GameSettings.coin_reward_per_level, 40);  // the fresh answer replaced them
+  EXPECT_EQ(gLoaded, 2);
+  EXPECT_EQ(CachedText(), answer);
 }
 
 }  // namespace

@@ -231,6 +231,48 @@ TEST_F(SettingsServeTest, FailModesLeaveTheGoodCacheAndItsClockInForce) {
   }
 }
 
+// --show must print the records the game ends up with, the version rule included.
+TEST_F(SettingsServeTest, TheRecordsShownAreTheRecordsTheGameStartsWith) {
+  for (const char* version : {WELLSPRING_VERSION, "0.0.1"}) {
+    SCOPED_TRACE(version);
+    const json doc = {{"VersionActiveSetting", {{"version", version}, {"is_disable_all", true}}},
+                      {"GameCommonSettings", {{"is_disable_for_release", false}, {"lucky_spin_cost", 5}}},
+                      {"GameSettings", {{"coin_reward_per_level", -5}, {"coin_ice_packs", {0, 70}}, {"times_play_show_ads", 0}}},
+                      {"GameVersion", "\"2.0\""}};
+    const Secrets secrets{kKey, kIv, false};
+    PreferenceStore::Current().SetString("remote_cofig_key", EncryptDocument(doc.dump(), secrets).value());
+    PreferenceStore::Current().SetInt("remote_config_last_time", GameUtilitiesHelper::Instance().GetCurrentTimeStamp());
+    Launch(24);  // not due: the game decodes the cache
+    RemoteDeployment d;
+    d.url = game->url;
+    d.code = kKey;
+    d.codeiv = kIv;
+    nlohmann::ordered_json shown =
+        SettingsInForce(PreferenceStore::Current(), d, GameUtilitiesHelper::Instance().GetCurrentTimeStamp());
+    EXPECT_EQ(shown["GameCommonSettings"]["value"], nlohmann::ordered_json(manager->GameCommonSettings));
+    EXPECT_EQ(shown["GameSettings"]["value"], nlohmann::ordered_json(manager->GameSettings));
+    EXPECT_EQ(shown["VersionActiveSetting"]["value"], nlohmann::ordered_json(manager->VersionActiveSetting));
+    EXPECT_EQ(shown["AdNetworkSetting"]["value"], nlohmann::ordered_json(manager->AdNetworkSetting));
+    EXPECT_EQ(shown["GameVersion"]["value"], manager->GameVersion);
+    const bool matching = std::string(version) == WELLSPRING_VERSION;
+    EXPECT_EQ(manager->GameCommonSettings.is_disable_for_release, matching);
+    EXPECT_EQ(shown["GameCommonSettings"].contains("versionRule"), matching);
+  }
+}
+
+TEST(SettingsToolTest, DocumentsUpToTheGamesLimitEncryptAndLargerOnesAreRefused) {
+  const Secrets secrets{kKey, kIv, false};
+  const size_t largest = (1u << 20) / 4 * 3 - 1;
+  auto Doc = [](size_t bytes) { return "{\"v\": \"" + std::string(bytes - 9, 'v') + "\"}"; };
+  ASSERT_EQ(Doc(largest).size(), largest);
+  auto fits = EncryptDocument(Doc(largest), secrets);
+  ASSERT_TRUE(fits.ok()) << fits.error();
+  EXPECT_EQ(fits.value().size(), ServedSize(largest));
+  EXPECT_LE(fits.value().size(), 1u << 20);
+  EXPECT_FALSE(EncryptDocument(Doc(largest + 1), secrets).ok());
+  EXPECT_FALSE(DecryptServedText(std::string((1u << 20) + 4, 'A'), secrets).ok());
+}
+
 TEST(SettingsToolTest, FailModesParse) {
   ServeOptions o;
   EXPECT_EQ(ParseFailMode("slow=250", o).value().slowMs, 250);

@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
   const std::string host = get("--host").value_or("127.0.0.1");
   int port = server.Bind(host, std::stoi(*portText));
   if (port < 0) {
-    std::fprintf(stderr, "wellspring-settings: cannot listen on %s:%s\n", host.c_str(), portText->c_str());
+    std::fprintf(stderr, "wellspring-settings: cannot listen on %s:%s: %s; not serving\n", host.c_str(),
+                 portText->c_str(), server.BindError().c_str());
     return 1;
   }
   std::cout << "[settings server] serving " << *doc << " on http://" << host << ":" << port

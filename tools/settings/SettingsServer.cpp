@@ -3,7 +3,9 @@
 
 #include <httplib.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -37,6 +39,13 @@ SettingsResult<ServeOptions> ParseFailMode(const std::string& text, ServeOptions
 SettingsServer::SettingsServer(ServeOptions options, LogFn log)
     : options_(std::move(options)), log_(std::move(log)), http_(std::make_unique<httplib::Server>()) {
   http_->set_tcp_nodelay(true);  // else a reused client connection stalls ~40 ms per answer
+  // cpp-httplib's default sets SO_REUSEPORT, with which a second server binds the same port and
+  // the kernel splits the game's requests between the two. SO_REUSEADDR alone still allows a
+  // restart while old connections linger, and refuses a port another server listens on.
+  http_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
   http_->Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
     int status = 200;
     std::string body;
@@ -49,8 +58,15 @@ SettingsServer::SettingsServer(ServeOptions options, LogFn log)
 SettingsServer::~SettingsServer() { Stop(); }
 
 int SettingsServer::Bind(const std::string& host, int port) {
-  if (port == 0) return http_->bind_to_any_port(host.c_str());
-  return http_->bind_to_port(host.c_str(), port) ? port : -1;
+  errno = 0;
+  int bound = port == 0 ? http_->bind_to_any_port(host.c_str()) : (http_->bind_to_port(host.c_str(), port) ? port : -1);
+  if (bound < 0) {
+    const int err = errno;
+    bindError_ = err == EADDRINUSE ? "the port is in use (another server listens on it)"
+                 : err != 0        ? std::strerror(err)
+                                   : "the address could not be resolved or bound";
+  }
+  return bound;
 }
 
 bool SettingsServer::Listen() { return http_->listen_after_bind(); }

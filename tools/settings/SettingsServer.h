@@ -44,8 +44,10 @@ class SettingsServer {
   SettingsServer(const SettingsServer&) = delete;
   SettingsServer& operator=(const SettingsServer&) = delete;
 
-  // Binds to host:port (0: any free port); the bound port, or -1.
+  // Binds to host:port (0: any free port) and listens; the bound port, or -1 with BindError().
+  // A port another server listens on is refused, never shared.
   int Bind(const std::string& host, int port);
+  const std::string& BindError() const { return bindError_; }
   // Serves until Stop(); blocking. Call after Bind.
   bool Listen();
   bool IsRunning() const;
@@ -60,6 +62,7 @@ class SettingsServer {
   std::unique_ptr<httplib::Server> http_;
   std::atomic<bool> stopping_{false};
   std::atomic<int> requests_{0};
+  std::string bindError_;
 };
 
 }  // namespace ws::settings_tool
