@@ -4,7 +4,8 @@
 // letterboxed (engine/render/Viewport.h). The mouse acts as one touch (SDL's mouse<->touch
 // emulation is switched off both ways, so a press is never seen twice); a touchscreen's first
 // finger acts as the same touch. Escape is the back key; F11 and Alt+Enter toggle desktop
-// fullscreen. Losing focus queues FocusLost, cancels a held press and pauses audio; gaining
+// fullscreen (the game's own switch reaches the same through Engine::Display()); the game's
+// Engine::RequestQuit closes the window after that frame. Losing focus queues FocusLost, cancels a held press and pauses audio; gaining
 // it queues FocusGained and resumes audio.
 //
 // Frames run at Time().targetFrameRate with a sleep-until-deadline limiter (vsync is asked for
@@ -83,6 +84,7 @@ class WindowHost {
   // Window coordinates (SDL's, as mouse events report them) -> logical screen.
   Vec2 WindowToScreen(Vec2 window) const;
   void ToggleFullscreen();
+  bool IsFullscreen() const;
   void SaveScreenshot();  // what F12 does
 
   SDL_Window* Window() const { return window_; }
