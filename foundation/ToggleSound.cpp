@@ -29,7 +29,7 @@ void ToggleSound::Start() {
     Log::Error("ToggleSound on " + Object().Name() + ": no ToggleStatusUI on the object");
     return;
   }
-  toggleSound->SetToggle(StoredOn());
+  toggleSound->ShowToggle(StoredOn());  // a shown state is no press: no click, no switching
   switch (channel) {
     case Channel::MusicAndEffects:
       toggleSound->Init(OnManager(&SoundManager::EnableSound), OnManager(&SoundManager::Mute));

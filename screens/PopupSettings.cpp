@@ -26,7 +26,7 @@ void ToggleFullscreen::Start() {
     return;
   }
   const Engine::DisplayHooks& display = Engine::Current().Display();
-  status->SetToggle(display.isFullscreen ? display.isFullscreen() : PopupSettings::StoredFullscreen());
+  status->ShowToggle(display.isFullscreen ? display.isFullscreen() : PopupSettings::StoredFullscreen());
   status->Init([] { Apply(true); }, [] { Apply(false); });
 }
 
