@@ -40,10 +40,10 @@ void BuildPausePopup(SceneObject& root) {
   titleLabel->bold = true;
   titleLabel->color = palette::kFoam;
 
-  // The settings gear sits in the card's top right corner, level with the title.
-  SceneObject* gear = &AddImage(card, "ButtonSettings", {1, 1}, {60, 60}, {-46, -66}, Sprites::Circle(60),
+  // The settings gear sits in the card's top right corner.
+  SceneObject* gear = &AddImage(card, "ButtonSettings", {1, 1}, {54, 54}, {-40, -40}, Sprites::Circle(54),
                                 Color::Rgb(0x1d5a78), true)->Object();
-  AddImage(gear, "Icon", {0.5f, 0.5f}, {36, 36}, {0, 0}, Sprites::FromFile("art/settings_gear.svg"));
+  AddImage(gear, "Icon", {0.5f, 0.5f}, {32, 32}, {0, 0}, Sprites::FromFile("art/settings_gear.svg"));
   popup->buttonSettings = Ref<Button>(AddButton(gear));
 
   popup->buttonResume = Ref<Button>(AddPill(card, "Resume", "Resume", {0.5f, 0.5f}, {260, 72}, {0, 50}, palette::kAqua, palette::kInk));

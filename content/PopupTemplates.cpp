@@ -84,8 +84,10 @@ Button* AddLippedPill(SceneObject* parent, const char* name, const char* text, V
   faceImage->sprite = Sprites::Rounded(size, size.y / 2);
   faceImage->color = fill;
   faceImage->raycastTarget = false;
-  Label* label = AddLabel(o, "Text", {0.5f, 0.5f}, size, {0, 0}, 28, ink, text);
+  Label* label = AddLabel(o, "Text", {0.5f, 0.5f}, size - Vec2{16, 0}, {0, 0}, 28, ink, text);
   label->bold = true;
+  label->wrap = false;
+  label->autoShrink = true;  // a long caption shrinks instead of breaking onto a second line
   return button;
 }
 
@@ -211,9 +213,9 @@ void BuildSettings(SceneObject& root) {
   Toggle* full = AddSwitchRow(card, "Fullscreen", "Fullscreen", "art/icon_fullscreen.svg", -284);
   full->Object().AddComponent<ToggleFullscreen>();
 
-  Button* rate = AddLippedPill(card, "Rate", "Rate us", {0.5f, 1}, {-94, -378}, {176, 62}, palette::kSand, palette::kInk);
+  Button* rate = AddLippedPill(card, "Rate", "Rate us", {0.5f, 1}, {-100, -378}, {188, 62}, palette::kSand, palette::kInk);
   popup->buttonRate = Ref<Button>(rate);
-  Button* more = AddLippedPill(card, "MoreGames", "More games", {0.5f, 1}, {94, -378}, {176, 62}, palette::kAqua,
+  Button* more = AddLippedPill(card, "MoreGames", "More games", {0.5f, 1}, {100, -378}, {188, 62}, palette::kAqua,
                                palette::kInk);
   more->Object().AddComponent<ButtonMoreGames>()->button = Ref<Button>(more);  // opens the popup; hidden like home's
   popup->buttonMoreGames = Ref<Button>(more);
@@ -229,7 +231,7 @@ void BuildCommon(SceneObject& root) {
   auto* popup = root.AddComponent<PopupCommon>();
   AddDim(root);
   SceneObject* card = AddPopupCard(root, {400, 330}, {0, 10});
-  AddPicture(card, "Valve", "art/valve.svg", {0.5f, 1}, {76, 76}, {0, -58});
+  AddPicture(card, "Leave", "art/icon_leave.svg", {0.5f, 1}, {60, 60}, {0, -56});
   Label* question = AddTitle(card, "", -120);
   popup->textDescription = Ref<Label>(question);
   AddBody(card, "Text", "Your progress is saved.", {0.5f, 1}, {0, -176}, {340, 36});

@@ -256,6 +256,7 @@ TEST_F(SettingsTest, SettingsOpenOverThePauseAndTheirEntriesOpenOverThem) {
   ASSERT_TRUE(Showing<PopupPause>());
   EXPECT_NE(FindButton("Levels"), nullptr) << "the pause popup names where it goes";
   EXPECT_EQ(FindButton("Home"), nullptr);
+  Shot(host, "pause-popup");
   TapOn(host, &PopupPause::Instance()->buttonSettings->Object());
   ASSERT_TRUE(Showing<PopupSettings>());
   EXPECT_GT(MenuManager::OrderOf(PopupSettings::Instance()), MenuManager::OrderOf(PopupPause::Instance()));
