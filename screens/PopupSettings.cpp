@@ -33,8 +33,11 @@ void ToggleFullscreen::Start() {
 void ToggleFullscreen::Apply(bool on) {
   PreferenceStore::Current().SetInt(PopupSettings::kFullscreenKey, on ? 1 : 0);
   const Engine::DisplayHooks& display = Engine::Current().Display();
-  if (display.setFullscreen) display.setFullscreen(on);
-  else Log::Info(std::string("settings: fullscreen ") + (on ? "on" : "off") + " (no window: kept for the next windowed start)");
+  if (display.setFullscreen) {
+    display.setFullscreen(on);
+    return;
+  }
+  Log::Info(std::string("settings: fullscreen ") + (on ? "on" : "off") + " (no window: kept for the next windowed start)");
 }
 
 }  // namespace ws

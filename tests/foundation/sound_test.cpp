@@ -87,8 +87,8 @@ class SoundTest : public ::testing::Test {
   }
 
   // The settings toggle: a Toggle with ToggleStatusUI and ToggleSound, started by one frame.
-  Toggle* BuildSoundToggle(bool shownOnBeforeStart, ToggleSound::Channel channel = ToggleSound::Channel::MusicAndEffects,
-                           bool clicks = false) {
+  Toggle* BuildSoundToggle(bool shownOnBeforeStart,
+                           ToggleSound::Channel channel = ToggleSound::Channel::MusicAndEffects, bool clicks = false) {
     auto root = engine->CreateDetached("ToggleSound");
     auto* toggle = root->AddComponent<Toggle>();
     toggle->SetIsOnWithoutNotify(shownOnBeforeStart);
