@@ -25,6 +25,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/UrlOpener.h"
 #include "remote/RemoteSettingsSetup.h"
+#include "screens/PopupSettings.h"
 
 namespace ws {
 namespace {
@@ -59,6 +60,7 @@ int RunWindow(Engine& engine, const Options& o, const std::optional<std::string>
   WindowOptions wo;
   wo.width = o.windowWidth;
   wo.height = o.windowHeight;
+  wo.fullscreen = PopupSettings::StoredFullscreen();  // as the player left it in the settings
   wo.maxFrames = o.frames.value_or(0);
   if (o.screenshot) wo.screenshotPath = *o.screenshot;
   if (dataDir) wo.screenshotFolder = *dataDir + "/screenshots";

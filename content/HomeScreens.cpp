@@ -60,7 +60,7 @@ Button* AddPillButton(SceneObject* parent, const char* name, Vec2 anchor, Vec2 s
   auto* back = o->AddComponent<Image>();
   back->sprite = Sprites::Rounded(size, size.y / 2);
   back->color = rim;
-  auto* button = o->AddComponent<Button>();
+  Button* button = AddButton(o);
   Vec2 inner = size - Vec2{10, 10};
   AddImage(o, "Face", {0.5f, 0.5f}, inner, {0, 2}, Sprites::Rounded(inner, inner.y / 2), fill);
   AddImage(o, "Shine", {0.5f, 1}, {inner.x - inner.y, 6}, {0, -14}, Sprites::Rounded({inner.x - inner.y, 6}, 3),
@@ -80,7 +80,7 @@ Button* AddRoundButton(SceneObject* parent, const char* name, Vec2 anchor, float
   back->sprite = Sprites::Circle(diameter);
   back->color = kDarkPill;
   AddImage(o, "Icon", {0.5f, 0.5f}, Vec2{diameter, diameter} * 0.6f, {0, 0}, Sprites::FromFile(icon));
-  return o->AddComponent<Button>();
+  return AddButton(o);
 }
 
 // ---- home ----
@@ -104,10 +104,17 @@ void BuildMenuHome(SceneObject& root) {
   Button* play = AddPillButton(&root, "ButtonPlay", {0.5f, 0}, {320, 104}, {0, 270}, palette::kAqua,
                                Color::Rgb(0x1f8fb4), nullptr, 0);
   SceneObject* playObj = &play->Object();
-  AddImage(playObj, "Icon", {0.5f, 0.5f}, {48, 48}, {-70, 2}, Sprites::FromFile("art/home_play_icon.svg"));
-  Label* playText = AddLabel(playObj, "Text", {0.5f, 0.5f}, {200, 80}, {24, 2}, 50, palette::kInk, "PLAY");
+  AddImage(playObj, "Icon", {0.5f, 0.5f}, {48, 48}, {-84, 2}, Sprites::FromFile("art/home_play_icon.svg"));
+  Label* playText = AddLabel(playObj, "Text", {0.5f, 0.5f}, {200, 56}, {22, 16}, 46, palette::kInk, "PLAY");
   playText->bold = true;
+  // The level PLAY opens, set when the screen shows.
+  Label* playLevel = AddLabel(playObj, "Level", {0.5f, 0.5f}, {200, 32}, {22, -24}, 24, Color::Rgb(0x17506b));
+  playLevel->bold = true;
   menu->buttonPlay = Ref<Button>(play);
+  menu->labelPlayLevel = Ref<Label>(playLevel);
+
+  // Settings, top left, across from the coins.
+  menu->buttonSettings = Ref<Button>(AddRoundButton(&root, "ButtonSettings", {0, 1}, 72, {56, -56}, "art/settings_gear.svg"));
 
   // Bottom row, clear of the banner the home screen shows at the bottom edge: more games on
   // the left, the rate button (or a thank-you once rated) on the right.
@@ -118,6 +125,12 @@ void BuildMenuHome(SceneObject& root) {
   menu->moreGamesSlot = Ref<SceneObject>(slot);
   Button* more = AddRoundButton(slot, "ButtonMoreGames", {0.5f, 0.5f}, 84, {0, 0}, "art/popup_more_games.svg");
   more->Object().AddComponent<ButtonMoreGames>()->button = Ref<Button>(more);
+
+  // Level selection in the middle, with its name under it.
+  Button* levels = AddRoundButton(bottom, "ButtonLevels", {0.5f, 0.5f}, 84, {0, 0}, "art/icon_levels.svg");
+  Label* levelsText = AddLabel(&levels->Object(), "Text", {0.5f, 0}, {140, 30}, {0, -20}, 20, palette::kSand, "Levels");
+  levelsText->bold = true;
+  menu->buttonLevels = Ref<Button>(levels);
 
   SceneObject* rateSlot = bottom->AddChild("RateSlot");
   rateSlot->SetRectAnchored({1, 0.5f}, {96, 96}, {-48, 0});
@@ -188,7 +201,7 @@ void BuildPanelLevel(SceneObject& root) {
 void BuildLevelButton(SceneObject& root) {
   root.SetRectAnchored({0.5f, 0.5f}, kTileSize);
   auto* picture = root.AddComponent<Image>();
-  root.AddComponent<Button>()->disabledTint = Color::White();  // the locked picture is the look
+  AddButton(&root)->disabledTint = Color::White();  // the locked picture is the look
   auto* button = root.AddComponent<UIButtonLevel>();
   button->sprites = {Sprites::FromFile("art/level_tile.svg"), Sprites::FromFile("art/level_tile_locked.svg")};
   picture->sprite = button->sprites[0];

@@ -118,7 +118,8 @@ void BuildPlay(Engine& e) {
   // Every screen opens over the board through the dialog stack.
   e.CreateObject("Menus")->AddComponent<MenuManager>()->dialogTemplates = {
       "MenuHome",     "MenuChooseLevel", "MenuGamePlay",       "MenuPreEndGame", "PopupEndGame",
-      "PopupPause",   "PopupRate",       "PopupNotEnoughCoin", "PopupMoreGame"};
+      "PopupPause",   "PopupRate",       "PopupNotEnoughCoin", "PopupMoreGame",  "PopupSettings",
+      "PopupCommon"};
 
   SceneObject* cursorObj = e.CreateObject("KeyboardCursor");
   auto* cursor = cursorObj->AddComponent<KeyboardCursor>();

@@ -1,7 +1,9 @@
 // The small popups' looks: "PopupNotEnoughCoin" (a coin purse and an OK), "PopupRate" (the
-// rating prompt with five stars, a rate button and "Later") and "PopupMoreGame" (the studio's
-// other games; for now its empty state). Each is the board dimmed behind a rounded card with a
-// thin aqua rim, bold titles and pill buttons.
+// rating prompt with five stars, a rate button and "Later"), "PopupMoreGame" (the studio's
+// other games; for now its empty state), "PopupSettings" (music, sound and fullscreen switches,
+// rate and more games) and "PopupCommon" (a yes/no question: leaving the game). Each is the
+// board dimmed behind a rounded card with a thin aqua rim, bold titles and pill buttons, and
+// fades in and out with the dialog stack's transition.
 #include <string>
 
 #include "content/Palette.h"
@@ -9,9 +11,13 @@
 #include "content/UiParts.h"
 #include "engine/Engine.h"
 #include "engine/ui/Graphics.h"
+#include "foundation/MenuManager.h"
+#include "foundation/ToggleSound.h"
+#include "foundation/ToggleStatusUI.h"
 #include "screens/PopupMoreGame.h"
 #include "screens/PopupNotEnoughCoin.h"
 #include "screens/PopupRate.h"
+#include "screens/PopupSettings.h"
 
 namespace ws {
 namespace {
@@ -24,12 +30,17 @@ void AddDim(SceneObject& root) {
   dim->AddComponent<Image>()->color = Color{0.02f, 0.06f, 0.1f, 0.65f};  // takes presses meant for the board
 }
 
-// A popup's card: a soft shadow, the rim (a slightly larger rounded rectangle) and the card; returns the card.
+// A popup's card: a soft shadow, the rim (a slightly larger rounded rectangle) and the card, on a
+// panel that the show and hide transition scales; returns the card.
 SceneObject* AddPopupCard(SceneObject& root, Vec2 size, Vec2 at) {
+  SceneObject* panel = root.AddChild("Panel");
+  panel->SetRectStretched();
   Vec2 rim = size + Vec2{6, 6};
-  AddImage(&root, "Shadow", {0.5f, 0.5f}, rim, at + Vec2{0, -8}, Sprites::Rounded(rim, 39), palette::kShadow);
-  AddImage(&root, "Rim", {0.5f, 0.5f}, rim, at, Sprites::Rounded(rim, 39), palette::kAqua.WithAlpha(0.4f));
-  return &AddImage(&root, "Card", {0.5f, 0.5f}, size, at, Sprites::Rounded(size, 36), palette::kCard, true)->Object();
+  AddImage(panel, "Shadow", {0.5f, 0.5f}, rim, at + Vec2{0, -8}, Sprites::Rounded(rim, 39), palette::kShadow);
+  AddImage(panel, "Rim", {0.5f, 0.5f}, rim, at, Sprites::Rounded(rim, 39), palette::kAqua.WithAlpha(0.4f));
+  SceneObject* card = &AddImage(panel, "Card", {0.5f, 0.5f}, size, at, Sprites::Rounded(size, 36), palette::kCard, true)->Object();
+  AddPopupTransition(root, *panel);
+  return card;
 }
 
 Label* AddTitle(SceneObject* card, const char* text, float y) {
@@ -66,15 +77,17 @@ Button* AddLippedPill(SceneObject* parent, const char* name, const char* text, V
   auto* back = o->AddComponent<Image>();
   back->sprite = Sprites::Rounded(size, size.y / 2);
   back->color = fill;
-  auto* button = o->AddComponent<Button>();
+  Button* button = AddButton(o);
   SceneObject* face = o->AddChild("Face");
   face->SetRectStretched();
   auto* faceImage = face->AddComponent<Image>();
   faceImage->sprite = Sprites::Rounded(size, size.y / 2);
   faceImage->color = fill;
   faceImage->raycastTarget = false;
-  Label* label = AddLabel(o, "Text", {0.5f, 0.5f}, size, {0, 0}, 28, ink, text);
+  Label* label = AddLabel(o, "Text", {0.5f, 0.5f}, size - Vec2{16, 0}, {0, 0}, 28, ink, text);
   label->bold = true;
+  label->wrap = false;
+  label->autoShrink = true;  // a long caption shrinks instead of breaking onto a second line
   return button;
 }
 
@@ -148,12 +161,94 @@ void BuildMoreGame(SceneObject& root) {
       Ref<Button>(AddLippedPill(card, "Close", "Close", {0.5f, 0}, {0, 62}, {220, 70}, palette::kAqua, palette::kInk));
 }
 
+// ---- Settings ----
+
+constexpr Color kRow = Color::Rgb(0x0d2b3d);       // a settings row, a shade under the card
+constexpr Color kSwitchOff = Color::Rgb(0x2b4d61);  // the track of a switch that is off
+
+// A switch: a slate track with the knob on the left; when on, the aqua track with the knob on
+// the right covers it. Returns the Toggle (its ToggleStatusUI is on the same object).
+Toggle* AddSwitch(SceneObject* parent, const char* name, Vec2 anchor, Vec2 at) {
+  const Vec2 size{92, 48};
+  const float knob = 38;
+  Image* track = AddImage(parent, name, anchor, size, at, Sprites::Rounded(size, size.y / 2), kSwitchOff, true);
+  SceneObject* o = &track->Object();
+  AddImage(o, "Knob", {0, 0.5f}, {knob, knob}, {5 + knob / 2, 0}, Sprites::Circle(knob), Color::Rgb(0x9fb8c4));
+  SceneObject* on = o->AddChild("On");
+  on->SetRectStretched();
+  auto* onTrack = on->AddComponent<Image>();
+  onTrack->sprite = Sprites::Rounded(size, size.y / 2);
+  onTrack->color = palette::kAqua;
+  onTrack->raycastTarget = false;
+  AddImage(on, "Knob", {1, 0.5f}, {knob, knob}, {-5 - knob / 2, 0}, Sprites::Circle(knob), palette::kFoam);
+  auto* toggle = o->AddComponent<Toggle>();
+  toggle->checkmark = Ref<SceneObject>(on);
+  o->AddComponent<ToggleStatusUI>();
+  o->AddComponent<ButtonSound>();
+  return toggle;
+}
+
+// A row of the settings: an icon, a name and a switch on a darker band. Returns the switch.
+Toggle* AddSwitchRow(SceneObject* card, const char* name, const char* text, const char* icon, float y) {
+  const Vec2 size{350, 66};
+  SceneObject* row = &AddImage(card, name, {0.5f, 1}, size, {0, y}, Sprites::Rounded(size, 22), kRow)->Object();
+  AddPicture(row, "Icon", icon, {0, 0.5f}, {38, 38}, {36, 0});
+  Label* label = AddLabel(row, "Text", {0, 0.5f}, {170, 40}, {150, 0}, 28, palette::kFoam, text);
+  label->bold = true;
+  label->alignment = TextAlign::Left;
+  return AddSwitch(row, "Switch", {1, 0.5f}, {-56, 0});
+}
+
+void BuildSettings(SceneObject& root) {
+  root.AddComponent<Canvas>()->overrideSorting = true;
+  auto* popup = root.AddComponent<PopupSettings>();
+  AddDim(root);
+  SceneObject* card = AddPopupCard(root, {430, 540}, {0, 10});
+  AddTitle(card, "Settings", -52);
+
+  Toggle* music = AddSwitchRow(card, "Music", "Music", "art/icon_music.svg", -132);
+  music->Object().AddComponent<ToggleSound>()->channel = ToggleSound::Channel::Music;
+  Toggle* sound = AddSwitchRow(card, "Sound", "Sound", "art/icon_sound.svg", -208);
+  sound->Object().AddComponent<ToggleSound>()->channel = ToggleSound::Channel::Effects;
+  Toggle* full = AddSwitchRow(card, "Fullscreen", "Fullscreen", "art/icon_fullscreen.svg", -284);
+  full->Object().AddComponent<ToggleFullscreen>();
+
+  Button* rate = AddLippedPill(card, "Rate", "Rate us", {0.5f, 1}, {-100, -378}, {188, 62}, palette::kSand, palette::kInk);
+  popup->buttonRate = Ref<Button>(rate);
+  Button* more = AddLippedPill(card, "MoreGames", "More games", {0.5f, 1}, {100, -378}, {188, 62}, palette::kAqua,
+                               palette::kInk);
+  more->Object().AddComponent<ButtonMoreGames>()->button = Ref<Button>(more);  // opens the popup; hidden like home's
+  popup->buttonMoreGames = Ref<Button>(more);
+
+  popup->buttonClose = Ref<Button>(
+      AddLippedPill(card, "Close", "Close", {0.5f, 0}, {0, 58}, {200, 62}, Color::Rgb(0x1d5a78), palette::kFoam));
+}
+
+// ---- A yes/no question ----
+
+void BuildCommon(SceneObject& root) {
+  root.AddComponent<Canvas>()->overrideSorting = true;
+  auto* popup = root.AddComponent<PopupCommon>();
+  AddDim(root);
+  SceneObject* card = AddPopupCard(root, {400, 330}, {0, 10});
+  AddPicture(card, "Leave", "art/icon_leave.svg", {0.5f, 1}, {60, 60}, {0, -56});
+  Label* question = AddTitle(card, "", -120);
+  popup->textDescription = Ref<Label>(question);
+  AddBody(card, "Text", "Your progress is saved.", {0.5f, 1}, {0, -176}, {340, 36});
+  popup->buttonCancel =
+      Ref<Button>(AddLippedPill(card, "No", "No", {0.5f, 0}, {-94, 56}, {170, 64}, palette::kAqua, palette::kInk));
+  popup->buttonAccept = Ref<Button>(
+      AddLippedPill(card, "Yes", "Yes", {0.5f, 0}, {94, 56}, {170, 64}, Color::Rgb(0x1d5a78), palette::kFoam));
+}
+
 }  // namespace
 
 void RegisterPopups(Engine& e) {
   e.RegisterTemplate("PopupNotEnoughCoin", BuildNotEnoughCoin, std::type_index(typeid(PopupNotEnoughCoin)));
   e.RegisterTemplate("PopupRate", BuildRate, std::type_index(typeid(PopupRate)));
   e.RegisterTemplate("PopupMoreGame", BuildMoreGame, std::type_index(typeid(PopupMoreGame)));
+  e.RegisterTemplate("PopupSettings", BuildSettings, std::type_index(typeid(PopupSettings)));
+  e.RegisterTemplate("PopupCommon", BuildCommon, std::type_index(typeid(PopupCommon)));
 }
 
 }  // namespace ws

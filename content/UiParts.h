@@ -5,8 +5,13 @@
 #include <utility>
 
 #include "content/Palette.h"
+#include "engine/Animator.h"
+#include "engine/Engine.h"
 #include "engine/SceneObject.h"
+#include "engine/Tween.h"
 #include "engine/ui/Graphics.h"
+#include "foundation/ButtonSound.h"
+#include "foundation/MenuManager.h"
 
 namespace ws {
 
@@ -42,13 +47,57 @@ inline SceneObject* AddCard(SceneObject* parent, const char* name, Vec2 anchor, 
   return &AddImage(parent, name, anchor, size, at, Sprites::Rounded(size, radius), palette::kCard, true)->Object();
 }
 
+// Makes `o` a button that clicks (sfx_button) when pressed. Every button of the screens is made
+// through here.
+inline Button* AddButton(SceneObject* o) {
+  auto* button = o->AddComponent<Button>();
+  o->AddComponent<ButtonSound>();
+  return button;
+}
+
 // A pill button (a fully rounded rectangle) with a bold caption.
 inline Button* AddPill(SceneObject* parent, const char* name, const char* text, Vec2 anchor, Vec2 size, Vec2 at,
                        Color fill, Color ink, float fontSize = 30) {
   SceneObject* o = &AddImage(parent, name, anchor, size, at, Sprites::Rounded(size, size.y / 2), fill, true)->Object();
-  auto* button = o->AddComponent<Button>();
+  Button* button = AddButton(o);
   AddLabel(o, "Text", {0.5f, 0.5f}, size, {0, 0}, fontSize, ink, text)->bold = true;
   return button;
+}
+
+// The popups' show and hide, played by the dialog stack (MenuTransition) on real time, so they
+// run while the game is paused. Show: the layer fades in over 0.2 s while `panel` (the card and
+// its rim) grows from 0.86 with a slight overshoot. Hide: 0.14 s back out; the hiding layer takes
+// no presses, so a tap meant for what lies under it is not swallowed.
+inline constexpr float kPopupShowSeconds = 0.2f;
+inline constexpr float kPopupHideSeconds = 0.14f;
+
+inline void AddPopupTransition(SceneObject& root, SceneObject& panel) {
+  auto* fade = root.AddComponent<FadeGroup>();
+  Ref<FadeGroup> fadeRef(fade);
+  Ref<SceneObject> panelRef(&panel);
+  auto stopRunning = [fadeRef, panelRef] {
+    TweenManager& tweens = Engine::Current().GetTweens();
+    if (fadeRef) tweens.KillTweensOf(fadeRef->Liveness());
+    if (panelRef) tweens.KillTweensOf(panelRef->Liveness());
+  };
+  auto* animator = root.AddComponent<Animator>();
+  animator->AddState("Show", [fadeRef, panelRef, stopRunning](SceneObject&, Animator&) {
+    stopRunning();
+    if (!fadeRef || !panelRef) return;
+    fadeRef->blocksRaycasts = true;
+    fadeRef->SetAlpha(0);
+    Tweens::Fade(fadeRef.Get(), 1, kPopupShowSeconds * 0.7f)->SetUpdate(true);
+    panelRef->SetLocalScale(0.86f);
+    Tweens::Scale(panelRef.Get(), 1, kPopupShowSeconds)->SetEase(Ease::OutBack)->SetUpdate(true);
+  }, kPopupShowSeconds);
+  animator->AddState("Hide", [fadeRef, panelRef, stopRunning](SceneObject&, Animator&) {
+    stopRunning();
+    if (!fadeRef || !panelRef) return;
+    fadeRef->blocksRaycasts = false;
+    Tweens::Fade(fadeRef.Get(), 0, kPopupHideSeconds)->SetUpdate(true);
+    Tweens::Scale(panelRef.Get(), 0.92f, kPopupHideSeconds)->SetEase(Ease::InQuad)->SetUpdate(true);
+  }, kPopupHideSeconds);
+  root.AddComponent<MenuTransition>();
 }
 
 }  // namespace ws

@@ -8,6 +8,7 @@
 #include "foundation/PlayStates.h"
 #include "foundation/PlayerPrefManager.h"
 #include "screens/MenuChooseLevel.h"
+#include "screens/PopupSettings.h"
 
 namespace ws {
 namespace {
@@ -26,6 +27,7 @@ void PopupPause::Start() {
   if (buttonResume) buttonResume->AddListener([self] { if (self) self->OnResume(); });
   if (buttonRestart) buttonRestart->AddListener([self] { if (self) self->RestartLevel(); });
   if (buttonHome) buttonHome->AddListener([self] { if (self) self->BackToHome(); });
+  if (buttonSettings) buttonSettings->AddListener([] { PopupSettings::Show(); });
 }
 
 void PopupPause::OnEnable() { Broadcast(ThePieState::PIESTATE::BLOCKING); }

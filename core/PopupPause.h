@@ -1,5 +1,5 @@
-// The pause popup: blocks the board while open, resumes it, restarts the level or leaves for
-// level selection.
+// The pause popup: blocks the board while open, resumes it, restarts the level, leaves for
+// level selection ("Levels") or opens the settings over it.
 #pragma once
 
 #include "engine/Ref.h"
@@ -12,7 +12,8 @@ class PopupPause : public SimpleMenu<PopupPause> {
  public:
   Ref<Button> buttonResume;
   Ref<Button> buttonRestart;
-  Ref<Button> buttonHome;
+  Ref<Button> buttonHome;      // "Levels": back to level selection
+  Ref<Button> buttonSettings;  // the settings popup, over the pause
 
   // Opens the popup, raises OnGamePause and asks for a native advert.
   static void Show();

@@ -189,6 +189,20 @@ class Engine {
   void RenderNow();
   size_t ObjectCount() const;
 
+  // ---- asking the host ----
+  // The game asks to end the run: the window host closes after the frame in which it was asked
+  // (the same path as closing the window); a headless host's caller reads QuitRequested.
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+  // What F11 does, for the game's own fullscreen switch. The window host installs it while it
+  // lives; without a window the hooks are empty and the game only keeps its setting.
+  struct DisplayHooks {
+    std::function<bool()> isFullscreen;
+    std::function<void(bool)> setFullscreen;
+  };
+  void SetDisplayHooks(DisplayHooks hooks) { display_ = std::move(hooks); }
+  const DisplayHooks& Display() const { return display_; }
+
   // ---- used by components and objects ----
   RoutineHandle StartRoutine(Component* owner, Routine routine);
   void StopRoutinesOf(const Component* owner);
@@ -259,6 +273,8 @@ class Engine {
   FrameRenderer* renderer_ = nullptr;
   Vec2 screenSize_{540, 960};
   int suspendActivation_ = 0;
+  bool quitRequested_ = false;
+  DisplayHooks display_;
   bool inEndOfFramePass_ = false;
   Engine* previous_ = nullptr;
   // The UI element a press landed on, for release/click routing.

@@ -1,4 +1,4 @@
-// The click sound of buttons.
+// The click sound of buttons and toggles.
 #include "foundation/ButtonSound.h"
 
 #include "engine/Log.h"
@@ -7,16 +7,32 @@
 #include "foundation/SoundManager.h"
 
 namespace ws {
+namespace {
+
+void Click() {
+  if (SoundManager* m = SoundManager::Instance()) m->PlaySound(SoundType::sfx_button, 1);
+}
+
+}  // namespace
 
 void ButtonSound::Start() {
-  Button* button = Object().GetComponent<Button>();
-  if (!button) {
-    Log::Error("ButtonSound on " + Object().Name() + ": no Button on the object");
+  if (Button* button = Object().GetComponent<Button>()) {
+    button->AddListener(Click);
     return;
   }
-  button->AddListener([] {
-    if (SoundManager* m = SoundManager::Instance()) m->PlaySound(SoundType::sfx_button, 1);
-  });
+  // A toggle's own switching listeners come first (they were added when it woke), so switching
+  // the effects off is silent and switching them on clicks.
+  if (Toggle* toggle = Object().GetComponent<Toggle>()) {
+    toggle->AddListener([](bool) { Click(); });
+    return;
+  }
+  Log::Error("ButtonSound on " + Object().Name() + ": no Button or Toggle on the object");
+}
+
+void ButtonSound::GiveEveryButton(SceneObject& root) {
+  bool pressable = root.GetComponent<Button>() || root.GetComponent<Toggle>();
+  if (pressable && !root.GetComponent<ButtonSound>()) root.AddComponent<ButtonSound>();
+  for (const auto& child : root.Children()) GiveEveryButton(*child);
 }
 
 }  // namespace ws

@@ -25,6 +25,7 @@
 #include "engine/Log.h"
 #include "engine/Ref.h"
 #include "engine/ui/Graphics.h"
+#include "foundation/ButtonSound.h"
 #include "foundation/EventManager.h"
 #include "foundation/Events.h"
 #include "foundation/TypeName.h"
@@ -106,7 +107,9 @@ class MenuManager : public Component {
   T* Create(const std::optional<std::string>& name) {
     if (!name) return nullptr;
     SceneObject* made = Engine::Current().Instantiate(*name, &Object());
-    return made ? made->GetComponent<T>() : nullptr;
+    if (!made) return nullptr;
+    ButtonSound::GiveEveryButton(*made);  // every button of every screen clicks
+    return made->GetComponent<T>();
   }
   void Prune();
   // The dialog above `reference` that should be treated as on top, per the close rules.
@@ -206,6 +209,7 @@ class PopupCommon : public Dialog<PopupCommon> {
   static void Hide() { Close(); }
   void OnClickButtonAccept();
   void OnClickButtonCancel();
+  void OnBackPressed() override { OnClickButtonCancel(); }  // the back key answers no
 };
 
 // ---- Dialog<T> ----

@@ -40,6 +40,7 @@ inline constexpr StoredKey kStoredKeys[] = {
     {"Currency_Diamond", PrefType::Int, "0", "unused"},
     {"music_volume", PrefType::Float, "1", "sound manager, 0..1"},
     {"sound_volume", PrefType::Float, "1", "sound manager, 0..1"},
+    {"fullscreen", PrefType::Int, "0", "settings popup (1 = fullscreen); read when the window opens"},
     {"pipe_bought_keys", PrefType::String, "", "pipe-skin catalogue, JSON array of keys"},
     {"current_select_pipe_key", PrefType::String, "0", "pipe-skin catalogue"},
     {"background_bought_keys", PrefType::String, "", "background catalogue, JSON array of keys"},

@@ -32,22 +32,31 @@ void SoundManager::PlayDefaultMusic() {
 void SoundManager::PlaySound(SoundType type, float volumeScale) {
   const AudioClipPtr* clip = soundCollections.Find(type);
   if (!clip || !*clip || volumeSound <= 0) return;
-  PlaySound(*clip, volumeScale);
+  int index = static_cast<int>(type);
+  if (StartEffect(*clip, volumeScale) && index >= 0 && index < kSoundTypeCount) ++playCounts_[index];
 }
 
-void SoundManager::PlaySound(const AudioClipPtr& clip, float volumeScale) {
+void SoundManager::PlaySound(const AudioClipPtr& clip, float volumeScale) { StartEffect(clip, volumeScale); }
+
+bool SoundManager::StartEffect(const AudioClipPtr& clip, float volumeScale) {
   if (!clip) {
     Log::Error("Sound clip is null!");
-    return;
+    return false;
   }
-  if (volumeSound <= 0) return;
+  if (volumeSound <= 0) return false;
   if (!soundSource) {
     Log::Error("sound manager: the effects source is gone; " + clip->Name() + " is not played");
-    return;
+    return false;
   }
   soundSource->clip = nullptr;
   soundSource->SetVolume(volumeSound);
   soundSource->PlayOneShot(clip, volumeScale);
+  return true;
+}
+
+int SoundManager::PlayCount(SoundType type) const {
+  int index = static_cast<int>(type);
+  return index >= 0 && index < kSoundTypeCount ? playCounts_[index] : 0;
 }
 
 void SoundManager::PlayMusic(const AudioClipPtr& clip, float volumeScale, bool loop) {
@@ -114,5 +123,17 @@ void SoundManager::EnableSound() {
 }
 
 bool SoundManager::IsMute() const { return PreferenceStore::Current().GetFloat(SOUND_VOLUME_KEY, 1) <= 0; }
+
+void SoundManager::MuteMusic() {
+  SetMusicVolume(0);
+  StopMusic();
+}
+
+void SoundManager::EnableMusic() {
+  SetMusicVolume(1);
+  PlayDefaultMusic();
+}
+
+bool SoundManager::IsMusicMute() const { return PreferenceStore::Current().GetFloat(MUSIC_VOLUME_KEY, 1) <= 0; }
 
 }  // namespace ws

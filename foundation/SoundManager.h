@@ -17,6 +17,12 @@
 // pleasant ones in code (SoundBank::Configure). Sources are Refs, so a manager whose sources
 // are gone logs instead of crashing. With no audio device everything plays silently.
 //
+// The settings have one switch per channel (MuteMusic / EnableMusic, MuteEffects /
+// EnableEffects); Mute and EnableSound switch both at once.
+//
+// PlayCount(type) counts the effects the manager has started (at a volume above 0, with a clip
+// and a source), device or not, so tests and tools can see what a scene played.
+//
 // Lifecycle: Awake registers the scene-scoped volume handler, caches the volumes and starts
 // `musicDefault` (looping) if it is set. Each scene that holds a manager restarts its music when
 // it loads. Main thread only.
@@ -94,9 +100,24 @@ class SoundManager : public SingletonMono<SoundManager> {
   // True when the stored effects volume is 0 or below.
   bool IsMute() const;
 
+  // One channel at a time. Music: volume 0 and the music stops / volume 1 and the default music
+  // starts again. Effects: volume 0 / 1.
+  void MuteMusic();
+  void EnableMusic();
+  void MuteEffects() { SetSoundVolume(0); }
+  void EnableEffects() { SetSoundVolume(1); }
+  // True when the stored music volume is 0 or below.
+  bool IsMusicMute() const;
+
+  // How many effects of `type` this manager has started.
+  int PlayCount(SoundType type) const;
+
  private:
   void HandleVolumeChange(const OnVolumeChange& e);
   void PlayDefaultMusic();
+  bool StartEffect(const AudioClipPtr& clip, float volumeScale);  // false when nothing started
+
+  int playCounts_[kSoundTypeCount] = {};
 };
 
 }  // namespace ws

@@ -28,6 +28,10 @@ void ToggleStatusUI::SetToggle(bool enable) {
   if (toggle_) toggle_->SetIsOn(enable);
 }
 
+void ToggleStatusUI::ShowToggle(bool enable) {
+  if (toggle_) toggle_->SetIsOnWithoutNotify(enable);
+}
+
 void ToggleStatusUI::OnToggleChange(bool enable) {
   const std::function<void()>& action = enable ? onToggleEnable : onToggleDisable;
   if (action) action();

@@ -1,8 +1,18 @@
+// The home screen: play, level selection, settings, and the question before leaving.
 #include "screens/MenuHome.h"
 
+#include <algorithm>
+
 #include "ads/AdManager.h"
+#include "core/LevelManager.h"
+#include "core/MenuGamePlay.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
 #include "foundation/GameConstants.h"
+#include "foundation/PlayerPrefManager.h"
+#include "remote/CustomEventTracker.h"
 #include "screens/MenuChooseLevel.h"
+#include "screens/PopupSettings.h"
 
 namespace ws {
 
@@ -12,6 +22,7 @@ constexpr int kBannerLowerCentre = 7;  // screen anchor code: lower centre
 
 void MenuHome::Show() {
   SimpleMenu<MenuHome>::Show();
+  if (MenuHome* home = Instance()) home->RefreshPlayLabel();
   if (GameConfigs::isSplashShowed) {
     if (AdManager* ads = AdManager::Instance()) ads->ShowBanner(kBannerLowerCentre);
     return;
@@ -22,9 +33,25 @@ void MenuHome::Show() {
   // (and no banner is asked for on this first showing).
 }
 
+int MenuHome::NewestLevel() {
+  LevelManager* loader = LevelManager::Instance();
+  if (!loader || loader->levels.empty()) return -1;
+  int last = static_cast<int>(loader->levels.size()) - 1;
+  return std::clamp(PlayerPrefManager::Instance().GetUnlockedLevel(), 0, last);
+}
+
+void MenuHome::RefreshPlayLabel() {
+  if (!labelPlayLevel) return;
+  int level = NewestLevel();
+  labelPlayLevel->SetText(level < 0 ? "" : "Level " + std::to_string(level + 1));
+}
+
 void MenuHome::Start() {
   Ref<MenuHome> self(this);
-  if (buttonPlay) buttonPlay->AddListener([self] { if (self) self->GoToChooseLevel(); });
+  if (buttonPlay) buttonPlay->AddListener([self] { if (self) self->PlayNewestLevel(); });
+  if (buttonLevels) buttonLevels->AddListener([self] { if (self) self->GoToChooseLevel(); });
+  if (buttonSettings) buttonSettings->AddListener([] { PopupSettings::Show(); });
+  RefreshPlayLabel();
 }
 
 void MenuHome::GoToChooseLevel() {
@@ -32,6 +59,33 @@ void MenuHome::GoToChooseLevel() {
   // native advert the selection screen has just asked for.
   MenuHome::Hide();
   MenuChooseLevel::Show();
+}
+
+void MenuHome::PlayNewestLevel() {
+  int index = NewestLevel();
+  if (index < 0) {
+    Log::Error("home: there are no levels to play; opening level selection instead");
+    GoToChooseLevel();
+    return;
+  }
+  LevelManager* loader = LevelManager::Instance();
+  LevelText text = loader->levels[static_cast<size_t>(index)];
+  PlayerPrefManager::Instance().SetSelectedLevel(index);
+  MenuHome::Hide();
+  loader->CleanLevel();
+  loader->LoadLevel(text);
+  MenuGamePlay::Show(index);
+  CustomEventTracker::Instance().TriggerEvent("play_level", {{"level", index + 1}});
+}
+
+void MenuHome::AskToQuit() {
+  PopupCommon::Show(
+      "Leave Wellspring?",
+      [] {
+        Log::Info("home: the player leaves the game");
+        Engine::Current().RequestQuit();
+      },
+      nullptr);
 }
 
 }  // namespace ws

@@ -1,4 +1,6 @@
-// The home screen, the first screen of a run: from it the player goes to level selection.
+// The home screen, the first screen of a run. PLAY opens the newest level the player has
+// unlocked and names it ("Level 21"); the levels button opens level selection; the gear opens
+// the settings. The back key asks whether to leave the game.
 #pragma once
 
 #include "engine/Ref.h"
@@ -10,12 +12,25 @@ namespace ws {
 class MenuHome : public SimpleMenu<MenuHome> {
  public:
   Ref<Button> buttonPlay;
+  Ref<Label> labelPlayLevel;       // on the play button: the level it opens
+  Ref<Button> buttonLevels;        // level selection
+  Ref<Button> buttonSettings;
   Ref<SceneObject> moreGamesSlot;  // where the more-games button goes (bottom row)
 
   // Opens the screen. From the second showing of the run on, a banner is asked for.
   static void Show();
-  void Start() override;  // connects the play button
+  // The level PLAY opens: the highest unlocked one, within the levels there are; -1 without
+  // levels (or without a level manager).
+  static int NewestLevel();
+  void Start() override;  // connects the buttons
+  void OnBackPressed() override { AskToQuit(); }
   void GoToChooseLevel();
+  // Stores the newest level as selected, loads it and opens the in-level screen; without levels
+  // it opens level selection instead.
+  void PlayNewestLevel();
+  // "Leave Wellspring?": Yes ends the run through the engine's quit path, No closes the question.
+  static void AskToQuit();
+  void RefreshPlayLabel();
 };
 
 }  // namespace ws

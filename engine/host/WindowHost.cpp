@@ -90,6 +90,11 @@ WindowHost::WindowHost(Engine& engine, WindowOptions options) : engine_(engine),
   }
   pacer_.SetRate(engine_.Time().targetFrameRate);
   lastStep_ = Now();
+  // The game's fullscreen switch does what F11 does.
+  engine_.SetDisplayHooks({[this] { return IsFullscreen(); },
+                           [this](bool on) {
+                             if (on != IsFullscreen()) ToggleFullscreen();
+                           }});
 }
 
 bool WindowHost::CreateRenderer(bool accelerated) {
@@ -132,6 +137,7 @@ void WindowHost::MaybeUpgradeRenderer(bool now) {
 
 WindowHost::~WindowHost() {
   engine_.Work().SetWaker({});
+  engine_.SetDisplayHooks({});
   if (engine_.Renderer() == renderer_.get()) engine_.SetRenderer(nullptr);
   renderer_.reset();
   if (sdl_) SDL_DestroyRenderer(sdl_);
@@ -217,6 +223,7 @@ void WindowHost::StepFrame(bool afterIdle) {
   }
   engine_.Step(static_cast<float>(dt));
   frames_++;
+  if (engine_.QuitRequested()) quit_ = true;  // the game's own quit: as closing the window
   lastStep_ = start;
   untilWake_ = engine_.SecondsUntilNextWake();
   bool drawn = renderer_ && renderer_->TakeFrameDrawn();
@@ -276,10 +283,13 @@ void WindowHost::UpdateScreenSize() {
   engine_.RequestRedraw();
 }
 
+bool WindowHost::IsFullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
 void WindowHost::ToggleFullscreen() {
   if (!window_) return;
-  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_SetWindowFullscreen(window_, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   UpdateScreenSize();
 }
 

@@ -4,8 +4,10 @@
 // letterboxed (engine/render/Viewport.h). The mouse acts as one touch (SDL's mouse<->touch
 // emulation is switched off both ways, so a press is never seen twice); a touchscreen's first
 // finger acts as the same touch. Escape is the back key; F11 and Alt+Enter toggle desktop
-// fullscreen. Losing focus queues FocusLost, cancels a held press and pauses audio; gaining
-// it queues FocusGained and resumes audio.
+// fullscreen (the game's own switch reaches the same through Engine::Display(), installed while
+// the host lives); Engine::RequestQuit ends the loop after that frame, as closing the window
+// does. Losing focus queues FocusLost, cancels a held press and pauses audio; gaining it queues
+// FocusGained and resumes audio.
 //
 // Frames run at Time().targetFrameRate with a sleep-until-deadline limiter (vsync is asked for
 // but not relied on). The idle rule is in engine/host/FramePacing.h: an unchanging screen
@@ -83,6 +85,7 @@ class WindowHost {
   // Window coordinates (SDL's, as mouse events report them) -> logical screen.
   Vec2 WindowToScreen(Vec2 window) const;
   void ToggleFullscreen();
+  bool IsFullscreen() const;
   void SaveScreenshot();  // what F12 does
 
   SDL_Window* Window() const { return window_; }

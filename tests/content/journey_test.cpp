@@ -93,7 +93,7 @@ TEST_F(JourneyTest, ANewPlayerLoadsPicksLevelOneSolvesThreeLevelsAndFindsTheProg
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_FALSE(engine.WantsFrames()) << "something keeps animating on an unchanging home screen";
-    Tap(host, "PLAY");
+    Tap(host, "Levels");
     ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuChooseLevel>(); }, 2));
     host.RunSeconds(0.6f);
     Shot(host, "journey-levels-fresh");
@@ -117,7 +117,7 @@ TEST_F(JourneyTest, ANewPlayerLoadsPicksLevelOneSolvesThreeLevelsAndFindsTheProg
   Engine engine;
   HeadlessHost host(engine);
   StartToHome(engine, host);
-  Tap(host, "PLAY");
+  Tap(host, "Levels");
   ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuChooseLevel>(); }, 2));
   host.RunSeconds(0.6f);
   Shot(host, "journey-levels-after-three");
@@ -139,7 +139,7 @@ TEST_F(JourneyTest, APlayerBreaksAnIceBlockPausesAndResumesAndPaysForTheCleaner)
   Engine engine;
   HeadlessHost host(engine);
   StartToHome(engine, host);
-  Tap(host, "PLAY");
+  Tap(host, "Levels");
   ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuChooseLevel>(); }, 2));
   host.RunSeconds(0.6f);
   Tap(host, "1");

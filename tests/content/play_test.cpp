@@ -348,7 +348,7 @@ TEST_F(PlayTest, ThePauseButtonBlocksTheBoardUntilResumeAndRestartReloadsTheLeve
   host.RunFrames(10);
   EXPECT_FLOAT_EQ(tile->Object().Rotation(), before);
   host.Tap({270, 460});  // Resume
-  host.RunFrames(1);
+  host.RunSeconds(0.3f);  // the popup's hide transition
   EXPECT_EQ(PopupPause::Instance(), nullptr);
   host.TapWorld(tile->Object().Position().xy());
   host.RunFrames(10);
@@ -357,7 +357,7 @@ TEST_F(PlayTest, ThePauseButtonBlocksTheBoardUntilResumeAndRestartReloadsTheLeve
   host.Tap({52, 130});
   host.RunFrames(1);
   host.Tap({270, 560});  // Restart
-  host.RunFrames(2);
+  host.RunSeconds(0.3f);
   EXPECT_EQ(PopupPause::Instance(), nullptr);
   ThePie* fresh = TileInCell(ShippedLevel(2).nodeDataModels.back().gridPosition);
   ASSERT_NE(fresh, nullptr);

@@ -295,7 +295,7 @@ TEST_F(LevelScreensTest, PauseRestartShowsTheLevelAfreshAndHomeCleansTheBoard) {
   PopupPause::Show();
   host.RunFrames(1);
   PopupPause::Instance()->RestartLevel();
-  host.RunFrames(2);
+  host.RunSeconds(0.3f);  // the popup's hide transition
   EXPECT_EQ(PopupPause::Instance(), nullptr);
   EXPECT_TRUE(MenuGamePlay::Instance()->buttonHint->interactable);
   EXPECT_TRUE(MenuGamePlay::Instance()->panelReady->Object().ActiveSelf());  // the intro again
@@ -304,7 +304,7 @@ TEST_F(LevelScreensTest, PauseRestartShowsTheLevelAfreshAndHomeCleansTheBoard) {
   PopupPause::Show();
   host.RunFrames(1);
   PopupPause::Instance()->BackToHome();
-  host.RunFrames(1);
+  host.RunSeconds(0.3f);
   EXPECT_TRUE(LevelManager::Instance()->allPipes.empty());
   EXPECT_NE(MenuChooseLevel::Instance(), nullptr);
   EXPECT_EQ(MenuGamePlay::Instance(), nullptr);

@@ -1,6 +1,6 @@
 // The sound manager on SDL's dummy audio driver: stored volumes and their clamping, silence at
 // volume 0, the exact messages for missing clips and sources, the settings toggle switching
-// music and effects together, and the click of buttons.
+// music and effects together or one channel alone, and the click of buttons and toggles.
 #include <gtest/gtest.h>
 
 #include <SDL_mixer.h>
@@ -87,12 +87,14 @@ class SoundTest : public ::testing::Test {
   }
 
   // The settings toggle: a Toggle with ToggleStatusUI and ToggleSound, started by one frame.
-  Toggle* BuildSoundToggle(bool shownOnBeforeStart) {
+  Toggle* BuildSoundToggle(bool shownOnBeforeStart,
+                           ToggleSound::Channel channel = ToggleSound::Channel::MusicAndEffects, bool clicks = false) {
     auto root = engine->CreateDetached("ToggleSound");
     auto* toggle = root->AddComponent<Toggle>();
     toggle->SetIsOnWithoutNotify(shownOnBeforeStart);
     root->AddComponent<ToggleStatusUI>();
-    root->AddComponent<ToggleSound>();
+    if (clicks) root->AddComponent<ButtonSound>();  // before ToggleSound: it must not take the shown state for a press
+    root->AddComponent<ToggleSound>()->channel = channel;
     engine->Attach(std::move(root));
     engine->Step(1.0f / 60);
     return toggle;
@@ -225,6 +227,44 @@ TEST_F(SoundTest, TheToggleSwitchesMusicAndEffectsTogether) {
   EXPECT_EQ(gVolumeEvents, (std::vector<VolumeType>{VolumeType::Sound, VolumeType::Music}));
   ASSERT_TRUE(m->musicSource->IsPlaying());
   EXPECT_EQ(m->musicSource->clip, m->musicDefault);
+}
+
+TEST_F(SoundTest, AChannelSwitchStoresOnlyItsOwnVolume) {
+  struct Case {
+    ToggleSound::Channel channel;
+    const char* key;
+    const char* otherKey;
+    VolumeType event;
+    bool stopsMusic;
+  };
+  const Case cases[] = {
+      {ToggleSound::Channel::Music, "music_volume", "sound_volume", VolumeType::Music, true},
+      {ToggleSound::Channel::Effects, "sound_volume", "music_volume", VolumeType::Sound, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Store().DeleteKey("music_volume");
+    Store().DeleteKey("sound_volume");
+    SoundManager* m = BuildManager();
+    Toggle* toggle = BuildSoundToggle(false, c.channel, true);
+    EXPECT_TRUE(toggle->IsOn());
+    EXPECT_EQ(m->PlayCount(SoundType::sfx_button), 0) << "showing the stored state is no press";
+    gVolumeEvents.clear();
+
+    toggle->OnPointerClick();  // off
+    EXPECT_EQ(Store().GetFloat(c.key, -1), 0.0f);
+    EXPECT_FALSE(Store().HasKey(c.otherKey));
+    EXPECT_EQ(gVolumeEvents, std::vector<VolumeType>{c.event});
+    EXPECT_EQ(m->musicSource->IsPlaying(), !c.stopsMusic);
+    EXPECT_EQ(m->PlayCount(SoundType::sfx_button), c.stopsMusic ? 1 : 0) << "a muted effects channel is silent";
+
+    toggle->OnPointerClick();  // on
+    EXPECT_EQ(Store().GetFloat(c.key, -1), 1.0f);
+    EXPECT_TRUE(m->musicSource->IsPlaying());
+    EXPECT_EQ(m->musicSource->clip, m->musicDefault);
+    EXPECT_EQ(m->PlayCount(SoundType::sfx_button), c.stopsMusic ? 2 : 1);
+    engine = std::make_unique<Engine>();
+  }
 }
 
 TEST_F(SoundTest, OpeningTheSettingsWhileMutedShowsOffWithoutMutingAgain) {

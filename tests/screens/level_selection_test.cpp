@@ -276,7 +276,7 @@ TEST_F(LevelSelectionTest, WithoutLevelsThereIsNoPageAndNothingFails) {
   Shot(host, "level-select-empty");
 }
 
-TEST_F(LevelSelectionTest, HomeButtonAndBackKeyLeadHomeAndPlayLeadsBack) {
+TEST_F(LevelSelectionTest, HomeButtonAndBackKeyLeadHomeAndTheLevelsButtonLeadsBack) {
   Engine engine;
   HeadlessHost host(engine);
   OpenSelection(engine, host, 50);
@@ -286,7 +286,7 @@ TEST_F(LevelSelectionTest, HomeButtonAndBackKeyLeadHomeAndPlayLeadsBack) {
   ASSERT_NE(MenuHome::Instance(), nullptr);
   EXPECT_TRUE(GameConfigs::isSplashShowed);  // the first showing of the run
 
-  host.Tap(ScreenCentre(MenuHome::Instance()->buttonPlay->Object()));
+  host.Tap(ScreenCentre(MenuHome::Instance()->buttonLevels->Object()));
   host.RunFrames(2);
   EXPECT_EQ(MenuHome::Instance(), nullptr);
   ASSERT_NE(MenuChooseLevel::Instance(), nullptr);
@@ -331,13 +331,13 @@ TEST_F(LevelSelectionTest, HomeReachedAgainKeepsTheBannerItAskedFor) {
   ASSERT_NE(MenuHome::Instance(), nullptr);
   EXPECT_EQ(network->shows, 1);
   EXPECT_TRUE(network->up);  // closing selection must not take down the banner home asked for
-  host.Tap(ScreenCentre(MenuHome::Instance()->buttonPlay->Object()));
+  host.Tap(ScreenCentre(MenuHome::Instance()->buttonLevels->Object()));
   host.RunFrames(2);
   EXPECT_FALSE(network->up);  // selection shows no banner
 }
 
-// The real game: the play scene opens the home screen; Play shows the level page; a level press
-// loads that level's file and opens the in-level screen.
+// The real game: the play scene opens the home screen; the levels button shows the level page;
+// a level press loads that level's file and opens the in-level screen.
 class LevelSelectionPlayTest : public LevelSelectionTest {
  protected:
   void StartGame(Engine& e, HeadlessHost& host) {
@@ -348,7 +348,7 @@ class LevelSelectionPlayTest : public LevelSelectionTest {
   }
 };
 
-TEST_F(LevelSelectionPlayTest, PlayShowsTheLevelPageAndALevelPressLoadsThatLevel) {
+TEST_F(LevelSelectionPlayTest, TheLevelsButtonShowsTheLevelPageAndALevelPressLoadsThatLevel) {
   for (int unlocked : {0, 30}) {
     SCOPED_TRACE("unlocked " + std::to_string(unlocked));
     PlayerPrefManager::Instance().SetUnlockedLevel(unlocked);
@@ -358,7 +358,7 @@ TEST_F(LevelSelectionPlayTest, PlayShowsTheLevelPageAndALevelPressLoadsThatLevel
     StartGame(engine, host);
     ASSERT_NE(MenuHome::Instance(), nullptr);
     if (unlocked == 0) Shot(host, "home");
-    host.Tap(ScreenCentre(MenuHome::Instance()->buttonPlay->Object()));
+    host.Tap(ScreenCentre(MenuHome::Instance()->buttonLevels->Object()));
     host.RunSeconds(0.5f);
     ASSERT_NE(MenuChooseLevel::Instance(), nullptr);
     Shot(host, unlocked == 0 ? "level-select-fresh" : "level-select-page1");

@@ -34,6 +34,9 @@
 namespace ws {
 namespace {
 
+// Long enough for any popup's show or hide transition.
+constexpr float kTransitions = 0.3f;
+
 class PopupsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -54,12 +57,13 @@ class PopupsTest : public ::testing::Test {
     EventManager::Instance().RemoveAllListeners();
   }
 
-  // Taps the middle of a canvas element where it is drawn.
+  // Taps the middle of a canvas element where it is drawn, then lets a popup's show or hide
+  // transition finish.
   void TapOn(const SceneObject* o) {
     ASSERT_NE(o, nullptr);
     Rect r = TransformedRectBounds(*o, o->LocalRect());
     host.Tap(CanvasToScreen(engine, {r.x + r.w / 2, r.y + r.h / 2}));
-    host.RunFrames(1);
+    host.RunSeconds(kTransitions);
   }
   std::vector<std::string> EventNames() const {
     std::vector<std::string> names;
@@ -181,7 +185,7 @@ TEST_F(PopupsTest, RatePanelAsksOnlyPlayersWhoHaveNotRatedWhileTheSettingIsOn) {
     EXPECT_EQ(panel->panelRate->ActiveSelf(), c.asks);
     EXPECT_EQ(panel->decorate->ActiveSelf(), !c.asks);
     PopupRate::Hide();
-    host.RunFrames(1);
+    host.RunSeconds(kTransitions);
   }
 }
 
@@ -301,20 +305,21 @@ TEST(PopupPictures, EachPopupAndAnIceBlockOverARealLevel) {
     host.RunSeconds(2);
 
     PopupRate::Show();
-    host.RunFrames(2);
+    host.RunSeconds(kTransitions);
     Shot(host, "popup-rate");
     PreferenceStore::Current().SetInt(PlayerPrefManager::kRatedKey, 1);
     PopupRate::Hide();
+    host.RunSeconds(kTransitions);
     PopupRate::Show();
-    host.RunFrames(2);
+    host.RunSeconds(kTransitions);
     Shot(host, "popup-rate-rated");
     PopupRate::Hide();
     PopupMoreGame::Show();
-    host.RunFrames(2);
+    host.RunSeconds(kTransitions);
     Shot(host, "popup-more-games");
     PopupMoreGame::Hide();
     PopupNotEnoughCoin::Show();
-    host.RunFrames(2);
+    host.RunSeconds(kTransitions);
     Shot(host, "popup-not-enough-coins");
   }
   UrlOpener::SetLauncher(launcher);
