@@ -50,13 +50,17 @@ struct Attempt {
 // A few words for the player about why the file cannot be written; `rc` is SQLite's result and
 // `err` the system error behind it (0 when unknown).
 std::string TroubleText(int rc, int err) {
-  if ((rc & 0xff) == SQLITE_FULL || err == ENOSPC || err == EDQUOT) return "disk full";
-  if (err == EROFS || (rc & 0xff) == SQLITE_READONLY) return "the data folder is read-only";
-  if (err == EACCES || err == EPERM || (rc & 0xff) == SQLITE_PERM || (rc & 0xff) == SQLITE_AUTH)
-    return "no permission to write the data folder";
-  if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return "the file is in use by another program";
-  if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) return "the preference file is damaged";
-  if ((rc & 0xff) == SQLITE_IOERR) return "the disk reported an error";
+  // The system's error says most; SQLite's code is the fallback.
+  if (err == ENOSPC || err == EDQUOT) return "disk full";
+  if (err == EROFS) return "the data folder is read-only";
+  if (err == EACCES || err == EPERM) return "no permission to write the data folder";
+  const int primary = rc & 0xff;
+  if (primary == SQLITE_FULL) return "disk full";
+  if (primary == SQLITE_READONLY) return "the data folder is read-only";
+  if (primary == SQLITE_PERM || primary == SQLITE_AUTH) return "no permission to write the data folder";
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return "the file is in use by another program";
+  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return "the preference file is damaged";
+  if (primary == SQLITE_IOERR) return "the disk reported an error";
   return "the preference file cannot be opened";
 }
 
