@@ -30,6 +30,7 @@ const FaultCase kCases[] = {
 };
 
 std::string Name(const FaultCase& c) { return c.mode; }
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.mode; }
 
 class OpeningFaultTest : public StoreFaultTest, public ::testing::WithParamInterface<FaultCase> {};
 
