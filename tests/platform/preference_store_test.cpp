@@ -16,6 +16,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "engine/Clock.h"
 #include "engine/Log.h"
@@ -368,6 +369,55 @@ TEST_F(PreferenceStoreTest, ABusyFileIsLeftAloneAndAFailedWriteIsReported) {
   sqlite3_close(other);
   EXPECT_TRUE(SetAside().empty());
   EXPECT_EQ(Open()->GetInt("Currency_Coin"), 30);
+}
+
+// Another program's short write makes ours wait instead of failing at once.
+TEST_F(PreferenceStoreTest, AShortWriteByAnotherProgramIsWaitedFor) {
+  auto store = Open();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread release([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  EXPECT_TRUE(store->SetInt("Currency_Coin", 40)) << "the write waits out the other transaction";
+  release.join();
+  sqlite3_close(other);
+  EXPECT_EQ(store->SaveTrouble(), "");
+  store.reset();
+  EXPECT_EQ(Open()->GetInt("Currency_Coin"), 40);
+}
+
+// A batch lands as one transaction; the all-or-nothing form leaves memory as it was when the
+// file cannot take it, and keeps changes that were already waiting to be saved.
+TEST_F(PreferenceStoreTest, BatchesAreSavedTogetherOrDiscardedTogether) {
+  auto store = Open();
+  store->SetRetryDelay(std::chrono::milliseconds(0));
+  PreferenceStore::Batch won;
+  won.SetInt("unlocked_level", 5).SetInt("selected_page", 0).SetInt("Currency_Coin", 750);
+  ASSERT_TRUE(store->Commit(won));
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_FALSE(store->SetString("pipe_bought_keys", "[\"1\"]"));  // held, unsaved
+  PreferenceStore::Batch pay;
+  pay.SetInt("Currency_Coin", 250).SetString("pipe_bought_keys", "[\"1\",\"2\"]").SetInt("new_key", 1);
+  EXPECT_FALSE(store->CommitOrDiscard(pay));
+  EXPECT_EQ(store->GetInt("Currency_Coin"), 750);
+  EXPECT_EQ(store->GetString("pipe_bought_keys"), "[\"1\"]");
+  EXPECT_FALSE(store->HasKey("new_key"));
+  EXPECT_EQ(store->UnsavedChanges(), 1u);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  EXPECT_TRUE(store->CommitOrDiscard(pay));
+  store.reset();
+  auto again = Open();
+  EXPECT_EQ(again->GetInt("Currency_Coin"), 250);
+  EXPECT_EQ(again->GetString("pipe_bought_keys"), "[\"1\",\"2\"]");
+  EXPECT_EQ(again->GetInt("unlocked_level"), 5);
 }
 
 TEST_F(PreferenceStoreTest, WithoutAFolderTheStoreIsMemoryOnlyAndSaysSo) {
