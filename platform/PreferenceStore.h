@@ -4,10 +4,11 @@
 //
 // Write-through. Every Set is one SQLite transaction, committed before Set returns, in WAL mode
 // with synchronous=FULL: once Set has returned, the value survives a killed process and also a
-// power cut or an OS crash. There is no save step and no flush. FULL costs about 250 µs a write
-// against 33 µs for NORMAL; the game writes a handful of values per player action (a won level
-// writes about six), so that is well under a frame, and NORMAL could roll back the last writes
-// on a power cut -- for instance keep a coin withdrawal but lose the item it paid for.
+// power cut or an OS crash. There is no save step and no flush. FULL costs about 100 µs a write
+// against 17 µs for NORMAL (bench/store_bench); the game writes a handful of values per player
+// action (a won level one batch of three), so that is well under a frame, and NORMAL could roll
+// back the last writes on a power cut -- for instance keep a coin withdrawal but lose the item
+// it paid for.
 //
 // Reads come from a copy of the whole table loaded at open (the table holds a few dozen rows),
 // so a Get costs a hash lookup and never touches the disk.
