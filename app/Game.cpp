@@ -11,6 +11,7 @@
 #include "app/DataDir.h"
 #include "content/AdOverlays.h"
 #include "content/AdsContent.h"
+#include "content/SaveNotice.h"
 #include "app/Subcommands.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
@@ -31,6 +32,7 @@ namespace ws {
 namespace {
 
 constexpr long kDefaultHeadlessFrames = 60;  // one second of game time
+constexpr int kExitDataDirInUse = 3;          // another copy of the game holds the data folder
 
 uint64_t ChooseSeed(const Options& o) {
   if (o.seed) return *o.seed;
@@ -96,9 +98,31 @@ int RunGame(const std::vector<std::string>& args) {
   LogSink* file = o.logFile ? Log::AddSink(Log::MakeFileSink(*o.logFile)) : nullptr;
   if (o.assetDir) Sprites::SetAssetDir(*o.assetDir);
   std::optional<std::string> dataDir = PrepareDataDir(o.dataDir);
-  if (dataDir) AnalyticsService::SetDataDir(*dataDir);
-  PreferenceStore::OpenCurrent(dataDir);  // memory-only, with a warning, without a folder
-  if (dataDir) HostBridge::SetDataDir(*dataDir);
+  // One running game per data folder: a second copy would overwrite the first one's progress
+  // with its own stale copy. Headless runs (scripts, tests) stop; a window runs on a read-only
+  // view of the progress and says so on screen for the whole run.
+  std::optional<DataDirLock> lock;
+  if (dataDir) lock.emplace(DataDirLock::Acquire(*dataDir));
+  const bool secondCopy = lock && lock->GetState() == DataDirLock::State::HeldElsewhere;
+  if (secondCopy) {
+    const std::string holder = lock->Holder().empty() ? "" : " (process " + lock->Holder() + ")";
+    if (o.headless) {
+      std::fprintf(stderr,
+                   "wellspring: the data folder %s is in use by another copy of the game%s; close it or pass another "
+                   "--data-dir\n",
+                   dataDir->c_str(), holder.c_str());
+      if (file) Log::RemoveSink(file);
+      Log::RemoveSink(console);
+      return kExitDataDirInUse;
+    }
+    Log::Warning("data folder: " + *dataDir + " is in use by another copy of the game" + holder +
+                 "; this copy reads the progress and saves nothing");
+    PreferenceStore::SetCurrent(PreferenceStore::OpenReadOnly(*dataDir, "the game is already running"));
+  } else {
+    if (dataDir) AnalyticsService::SetDataDir(*dataDir);
+    PreferenceStore::OpenCurrent(dataDir);  // memory-only, with a warning, without a folder
+    if (dataDir) HostBridge::SetDataDir(*dataDir);
+  }
 
   int code = 0;
   {
@@ -123,7 +147,8 @@ int RunGame(const std::vector<std::string>& args) {
       engine.LoadScene(FirstSceneName());
     }
     InstallAdOverlays();
-    code = o.headless ? RunHeadless(engine, o) : RunWindow(engine, o, dataDir);
+    InstallSaveNotice();  // "Progress can't be saved: ..." when the store reports trouble
+    code = o.headless ? RunHeadless(engine, o) : RunWindow(engine, o, secondCopy ? std::nullopt : dataDir);
   }
   PreferenceStore::SetCurrent(nullptr);  // closes the file and folds its write-ahead log back in
   if (file) Log::RemoveSink(file);

@@ -1,8 +1,8 @@
 // wellspring settings --show: the settings records the game would start with on this device,
 // as pretty JSON on stdout: the cached document decoded with the deployment's key and IV (or
 // the record defaults), where each record came from, the cache's time stamp and the
-// deployment with its key and IV masked. Reads only: no fetch, and no preference file is
-// created when there is none.
+// deployment with its key and IV masked. Reads only: no fetch; the data folder and its
+// preference file are never created, moved or rewritten, even beside a running game.
 #include <cstdio>
 #include <filesystem>
 
@@ -45,12 +45,12 @@ int RunSettings(const std::vector<std::string>& args) {
     if (one.options.settingsHours) o.settingsHours = one.options.settingsHours;
   }
 
-  std::optional<std::string> dataDir = o.dataDir;
-  if (!dataDir) dataDir = PrepareDataDir(std::nullopt);
+  std::optional<std::string> dataDir = ResolveDataDir(o.dataDir);  // never created here
   RemoteDeployment d = ResolveRemoteDeployment(dataDir, {o.settingsConfig, o.settingsUrl, o.settingsHours});
   std::error_code ec;
   const bool hasFile = dataDir && std::filesystem::exists(std::filesystem::path(*dataDir) / PreferenceStore::kFileName, ec);
-  std::unique_ptr<PreferenceStore> store = hasFile ? PreferenceStore::OpenInDir(*dataDir) : PreferenceStore::InMemory();
+  // Read-only: works beside a running game and never creates, moves or rewrites the player's files.
+  std::unique_ptr<PreferenceStore> store = hasFile ? PreferenceStore::OpenReadOnly(*dataDir) : PreferenceStore::InMemory();
   nlohmann::ordered_json shown =
       settings_tool::SettingsInForce(*store, d, GameUtilitiesHelper::Instance().GetCurrentTimeStamp());
   shown["cache"]["dataDir"] = dataDir ? *dataDir : std::string("none");

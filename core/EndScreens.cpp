@@ -1,16 +1,18 @@
+// The pre-end screen, the end popup and the stars.
 #include "core/EndScreens.h"
 
 #include "ads/AdManager.h"
 #include "core/GameFeatures.h"
+#include "core/LevelCompletion.h"
 #include "core/LevelManager.h"
 #include "core/MenuGamePlay.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "foundation/CurrencySystem.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameConstants.h"
 #include "foundation/PlayerPrefManager.h"
 #include "foundation/SoundManager.h"
+#include "platform/PreferenceStore.h"
 #include "remote/RemoteSettingsManager.h"
 #include "screens/LabelCurrency.h"
 #include "screens/MenuChooseLevel.h"
@@ -28,12 +30,8 @@ constexpr int kBottomCentre = 7;
 
 void MenuPreEndGame::Show() {
   SimpleMenu<MenuPreEndGame>::Show();
-  PlayerPrefManager& prefs = PlayerPrefManager::Instance();
-  int unlocked = prefs.GetUnlockedLevel();
-  if (prefs.GetSelectedLevel() >= unlocked) prefs.SetUnlockedLevel(unlocked + 1);  // a replay unlocks nothing
-  prefs.SetSelectedPage(prefs.GetUnlockedLevel() / GameConfigs::level_items_per_page);
-  int reward = RemoteSettingsManager::Settings().coin_reward_per_level;
-  CurrencySystem::AddCurrency(CurrencyType::Currency_Coin, reward);
+  const int reward = RemoteSettingsManager::Settings().coin_reward_per_level;
+  CompleteSelectedLevel(reward);  // unlock, page and coins in one store transaction; then the coin event
   PlayEffect(SoundType::Sfx_Complete);
   PlayEffect(SoundType::Sfx_Clap);
   if (MenuPreEndGame* m = Instance()) {
@@ -145,21 +143,23 @@ void PopupEndGame::Replay() {
 }
 
 void PopupEndGame::NextLevel() {
-  PlayerPrefManager& prefs = PlayerPrefManager::Instance();
-  int next = prefs.GetSelectedLevel() + 1;
-  prefs.SetSelectedLevel(next);
+  const int next = PlayerPrefManager::Instance().GetSelectedLevel() + 1;
   LevelManager* loader = LevelManager::Instance();
   int last = loader ? static_cast<int>(loader->levels.size()) - 1 : -1;
+  // One transaction, so a kill never leaves the selection past the last level.
+  PreferenceStore::Batch batch;
   if (next > last) {
     // The last level is solved: back to the start of the game, from the home menu. The board
     // stays until the next level is loaded.
     int keep = last < 0 ? 0 : last;
-    prefs.SetUnlockedLevel(keep);
-    prefs.SetSelectedPage(keep / GameConfigs::level_items_per_page);
-    prefs.SetSelectedLevel(0);
+    batch.SetInt(PlayerPrefManager::kUnlockedLevelKey, keep)
+        .SetInt(PlayerPrefManager::kSelectedPageKey, keep / GameConfigs::level_items_per_page)
+        .SetInt(PlayerPrefManager::kSelectedLevelKey, 0);
+    PreferenceStore::Current().Commit(batch);
     MenuHome::Show();
     MenuGamePlay::Hide();
   } else {
+    PreferenceStore::Current().Commit(batch.SetInt(PlayerPrefManager::kSelectedLevelKey, next));
     CreateNewLevel();
   }
   Hide();

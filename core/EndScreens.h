@@ -27,7 +27,8 @@ class MenuPreEndGame : public SimpleMenu<MenuPreEndGame> {
   // Faded in as the screen opens, so the frame captured for the end popup shows the board.
   Ref<FadeGroup> fadeGroup;
 
-  // Pays the level, stores the progress, opens the screen (once per solved level).
+  // Opens the screen, then completes the level (CompleteSelectedLevel: unlock, page and coins in
+  // one store transaction) and shows it (once per solved level).
   static void Show();
   void Start() override;
   void OnClickNext();

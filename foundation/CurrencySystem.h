@@ -11,6 +11,15 @@
 // OnCurrencyChange is raised after the store write, so handlers that read the balance see the
 // new value. A negative WithDraw amount succeeds and adds to the balance.
 //
+// A withdrawal pays for something, so it only succeeds when the new balance is stored: when the
+// store cannot save it (disk full, file busy or unavailable), WithDraw reports false, raises
+// nothing and the balance stays as it was, in memory too. AddCurrency keeps the new balance in
+// memory even when it could not be saved yet (the store saves it with its next good write and
+// shows the player that progress is not being saved).
+//
+// A change that goes with other stored values in one transaction (a won level's coins) is put
+// into a store batch with AddToBatch, and its event raised by the caller after the commit.
+//
 // Main thread only. Each operation is a read followed by a write without a lock.
 #pragma once
 
@@ -18,7 +27,9 @@
 #include <functional>
 #include <string>
 
+#include "foundation/Events.h"
 #include "foundation/SharedEnums.h"
+#include "platform/PreferenceStore.h"
 
 namespace ws {
 
@@ -40,9 +51,13 @@ class CurrencySystem {
   // Whether the balance is at least `amount`.
   static bool IsEnoughCurrency(CurrencyType type, int amount);
 
+  // Puts the new balance after adding `amount` (saturated like AddCurrency) into `batch` and
+  // returns the event to raise once the batch is committed.
+  static OnCurrencyChange AddToBatch(PreferenceStore::Batch& batch, CurrencyType type, int amount);
+
  private:
-  // Applies a change computed in 64 bits (so -INT32_MIN is representable), saturating.
-  static void Apply(CurrencyType type, int64_t change);
+  // The event of a change computed in 64 bits (so -INT32_MIN is representable), saturating.
+  static OnCurrencyChange Plan(CurrencyType type, int64_t change);
 };
 
 }  // namespace ws

@@ -3,6 +3,8 @@
 // survives the process being killed right after the write.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -227,6 +229,33 @@ TEST_F(PlayerStateTest, BalancesSaturateAtTheThirtyTwoBitLimits) {
     EXPECT_EQ(gChanges, (std::vector<Change>{{kCoin, c.eventAmount, c.after, c.after}}));
     EXPECT_EQ(log.Contains("leaves the 32-bit range"), c.logged);
   }
+}
+
+// Another program holds the file past the busy timeout: a withdrawal is refused rather than
+// acknowledged unsaved (no event, the balance stays), an earning is held and shown, and the next
+// write after the file frees up saves it.
+TEST_F(PlayerStateTest, AWithdrawalThatCannotBeStoredIsRefused) {
+  SetBalance(500);
+  PreferenceStore::Current().SetRetryDelay(std::chrono::milliseconds(0));
+  gChanges.clear();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / PreferenceStore::kFileName).c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::optional<bool> paid;
+  CurrencySystem::WithDraw(kCoin, 200, [&](bool ok) { paid = ok; });
+  EXPECT_EQ(paid, false);
+  EXPECT_EQ(CurrencySystem::GetCurrency(kCoin), 500);
+  EXPECT_TRUE(gChanges.empty());
+  CurrencySystem::AddCurrency(kCoin, 50);
+  EXPECT_EQ(CurrencySystem::GetCurrency(kCoin), 550);
+  EXPECT_EQ(gChanges.size(), 1u);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  CurrencySystem::WithDraw(kCoin, 200, [&](bool ok) { paid = ok; });
+  EXPECT_EQ(paid, true);
+  Reopen();
+  EXPECT_EQ(CurrencySystem::GetCurrency(kCoin), 350);
 }
 
 // The child opens the store and adds one coin at a time. After each AddCurrency returns it

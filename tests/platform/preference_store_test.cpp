@@ -16,6 +16,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "engine/Clock.h"
 #include "engine/Log.h"
@@ -182,9 +183,8 @@ TEST_F(PreferenceStoreTest, AKeyTakesTheTypeOfItsLastSetAndDeletesStayDeleted) {
   EXPECT_EQ(store->GetFloat("gone", 2.0f), 2.0f);
 }
 
-// Damage of three kinds: bytes that were never a database, a database whose table page was
-// overwritten, and a folder where the file should be. Each is kept, byte for byte, beside a
-// fresh store that starts on defaults.
+// Damage of two kinds: bytes that were never a database and a database whose table page was
+// overwritten. Each is kept, byte for byte, beside a fresh store that starts on defaults.
 TEST_F(PreferenceStoreTest, ADamagedFileIsKeptAsideAndTheStoreStartsFresh) {
   struct Case {
     const char* name;
@@ -206,8 +206,6 @@ TEST_F(PreferenceStoreTest, ADamagedFileIsKeptAsideAndTheStoreStartsFresh) {
          WriteBytes(f, bytes);
        },
        "corrupt"},
-      {"a folder in its place", [](const fs::path& f) { fs::create_directory(f); WriteBytes(f / "inside", "kept"); },
-       "unreadable"},
   };
   Clock::SetNowForTests([] { return int64_t{1700000000}; });
   for (const Case& c : cases) {
@@ -216,8 +214,7 @@ TEST_F(PreferenceStoreTest, ADamagedFileIsKeptAsideAndTheStoreStartsFresh) {
     SetUp();
     Clock::SetNowForTests([] { return int64_t{1700000000}; });
     c.damage(file);
-    const bool isDir = fs::is_directory(file);
-    const std::string before = isDir ? ReadBytes(file / "inside") : ReadBytes(file);
+    const std::string before = ReadBytes(file);
 
     LogCapture log;
     auto store = Open();
@@ -228,7 +225,7 @@ TEST_F(PreferenceStoreTest, ADamagedFileIsKeptAsideAndTheStoreStartsFresh) {
     ASSERT_FALSE(store->MovedAsidePath().empty());
     const fs::path aside = store->MovedAsidePath();
     EXPECT_NE(aside.filename().string().find(std::string(".") + c.label + "-"), std::string::npos) << aside;
-    EXPECT_EQ(isDir ? ReadBytes(aside / "inside") : ReadBytes(aside), before);
+    EXPECT_EQ(ReadBytes(aside), before);
     EXPECT_TRUE(log.Contains("kept it as " + aside.string()));
 
     // The fresh file is a working store.
@@ -254,9 +251,11 @@ TEST_F(PreferenceStoreTest, TwoRecoveriesInTheSameSecondKeepBothFiles) {
   EXPECT_EQ(SetAside().size(), 2u);
 }
 
-// A file the player cannot read. As root permissions do not bite, so the open runs in a child
-// that gives up root first; the parent then checks what the child left behind.
-TEST_F(PreferenceStoreTest, AnUnreadableFileIsKeptAsideAndTheStoreStartsFresh) {
+// Files the store cannot use but that are not damaged: one the player cannot read (as root
+// permissions do not bite, so the open runs in a child that gives up root first) and a folder
+// where the file should be. Both stay exactly where and as they are; the run is memory-only and
+// says why.
+TEST_F(PreferenceStoreTest, AFileThatCannotBeOpenedIsLeftInPlace) {
   {
     auto store = Open();
     store->SetInt("unlocked_level", 9);
@@ -267,8 +266,9 @@ TEST_F(PreferenceStoreTest, AnUnreadableFileIsKeptAsideAndTheStoreStartsFresh) {
 
   auto openAndWrite = [&] {
     auto store = Open();
-    bool fresh = store->GetOrigin() == PreferenceStore::Origin::Recovered && !store->HasKey("unlocked_level");
-    return fresh && store->SetInt("after", 1);
+    bool leftAlone = store->GetOrigin() == PreferenceStore::Origin::Unavailable && !store->HasKey("unlocked_level") &&
+                     store->SaveTrouble() == "no permission to write the data folder";
+    return leftAlone && !store->SetInt("after", 1) && store->GetInt("after") == 1;
   };
   if (geteuid() == 0) {
     pid_t child = fork();
@@ -280,18 +280,23 @@ TEST_F(PreferenceStoreTest, AnUnreadableFileIsKeptAsideAndTheStoreStartsFresh) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "the child did not start fresh on an unreadable file";
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the child did not leave an unreadable file alone";
   } else {
     ASSERT_TRUE(openAndWrite());
   }
-  auto aside = SetAside();
-  ASSERT_EQ(aside.size(), 1u);
-  EXPECT_NE(aside[0].filename().string().find(".unreadable-"), std::string::npos);
-  fs::permissions(aside[0], fs::perms::owner_read);
-  EXPECT_EQ(ReadBytes(aside[0]), before);
-  auto reopened = Open();
-  EXPECT_EQ(reopened->GetInt("after"), 1);
-  EXPECT_FALSE(reopened->HasKey("unlocked_level"));
+  EXPECT_TRUE(SetAside().empty());
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadBytes(file), before);
+  EXPECT_EQ(Open()->GetInt("unlocked_level"), 9);
+
+  fs::remove(file);
+  fs::create_directory(file);
+  WriteBytes(file / "inside", "kept");
+  auto store = Open();
+  EXPECT_EQ(store->GetOrigin(), PreferenceStore::Origin::Unavailable);
+  EXPECT_FALSE(store->SaveTrouble().empty());
+  EXPECT_TRUE(SetAside().empty());
+  EXPECT_EQ(ReadBytes(file / "inside"), "kept");
 }
 
 TEST_F(PreferenceStoreTest, AFileFromANewerVersionIsLeftUntouched) {
@@ -336,6 +341,7 @@ TEST_F(PreferenceStoreTest, StoredValuesThatDoNotMatchTheirTypeReadAsAbsent) {
 // the value still holds for the run.
 TEST_F(PreferenceStoreTest, ABusyFileIsLeftAloneAndAFailedWriteIsReported) {
   auto store = Open();
+  store->SetRetryDelay(std::chrono::milliseconds(0));
   ASSERT_TRUE(store->SetInt("Currency_Coin", 10));
 
   sqlite3* other = nullptr;
@@ -355,13 +361,63 @@ TEST_F(PreferenceStoreTest, ABusyFileIsLeftAloneAndAFailedWriteIsReported) {
   {
     LogCapture log;
     auto blocked = Open();
-    EXPECT_EQ(blocked->GetOrigin(), PreferenceStore::Origin::MemoryOnly);
+    EXPECT_EQ(blocked->GetOrigin(), PreferenceStore::Origin::Unavailable);
+    EXPECT_EQ(blocked->SaveTrouble(), "the file is in use by another program");
     EXPECT_TRUE(log.Contains("left as it is"));
   }
   sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   EXPECT_TRUE(SetAside().empty());
   EXPECT_EQ(Open()->GetInt("Currency_Coin"), 30);
+}
+
+// Another program's short write makes ours wait instead of failing at once.
+TEST_F(PreferenceStoreTest, AShortWriteByAnotherProgramIsWaitedFor) {
+  auto store = Open();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread release([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  EXPECT_TRUE(store->SetInt("Currency_Coin", 40)) << "the write waits out the other transaction";
+  release.join();
+  sqlite3_close(other);
+  EXPECT_EQ(store->SaveTrouble(), "");
+  store.reset();
+  EXPECT_EQ(Open()->GetInt("Currency_Coin"), 40);
+}
+
+// A batch lands as one transaction; the all-or-nothing form leaves memory as it was when the
+// file cannot take it, and keeps changes that were already waiting to be saved.
+TEST_F(PreferenceStoreTest, BatchesAreSavedTogetherOrDiscardedTogether) {
+  auto store = Open();
+  store->SetRetryDelay(std::chrono::milliseconds(0));
+  PreferenceStore::Batch won;
+  won.SetInt("unlocked_level", 5).SetInt("selected_page", 0).SetInt("Currency_Coin", 750);
+  ASSERT_TRUE(store->Commit(won));
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_FALSE(store->SetString("pipe_bought_keys", "[\"1\"]"));  // held, unsaved
+  PreferenceStore::Batch pay;
+  pay.SetInt("Currency_Coin", 250).SetString("pipe_bought_keys", "[\"1\",\"2\"]").SetInt("new_key", 1);
+  EXPECT_FALSE(store->CommitOrDiscard(pay));
+  EXPECT_EQ(store->GetInt("Currency_Coin"), 750);
+  EXPECT_EQ(store->GetString("pipe_bought_keys"), "[\"1\"]");
+  EXPECT_FALSE(store->HasKey("new_key"));
+  EXPECT_EQ(store->UnsavedChanges(), 1u);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  EXPECT_TRUE(store->CommitOrDiscard(pay));
+  store.reset();
+  auto again = Open();
+  EXPECT_EQ(again->GetInt("Currency_Coin"), 250);
+  EXPECT_EQ(again->GetString("pipe_bought_keys"), "[\"1\",\"2\"]");
+  EXPECT_EQ(again->GetInt("unlocked_level"), 5);
 }
 
 TEST_F(PreferenceStoreTest, WithoutAFolderTheStoreIsMemoryOnlyAndSaysSo) {
