@@ -1,52 +1,56 @@
 // wellspring check-levels: every level file of a folder parsed as the game parses it and solved
-// over the turns of its tiles, one report line per file, then a summary. Exit 1 when any level
-// cannot be read or solved.
+// over the turns of its tiles, one report line per file (after one line per entry the game
+// skips), then a summary. Exit 1 when any level cannot be read or solved; skipped entries of
+// the carried members only warn.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "app/Subcommands.h"
 #include "content/LevelSolver.h"
+#include "core/LevelManager.h"
 
 namespace ws {
 namespace {
 
-constexpr size_t kMaxLevelBytes = 1 << 20;  // the loader skips larger files too
+struct FileReport {
+  bool solvable = false;
+  std::vector<std::string> lines;  // the warnings, then the verdict
+  size_t warnings = 0;
+};
 
-// One file's report line; false when the level is not solvable.
-bool CheckOne(const std::filesystem::path& file, std::string* line) {
-  const std::string name = file.filename().string();
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in.good() && !in.eof()) {
-    *line = name + ": unsolvable: cannot be read";
-    return false;
-  }
-  if (text.str().size() > kMaxLevelBytes) {
-    *line = name + ": unsolvable: larger than 1 MiB";
-    return false;
-  }
-  LevelParseResult parsed = ParseLevel(text.str());
-  if (!parsed.ok()) {
-    *line = name + ": unsolvable: not loaded (" + parsed.error + ")";
-    return false;
-  }
-  const LevelDataModel& level = *parsed.level;
+// The verdict line of a level the reader accepted.
+std::string Verdict(const std::string& name, const LevelDataModel& level, bool* solvable) {
   const std::string size = std::to_string(level.totalRows) + "x" + std::to_string(level.totalColumns);
   LevelSolution solution = SolveLevel(level);
-  if (!solution.solvable) {
-    *line = name + ": unsolvable: " + solution.problem + "; " + size;
-    return false;
-  }
+  if (!solution.solvable) return name + ": unsolvable: " + solution.problem + "; " + size;
   // The path reported is the one the fewest taps lead to (the designed one, when it solves).
   TapCount taps = MinimumTaps(level);
   LevelWalk walk = WalkLevel(level, taps.solvable ? taps.angles : solution.angles);
   LevelWalk designed = WalkDesigned(level);
-  *line = name + ": solvable; " + size + "; path " + std::to_string(walk.cells.size() - 2) + "; min taps " +
-          (taps.proven ? "" : "<= ") + std::to_string(taps.taps) + "; " +
-          (designed.reachesGoal ? "designed angles solve it" : "designed angles do not solve it (" + designed.stop + ")");
-  return true;
+  *solvable = true;
+  return name + ": solvable; " + size + "; path " + std::to_string(walk.cells.size() - 2) + "; min taps " +
+         (taps.proven ? "" : "<= ") + std::to_string(taps.taps) + "; " +
+         (designed.reachesGoal ? "designed angles solve it" : "designed angles do not solve it (" + designed.stop + ")");
+}
+
+// One file's report, read through the loader's own reader: a file the game skips is refused here
+// for the same reason, and a huge one is refused by its size without being read.
+FileReport CheckOne(const std::filesystem::path& file) {
+  FileReport report;
+  const std::string name = file.filename().string();
+  LevelFileRead read = ReadLevelFile(file);
+  if (!read.text) {
+    report.lines.push_back(name + ": unsolvable: not loaded (" + read.error + ")");
+    return report;
+  }
+  LevelParseResult parsed = ParseLevel(*read.text);
+  if (!parsed.ok()) {
+    report.lines.push_back(name + ": unsolvable: not loaded (" + parsed.error + ")");
+    return report;
+  }
+  for (const std::string& warning : parsed.warnings) report.lines.push_back(name + ": warning: " + warning);
+  report.warnings = parsed.warnings.size();
+  report.lines.push_back(Verdict(name, *parsed.level, &report.solvable));
+  return report;
 }
 
 }  // namespace
@@ -62,14 +66,16 @@ int RunCheckLevels(const std::vector<std::string>& args) {
     return 1;
   }
   std::vector<std::filesystem::path> files = LevelFilesOf(args[0]);
-  int solvable = 0;
+  int solvable = 0, warned = 0;
   for (const auto& file : files) {
-    std::string line;
-    solvable += CheckOne(file, &line);
-    std::printf("%s\n", line.c_str());
+    FileReport report = CheckOne(file);
+    solvable += report.solvable;
+    warned += report.warnings > 0;
+    for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
   }
   const int total = static_cast<int>(files.size());
-  std::printf("%d of %d levels solvable\n", solvable, total);
+  if (warned == 0) std::printf("%d of %d levels solvable\n", solvable, total);
+  else std::printf("%d of %d levels solvable; %d with warnings\n", solvable, total, warned);
   if (total == 0) std::fprintf(stderr, "wellspring check-levels: no level files (1.txt, 2.txt, ...) in %s\n", args[0].c_str());
   return total > 0 && solvable == total ? 0 : 1;
 }

@@ -31,7 +31,7 @@ std::string UsageText() {
          "  --help              show this text and exit\n"
          "  --version           show the version and exit\n"
          "  --headless          run without a window (fixed 1/60 s frames)\n"
-         "  --frames N          stop after N frames\n"
+         "  --frames N          stop after N frames (1 to 2^63-1)\n"
          "  --screenshot FILE   write a PNG of the last frame to FILE\n"
          "  --data-dir DIR      keep player data in DIR (default $XDG_DATA_HOME/wellspring)\n"
          "  --seed N            seed the random numbers (same seed, same game)\n"
@@ -73,10 +73,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--frames") {
-      long n = 0;
+      long long n = 0;
       if (!value(&v)) return r;
-      if (!ParseNumber(v, &n) || n < 1) {
-        r.error = "--frames needs a whole number of frames of at least 1, not '" + v + "'";
+      if (!ParseNumber(v, &n) || n < 1 || n > kMaxFrames) {
+        r.error = "--frames needs a whole number of frames from 1 to " + std::to_string(kMaxFrames) + ", not '" + v + "'";
         return r;
       }
       o.frames = n;

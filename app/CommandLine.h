@@ -2,17 +2,22 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace ws {
 
+// The largest --frames: what the engine's 64-bit frame counter holds (2^63 - 1).
+constexpr long long kMaxFrames = std::numeric_limits<long long>::max();
+
 struct Options {
   bool help = false;
   bool version = false;
   bool headless = false;
-  std::optional<long> frames;        // stop after this many frames
+  // Stop after this many frames: 1 to kMaxFrames. 64 bits, so a count past 2^32 is run as given.
+  std::optional<long long> frames;
   std::optional<std::string> screenshot;  // PNG written after the last frame
   std::optional<std::string> dataDir;
   std::optional<uint64_t> seed;

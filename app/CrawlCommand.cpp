@@ -1,9 +1,10 @@
 // wellspring crawl: runs the level crawler component outside the game, one source per frame,
-// printing one line per file written and naming the source and line of a bad source.
+// printing one line per file written and naming the source and line of a bad source. A folder
+// gives its files in natural name order, leaving out hidden files and editor backups.
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "app/Subcommands.h"
 #include "content/LevelSolver.h"
@@ -34,7 +35,21 @@ struct CrawlArgs {
 
 bool ParseFirst(const std::string& text, int* out) {
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
-  return !text.empty() && ec == std::errc() && ptr == text.data() + text.size() && *out >= 1 && *out <= 999;
+  return !text.empty() && ec == std::errc() && ptr == text.data() + text.size() && *out >= 1 && *out <= kLastLevelNumber;
+}
+
+// `end` in lower case; the text in any case (".BAK" ends in ".bak").
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() &&
+         std::equal(end.rbegin(), end.rend(), text.rbegin(), [](char e, char t) { return e == std::tolower(static_cast<unsigned char>(t)); });
+}
+
+// Files an editor or the desktop leaves beside the sources: hidden files (".name", ".name.swp"),
+// backups ("name~", "name.bak", "name.orig", "name.swp") and autosaves ("#name#").
+bool HiddenOrBackup(const std::string& name) {
+  if (name.empty() || name.front() == '.' || name.back() == '~') return true;
+  if (name.size() > 1 && name.front() == '#' && name.back() == '#') return true;
+  return EndsWith(name, ".bak") || EndsWith(name, ".swp") || EndsWith(name, ".orig");
 }
 
 CrawlArgs ParseCrawlArgs(const std::vector<std::string>& args) {
@@ -66,13 +81,22 @@ CrawlArgs ParseCrawlArgs(const std::vector<std::string>& args) {
   return c;
 }
 
-bool ReadSource(const std::filesystem::path& file, std::vector<LevelText>* into) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::stringstream text;
-  text << in.rdbuf();
-  into->push_back({file.string(), text.str()});
-  return true;
+// The source files in crawl order: named files as given, a folder's files in natural name order
+// without hidden files and backups.
+std::vector<std::filesystem::path> SourceFiles(const std::vector<std::filesystem::path>& sources) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& source : sources) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(source, ec)) {
+      files.push_back(source);
+      continue;
+    }
+    for (const auto& file : FilesInNaturalOrder(source)) {
+      if (HiddenOrBackup(file.filename().string())) std::printf("Skipped %s: a hidden or backup file\n", file.string().c_str());
+      else files.push_back(file);
+    }
+  }
+  return files;
 }
 
 }  // namespace
@@ -84,15 +108,19 @@ int RunCrawl(const std::vector<std::string>& args) {
     return 2;
   }
   std::vector<LevelText> sources;
-  for (const auto& source : c.sources) {
-    std::error_code ec;
-    std::vector<std::filesystem::path> files =
-        std::filesystem::is_directory(source, ec) ? FilesInNaturalOrder(source) : std::vector<std::filesystem::path>{source};
-    for (const auto& file : files)
-      if (!ReadSource(file, &sources)) {
-        std::fprintf(stderr, "wellspring crawl: cannot read %s; nothing converted\n", file.string().c_str());
-        return 1;
-      }
+  for (const auto& file : SourceFiles(c.sources)) {
+    LevelFileRead read = ReadLevelFile(file);  // a source is no longer than a level file
+    if (!read.text) {
+      std::fprintf(stderr, "wellspring crawl: cannot read %s: %s; nothing converted\n", file.string().c_str(), read.error.c_str());
+      return 1;
+    }
+    sources.push_back({file.string(), std::move(*read.text)});
+  }
+  const long long last = static_cast<long long>(c.first) + static_cast<long long>(sources.size()) - 1;
+  if (last > kLastLevelNumber) {
+    std::fprintf(stderr, "wellspring crawl: %zu sources numbered from %d would end at %lld, past %d (the last level the game reads); nothing converted\n",
+                 sources.size(), c.first, last, kLastLevelNumber);
+    return 2;
   }
   LogSink* console = Log::AddSink(std::make_unique<ConsoleSink>());
   Engine engine;

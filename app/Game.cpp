@@ -44,8 +44,9 @@ int RunHeadless(Engine& engine, const Options& o) {
   ho.width = o.windowWidth;
   ho.height = o.windowHeight;
   HeadlessHost host(engine, ho);
-  long frames = o.frames.value_or(kDefaultHeadlessFrames);
-  host.RunFrames(static_cast<int>(frames));
+  // Counted in 64 bits: the host's RunFrames takes an int, and a count past 2^31 must not wrap.
+  const long long frames = o.frames.value_or(kDefaultHeadlessFrames);
+  for (long long frame = 0; frame < frames; ++frame) host.Step();
   if (o.screenshot) {
     if (!host.Screenshot(*o.screenshot)) {
       Log::Error("screenshot: could not write " + *o.screenshot);

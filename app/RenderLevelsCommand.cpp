@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "app/Subcommands.h"
 #include "content/BoardLayout.h"
@@ -129,13 +127,6 @@ class SheetBoard {
   Label* number_ = nullptr;
 };
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 bool SavePng(SDL_Surface* sheet, const fs::path& out) {
   std::error_code ec;
   if (out.has_parent_path()) fs::create_directories(out.parent_path(), ec);
@@ -180,7 +171,14 @@ int RunRenderLevels(const std::vector<std::string>& args) {
       SDL_FillRect(sheet, nullptr, SDL_MapRGBA(sheet->format, 0x0b, 0x25, 0x36, 0xff));
       for (size_t i = 0; i < files.size(); ++i) {
         const std::string name = files[i].filename().string();
-        if (!board.Draw(name, ReadText(files[i]), "Level " + files[i].stem().string())) {
+        // The loader's reader: a file past its limit is refused by its size, never read whole.
+        LevelFileRead read = ReadLevelFile(files[i]);
+        if (!read.text) {
+          std::fprintf(stderr, "wellspring render-levels: %s: %s; left blank\n", name.c_str(), read.error.c_str());
+          code = 1;
+          continue;
+        }
+        if (!board.Draw(name, *read.text, "Level " + files[i].stem().string())) {
           std::fprintf(stderr, "wellspring render-levels: %s is not a level the game loads; left blank\n", name.c_str());
           code = 1;
           continue;

@@ -20,7 +20,7 @@ constexpr double kLargestWhole = 9007199254740992.0;
 // Longest text of a value quoted in a reason, so a huge member cannot flood the log.
 constexpr size_t kShownChars = 40;
 
-LevelParseResult Refuse(std::string reason) { return {std::nullopt, std::move(reason)}; }
+LevelParseResult Refuse(std::string reason) { return {std::nullopt, std::move(reason), {}}; }
 
 bool IsBlank(const std::string& text) {
   for (char c : text)
@@ -84,6 +84,24 @@ std::optional<float> QuarterTurn(double degrees) {
   return static_cast<float>(-90 * clockwise);
 }
 
+// The warnings of one read: the first kMaxLevelWarnings in full, the rest only counted, so a
+// file of a million stale entries does not flood the log.
+class Warnings {
+ public:
+  void Add(std::string text) {
+    if (lines_.size() < kMaxLevelWarnings) lines_.push_back(std::move(text));
+    else ++more_;
+  }
+  std::vector<std::string> Take() {
+    if (more_ > 0) lines_.push_back(std::to_string(more_) + " more bad entries in pipeOrder and decoyDatas; skipped");
+    return std::move(lines_);
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  size_t more_ = 0;
+};
+
 class Reader {
  public:
   Reader(int rows, int columns) : rows_(rows), columns_(columns) {}
@@ -122,28 +140,41 @@ class Reader {
     return {};
   }
 
-  // A list of nodes; `dropRepeats` keeps only the first node for each cell.
-  std::string ReadNodes(const json& list, const char* name, bool dropRepeats, std::vector<NodeDataModel>& out) const {
+  // The tiles: any bad node refuses the level. Only the first node for each cell is kept.
+  std::string ReadTiles(const json& list, std::vector<NodeDataModel>& out) const {
+    const char* name = "nodeDataModels";
     if (!list.is_array()) return std::string(name) + " is not a list";
     std::unordered_set<std::string> cells;
     for (size_t i = 0; i < list.size(); ++i) {
       NodeDataModel node;
       if (std::string reason = ReadNode(list[i], name, i, node); !reason.empty()) return reason;
-      if (dropRepeats && !cells.insert(node.gridPosition).second) continue;
+      if (!cells.insert(node.gridPosition).second) continue;
       out.push_back(std::move(node));
     }
     return {};
   }
 
-  std::string ReadPipeOrder(const json& list, std::vector<std::string>& out) const {
-    if (!list.is_array()) return "pipeOrder is not a list";
+  // Designer decoys, carried and never placed: a bad node is skipped with a warning.
+  void ReadDecoys(const json& list, std::optional<std::vector<NodeDataModel>>& out, Warnings& warnings) const {
+    if (!list.is_array()) return warnings.Add("decoyDatas is not a list; ignored");
+    out.emplace();
+    for (size_t i = 0; i < list.size(); ++i) {
+      NodeDataModel node;
+      if (std::string reason = ReadNode(list[i], "decoyDatas", i, node); !reason.empty()) warnings.Add(reason + "; skipped");
+      else out->push_back(std::move(node));
+    }
+  }
+
+  // The designed path, carried and never read in play: a bad cell is skipped with a warning.
+  void ReadPipeOrder(const json& list, std::optional<std::vector<std::string>>& out, Warnings& warnings) const {
+    if (!list.is_array()) return warnings.Add("pipeOrder is not a list; ignored");
+    out.emplace();
     for (size_t i = 0; i < list.size(); ++i) {
       std::string at = "pipeOrder[" + std::to_string(i) + "]: ";
-      if (!list[i].is_string()) return at + Shown(list[i]) + " is not text";
-      if (std::string reason = CheckPosition(list[i].get<std::string>()); !reason.empty()) return at + reason;
-      out.push_back(list[i].get<std::string>());
+      if (!list[i].is_string()) warnings.Add(at + Shown(list[i]) + " is not text; skipped");
+      else if (std::string reason = CheckPosition(list[i].get<std::string>()); !reason.empty()) warnings.Add(at + reason + "; skipped");
+      else out->push_back(list[i].get<std::string>());
     }
-    return {};
   }
 
  private:
@@ -201,17 +232,12 @@ LevelParseResult ParseLevel(const std::string& text) {
 
   const json* nodes = Member(doc, "nodeDataModels");
   if (!nodes) return Refuse("nodeDataModels is missing");
-  if (std::string r = reader.ReadNodes(*nodes, "nodeDataModels", true, level.nodeDataModels); !r.empty()) return Refuse(r);
+  if (std::string r = reader.ReadTiles(*nodes, level.nodeDataModels); !r.empty()) return Refuse(r);
 
-  if (const json* order = Member(doc, "pipeOrder")) {
-    level.pipeOrder.emplace();
-    if (std::string r = reader.ReadPipeOrder(*order, *level.pipeOrder); !r.empty()) return Refuse(r);
-  }
-  if (const json* decoys = Member(doc, "decoyDatas")) {
-    level.decoyDatas.emplace();
-    if (std::string r = reader.ReadNodes(*decoys, "decoyDatas", false, *level.decoyDatas); !r.empty()) return Refuse(r);
-  }
-  return {std::move(level), {}};
+  Warnings warnings;
+  if (const json* order = Member(doc, "pipeOrder")) reader.ReadPipeOrder(*order, level.pipeOrder, warnings);
+  if (const json* decoys = Member(doc, "decoyDatas")) reader.ReadDecoys(*decoys, level.decoyDatas, warnings);
+  return {std::move(level), {}, warnings.Take()};
 }
 
 std::string SerializeLevel(const LevelDataModel& level) {

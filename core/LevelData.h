@@ -7,6 +7,8 @@
 //
 // Reading stages the whole record and checks it before anyone builds from it, so a broken file
 // never leaves half a board: ParseLevel returns the record or a reason naming what is wrong.
+// Only what play reads can refuse a level: a bad entry of pipeOrder or decoyDatas (a stale cell
+// the level editor left behind, a decoy off the board) is skipped with a warning instead.
 #pragma once
 
 #include <optional>
@@ -41,12 +43,19 @@ constexpr int kMaxBoardRows = 16;
 struct LevelParseResult {
   std::optional<LevelDataModel> level;
   std::string error;  // why it was refused, when level is empty
+  // Entries of the carried members that were skipped, each "<member>[i]: <what>; skipped".
+  // At most kMaxLevelWarnings are listed; one more line then counts the rest.
+  std::vector<std::string> warnings;
   bool ok() const { return level.has_value(); }
 };
 
+constexpr size_t kMaxLevelWarnings = 10;
+
 // Parses and validates: JSON object, sizes 1..max, nodeDataModels present, every node's kind
 // known, every position "r-c" inside the board. Nodes for an already used cell are dropped
-// (the first one wins), as the loader always did.
+// (the first one wins), as the loader always did. pipeOrder and decoyDatas are checked the same
+// way, but a bad entry is left out (and a member that is not a list is read as absent) with a
+// warning, since play never reads them.
 LevelParseResult ParseLevel(const std::string& text);
 
 // Indented JSON in the member order above, null members written as null, followed by one line

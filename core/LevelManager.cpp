@@ -30,11 +30,12 @@ constexpr float kShrinkSeconds = 0.1f;
 constexpr float kFallbackDecoyChance = 35;
 // Decoys are drawn from the first four kinds (Straight, Cross, Curve, DoubleCurve).
 constexpr int kDecoyKinds = 4;
-constexpr int kLastLevelNumber = 999;
-// The largest board's file is a few kilobytes; anything past this is not a level.
-constexpr std::uintmax_t kMaxLevelFileBytes = 1 << 20;
+// Files are read in pieces of this size, so a long pipe never costs more than the limit.
+constexpr size_t kReadChunkBytes = 64 * 1024;
 
 GridController* Grid() { return GridController::Instance(); }
+
+std::string NameOf(const LevelText& level) { return level.name.empty() ? "(unnamed)" : level.name; }
 
 // The first kind used by the level whose tile template is missing, as a reason.
 std::string MissingTemplate(const LevelDataModel& level, const std::map<NodeType, std::string>& templates,
@@ -47,27 +48,6 @@ std::string MissingTemplate(const LevelDataModel& level, const std::map<NodeType
     if (!engine.HasTemplate(it->second)) return "the tile template '" + it->second + "' is not registered";
   }
   return {};
-}
-
-// The file's text, or none (with the reason logged) when it cannot or should not be read.
-std::optional<std::string> ReadLevelFile(const std::filesystem::path& path) {
-  std::error_code ec;
-  std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) {
-    Log::Error("levels: cannot read " + path.string() + " (" + ec.message() + "); skipped");
-    return std::nullopt;
-  }
-  if (size > kMaxLevelFileBytes) {
-    Log::Error("levels: " + path.string() + " is " + std::to_string(size) + " bytes, more than a level can be; skipped");
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::string text(static_cast<size_t>(size), '\0');
-  if (!in || !in.read(text.data(), static_cast<std::streamsize>(size))) {
-    Log::Error("levels: cannot read " + path.string() + "; skipped");
-    return std::nullopt;
-  }
-  return text;
 }
 
 }  // namespace
@@ -95,8 +75,7 @@ int LevelManager::SelectedLevelIndex() const {
 
 bool LevelManager::Refuse(const LevelText& level, const std::string& reason) {
   levelData = {};
-  std::string name = level.name.empty() ? "(unnamed)" : level.name;
-  Log::Error("level '" + name + "' not loaded (" + reason + "); the board stays empty");
+  Log::Error("level '" + NameOf(level) + "' not loaded (" + reason + "); the board stays empty");
   return false;
 }
 
@@ -104,6 +83,8 @@ bool LevelManager::LoadLevel(const LevelText& level) {
   CleanLevel();
   LevelParseResult parsed = ParseLevel(level.text);
   if (!parsed.ok()) return Refuse(level, parsed.error);
+  for (const std::string& warning : parsed.warnings)
+    Log::Warning("level '" + NameOf(level) + "': " + warning + " (not read in play; the level plays)");
   if (std::string missing = MissingTemplate(*parsed.level, pipeDataGroup, gridNodeTemplate); !missing.empty())
     return Refuse(level, missing);
   GridController* grid = Grid();
@@ -280,6 +261,36 @@ SceneObject* LevelManager::CreateIceBlock(const std::string& blockTemplate, int 
 
 // ---- Level files ----
 
+LevelFileRead ReadLevelFile(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  const std::string limit = " bytes, more than a level can be (1 MiB)";
+  std::error_code ec;
+  fs::file_status status = fs::status(path, ec);
+  if (ec) return {std::nullopt, "the file cannot be read (" + ec.message() + ")"};
+  if (fs::is_directory(status)) return {std::nullopt, "it is a folder, not a file"};
+  std::uintmax_t size = 0;
+  if (fs::is_regular_file(status)) {
+    size = fs::file_size(path, ec);
+    if (ec) return {std::nullopt, "the file cannot be read (" + ec.message() + ")"};
+    if (size > kMaxLevelFileBytes) return {std::nullopt, "the file is " + std::to_string(size) + limit};
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {std::nullopt, "the file cannot be opened"};
+  std::string text;
+  text.reserve(static_cast<size_t>(size));
+  char chunk[kReadChunkBytes];
+  while (text.size() <= kMaxLevelFileBytes) {
+    // Never more than one byte past the limit: that byte is what proves the file too long.
+    const size_t want = std::min(kReadChunkBytes, static_cast<size_t>(kMaxLevelFileBytes) + 1 - text.size());
+    in.read(chunk, static_cast<std::streamsize>(want));
+    text.append(chunk, static_cast<size_t>(in.gcount()));
+    if (!in) break;
+  }
+  if (in.bad()) return {std::nullopt, "the file cannot be read"};
+  if (text.size() > kMaxLevelFileBytes) return {std::nullopt, "the file runs past 1 MiB, more than a level can be"};
+  return {std::move(text), {}};
+}
+
 void LevelManager::LoadLevelData(const std::string& folder) {
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) {
@@ -290,7 +301,9 @@ void LevelManager::LoadLevelData(const std::string& folder) {
     std::string name = std::to_string(n) + ".txt";
     std::filesystem::path path = std::filesystem::path(folder) / name;
     if (!std::filesystem::is_regular_file(path, ec)) continue;
-    if (std::optional<std::string> text = ReadLevelFile(path)) levels.push_back({name, std::move(*text)});
+    LevelFileRead read = ReadLevelFile(path);
+    if (read.text) levels.push_back({name, std::move(*read.text)});
+    else Log::Error("levels: " + path.string() + ": " + read.error + "; skipped");
   }
 }
 

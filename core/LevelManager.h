@@ -3,8 +3,11 @@
 // announces the new game. After a win it removes the tiles off the solved path.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,22 @@ namespace ws {
 
 class ThePie;
 class LevelMN;
+
+// Level files are "<n>.txt" for n from 1 to this; the game reads no other number.
+constexpr int kLastLevelNumber = 999;
+// The largest board's file is a few kilobytes; a file past this is not a level (nor a level
+// source) and is refused without being read.
+constexpr std::uintmax_t kMaxLevelFileBytes = 1 << 20;
+
+struct LevelFileRead {
+  std::optional<std::string> text;
+  std::string error;  // "the file is 2147483648 bytes, more than a level can be (1 MiB)", ...
+};
+
+// Reads a level file, or a level source for the crawler, holding at most kMaxLevelFileBytes + 1
+// bytes whatever the file is: a regular file is refused by its size before it is opened, and
+// anything else (a pipe, a device) is read only until it proves too long.
+LevelFileRead ReadLevelFile(const std::filesystem::path& path);
 
 struct DecoyTubeChance {
   int level;

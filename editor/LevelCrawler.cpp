@@ -15,6 +15,8 @@ struct SourceLine {
   std::string text;
 };
 
+// Lines split at line feeds; a carriage return before the feed (a source saved with CRLF line
+// ends) is not part of the line, so "10\r" is the code 10 and a "\r" line is empty.
 std::vector<SourceLine> NonEmptyLines(const std::string& text) {
   std::vector<SourceLine> lines;
   size_t at = 0;
@@ -22,7 +24,9 @@ std::vector<SourceLine> NonEmptyLines(const std::string& text) {
   while (at <= text.size()) {
     size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
-    if (end > at) lines.push_back({number, text.substr(at, end - at)});
+    size_t stop = end;
+    if (stop > at && text[stop - 1] == '\r') --stop;
+    if (stop > at) lines.push_back({number, text.substr(at, stop - at)});
     at = end + 1;
     ++number;
   }
@@ -66,10 +70,16 @@ class SourceReader {
     start.gridPosition = items[0] + "-" + items[1];
     start.angle = static_cast<float>(GetAngle(code));
 
+    if (std::string bad = CheckEnd("valve", start.gridPosition, level); !bad.empty()) return Fail(lines_[first].number, bad);
+
     items = SplitedPipePosition(lines_[last].text);
     if (items.size() < 2) return Fail(lines_[last].number, "the goal needs a row and a column");
+    NodeDataModel goal{NodeType::Goal, items[0] + "-" + items[1], 0};
+    if (std::string bad = CheckEnd("goal", goal.gridPosition, level); !bad.empty()) return Fail(lines_[last].number, bad);
+    // The loader keeps the first node of a cell: the goal would vanish and the level never end.
+    if (goal.gridPosition == start.gridPosition) return Fail(lines_[last].number, "the goal is in the valve's cell " + goal.gridPosition);
     level.nodeDataModels.push_back(start);
-    level.nodeDataModels.push_back({NodeType::Goal, items[0] + "-" + items[1], 0});
+    level.nodeDataModels.push_back(goal);
 
     for (size_t i = first + 1; i < last; ++i) {
       items = SplitedPipePosition(lines_[i].text);
@@ -83,12 +93,26 @@ class SourceReader {
       NodeType kind = KindOfCode(codes[static_cast<size_t>(row) * static_cast<size_t>(level.totalColumns) + static_cast<size_t>(column)]);
       level.nodeDataModels.push_back({kind, std::to_string(row) + "-" + std::to_string(column), 0});
     }
+    // Whatever the checks above miss, the level is read back as the game reads it.
+    if (std::string refused = RefusalOf(level); !refused.empty()) return Fail(LastLine(), refused);
     CrawlResult r;
     r.level = std::move(level);
     return r;
   }
 
  private:
+  // The valve's and the goal's cells are kept as written, so they must already be names the
+  // grid gives its cells: plain decimal ("3-0", not "03-0") inside the board.
+  static std::string CheckEnd(const char* what, const std::string& cell, const LevelDataModel& level) {
+    std::optional<std::pair<int, int>> rc = ParseGridPosition(cell);
+    const std::string board = std::to_string(level.totalRows) + " x " + std::to_string(level.totalColumns) + " board";
+    if (!rc)
+      return std::string("the ") + what + "'s cell " + cell + " is not a row and a column in plain decimal (no sign, no leading zero)";
+    if (rc->first >= level.totalRows || rc->second >= level.totalColumns)
+      return std::string("the ") + what + "'s cell " + cell + " is outside the " + board;
+    return {};
+  }
+
   // A board larger than the game lays out would be refused by the loader, so it stops here.
   bool ReadSize(size_t line, const char* what, int max, int* out) {
     if (!Decimal(lines_[line].text, out)) {
@@ -141,6 +165,13 @@ int GetAngle(int value) {
   }
 }
 
+std::string RefusalOf(const LevelDataModel& level) {
+  LevelParseResult back = ParseLevel(SerializeLevel(level));
+  if (!back.ok()) return "the game would refuse this level (" + back.error + ")";
+  if (!back.warnings.empty()) return "the game would skip part of this level (" + back.warnings.front() + ")";
+  return {};
+}
+
 CrawlResult CrawlLevel(const std::string& sourceName, const std::string& text) {
   return SourceReader(sourceName, NonEmptyLines(text)).Read();
 }
@@ -184,6 +215,11 @@ void LevelCrawler::CrawlerLevels() {
 }
 
 bool LevelCrawler::ConvertOne(const LevelText& source, int number) {
+  if (number < 1 || number > kLastLevelNumber) {
+    failure_ = source.name + ": level number " + std::to_string(number) + " is outside 1 to " +
+               std::to_string(kLastLevelNumber) + ", the numbers the game reads; not written";
+    return false;
+  }
   CrawlResult crawled = CrawlLevel(source.name, source.text);
   if (!crawled.ok()) {
     failure_ = crawled.error;
@@ -196,6 +232,10 @@ bool LevelCrawler::ConvertOne(const LevelText& source, int number) {
       failure_ = source.name + ": " + problem;
       return false;
     }
+  }
+  if (std::string refused = RefusalOf(debugModel); !refused.empty()) {
+    failure_ = source.name + ": " + refused + "; not written";
+    return false;
   }
   std::string error;
   std::filesystem::path written = SaveLevelFile(levelFolder, std::to_string(number), debugModel, &error);

@@ -15,9 +15,12 @@
 // The record lists the valve, the goal, then the path cells; every angle but the valve's is 0,
 // pipeOrder and decoyDatas are null.
 //
-// A bad source (too short, a size, row, column or angle code that is not a decimal number, a
-// path cell outside the table) stops the crawl there: files written before it stay, no later
-// source is converted, and the error names the source and the line.
+// Lines may end in CRLF. A bad source (too short, a size, row, column or angle code that is not
+// a decimal number, a path cell outside the table, a valve or goal cell the grid has no name for
+// or outside the board, the goal in the valve's cell) stops the crawl there: files written
+// before it stay, no later source is converted, and the error names the source and the line.
+// Every record is read back through the game's own level reader before it is written, so the
+// crawler never writes a file the game refuses, nor a number past the last one it reads.
 #pragma once
 
 #include <filesystem>
@@ -39,6 +42,10 @@ struct CrawlResult {
 
 // Converts one source text; `sourceName` only names it in errors.
 CrawlResult CrawlLevel(const std::string& sourceName, const std::string& text);
+
+// Why the game would not play `level` as it stands (its reader refuses it or skips part of it);
+// empty when it reads back whole.
+std::string RefusalOf(const LevelDataModel& level);
 
 // A position line split at spaces, empty items dropped.
 std::vector<std::string> SplitedPipePosition(const std::string& text);

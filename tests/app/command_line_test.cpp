@@ -31,8 +31,11 @@ TEST(CommandLine, RejectsWhatItDoesNotUnderstandWithAReason) {
   for (const Case& c : std::vector<Case>{
            {{"--bogus"}, "unknown option '--bogus'"},
            {{"--frames"}, "needs a value"},
-           {{"--frames", "0"}, "at least 1"},
+           {{"--frames", "0"}, "from 1 to"},
            {{"--frames", "3x"}, "not '3x'"},
+           {{"--frames", "9223372036854775808"}, "from 1 to 9223372036854775807, not '9223372036854775808'"},
+           {{"--frames", "99999999999999999999999"}, "from 1 to 9223372036854775807"},
+           {{"--frames", "-4294967295"}, "from 1 to"},
            {{"--seed", "-1"}, "non-negative"},
            {{"--size", "10x10"}, "WIDTHxHEIGHT"},
            {{"play"}, "unknown option 'play'"},
@@ -43,8 +46,18 @@ TEST(CommandLine, RejectsWhatItDoesNotUnderstandWithAReason) {
   }
 }
 
+// Frame counts are 64-bit: a count past 2^32 is kept as given, not wrapped to a small one.
+TEST(CommandLine, FrameCountsPast32BitsAreKept) {
+  for (long long n : {4294967296LL + 5, 99999999999999LL, kMaxFrames}) {
+    auto r = ParseCommandLine({"--headless", "--frames", std::to_string(n)});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(*r.options.frames, n);
+  }
+}
+
 TEST(CommandLine, UnknownOptionExitsWithCodeTwoHelpAndVersionWithZero) {
   EXPECT_EQ(RunGame({"--nope"}), 2);
+  EXPECT_EQ(RunGame({"--headless", "--frames", "9223372036854775808"}), 2);
   testing::internal::CaptureStdout();
   EXPECT_EQ(RunGame({"--help"}), 0);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("--screenshot FILE"), std::string::npos);

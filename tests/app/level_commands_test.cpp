@@ -39,12 +39,21 @@ class LevelCommands : public ::testing::Test {
     fs::create_directories(dir / "src");
   }
   void TearDown() override { fs::remove_all(dir); }
-  int Run(std::vector<std::string> args, std::string* out = nullptr) {
+  int Run(std::vector<std::string> args, std::string* out = nullptr, std::string* err = nullptr) {
     ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     std::optional<int> code = RunSubcommand(args);
     std::string printed = ::testing::internal::GetCapturedStdout();
+    std::string complained = ::testing::internal::GetCapturedStderr();
     if (out) *out = printed;
+    if (err) *err = complained;
     return code.value_or(-1);
+  }
+  size_t FilesIn(const fs::path& folder) {
+    std::error_code ec;
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder, ec)) ++n;
+    return n;
   }
   fs::path dir;
 };
@@ -75,6 +84,81 @@ TEST_F(LevelCommands, CrawlStopsAtABadSourceWithExitOne) {
   EXPECT_FALSE(fs::exists(dir / "Levels/3.txt"));
   EXPECT_EQ(Run({"crawl", (dir / "src/1.txt").string()}), 2);  // no --out
   EXPECT_EQ(Run({"crawl", "--bogus", "--out", "x"}), 2);
+}
+
+TEST_F(LevelCommands, CrawlLeavesHiddenAndBackupFilesOfAFolderAlone) {
+  WriteFile(dir / "src/1.txt", kSource);
+  // Each would stop the crawl if it were read as a source.
+  for (const char* name : {".hidden.txt", "1.txt~", "1.txt.bak", "2.TXT.BAK", ".1.txt.swp", "1.swp", "1.txt.orig", "#1.txt#"})
+    WriteFile(dir / "src" / name, "not a source\n");
+  std::string out;
+  ASSERT_EQ(Run({"crawl", (dir / "src").string(), "--out", (dir / "Levels").string()}, &out), 0) << out;
+  EXPECT_EQ(FilesIn(dir / "Levels"), 1u);
+  EXPECT_NE(out.find("Skipped " + (dir / "src/#1.txt#").string() + ": a hidden or backup file\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Crawled all levels"), std::string::npos);
+}
+
+// Each of these would have written a file the game refuses or never reads: nothing is written,
+// and the exit code says so.
+TEST_F(LevelCommands, CrawlWritesNothingTheGameWouldRefuseOrIgnore) {
+  const std::string table = "t\n2\n3\n10\n10\n10\n10\n10\n10\n--\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> sources;
+    std::vector<std::string> extra;
+    int code;
+    std::string complaint;
+  };
+  const std::vector<Case> cases = {
+      {"a valve outside the board", {table + "5 0 0\n0 1\n0 2\n"}, {}, 1, "the valve's cell 5-0 is outside the 2 x 3 board"},
+      {"a goal with a padded row", {table + "0 0 0\n0 1\n00 2\n"}, {}, 1, "the goal's cell 00-2 is not a row and a column"},
+      {"numbers past 999", {kSource, kSource, kSource}, {"--first", "998"}, 2,
+       "3 sources numbered from 998 would end at 1000, past 999 (the last level the game reads); nothing converted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "src");
+    fs::remove_all(dir / "Levels");
+    fs::create_directories(dir / "src");
+    for (size_t i = 0; i < c.sources.size(); ++i) WriteFile(dir / "src" / (std::to_string(i + 1) + ".txt"), c.sources[i]);
+    std::vector<std::string> args{"crawl", (dir / "src").string(), "--out", (dir / "Levels").string()};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    std::string err;
+    EXPECT_EQ(Run(args, nullptr, &err), c.code);
+    EXPECT_NE(err.find(c.complaint), std::string::npos) << err;
+    EXPECT_EQ(FilesIn(dir / "Levels"), 0u);
+  }
+}
+
+TEST_F(LevelCommands, CrawlReadsSourcesWithCrlfLineEnds) {
+  std::string crlf;
+  for (char ch : kSource) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  WriteFile(dir / "src/1.txt", crlf);
+  WriteFile(dir / "src/2.txt", kSource);
+  ASSERT_EQ(Run({"crawl", (dir / "src").string(), "--out", (dir / "Levels").string(), "--design-angles"}), 0);
+  EXPECT_EQ(ReadFile(dir / "Levels/1.txt"), ReadFile(dir / "Levels/2.txt"));
+}
+
+// A file past the loader's 1 MiB limit is refused by its size: the 2 GiB file here is sparse and
+// would cost 4 GB if read whole; a source without a size (a device) is read only past the limit.
+TEST_F(LevelCommands, OversizedFilesAreRefusedWithoutBeingRead) {
+  WriteFile(dir / "src/1.txt", kSource);
+  ASSERT_EQ(Run({"crawl", (dir / "src/1.txt").string(), "--out", (dir / "Levels").string(), "--design-angles"}), 0);
+  WriteFile(dir / "Levels/2.txt", "");
+  fs::resize_file(dir / "Levels/2.txt", std::uintmax_t{2} << 30);
+  const std::string tooBig = "the file is 2147483648 bytes, more than a level can be (1 MiB)";
+  std::string out, err;
+  EXPECT_EQ(Run({"check-levels", (dir / "Levels").string()}, &out), 1);
+  EXPECT_NE(out.find("1.txt: solvable"), std::string::npos) << out;
+  EXPECT_NE(out.find("2.txt: unsolvable: not loaded (" + tooBig + ")\n"), std::string::npos) << out;
+  EXPECT_EQ(Run({"render-levels", (dir / "Levels").string(), "--out", (dir / "sheet.png").string()}, &out, &err), 1);
+  EXPECT_NE(err.find("2.txt: " + tooBig + "; left blank"), std::string::npos) << err;
+  fs::copy_file(dir / "Levels/2.txt", dir / "src/2.txt");
+  EXPECT_EQ(Run({"crawl", (dir / "src").string(), "--out", (dir / "Out").string()}, &out, &err), 1);
+  EXPECT_NE(err.find("cannot read " + (dir / "src/2.txt").string() + ": " + tooBig + "; nothing converted"), std::string::npos) << err;
+  EXPECT_EQ(Run({"crawl", "/dev/zero", "--out", (dir / "Out").string()}, &out, &err), 1);
+  EXPECT_NE(err.find("cannot read /dev/zero: the file runs past 1 MiB"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(dir / "Out"));
 }
 
 TEST_F(LevelCommands, DesignedAnglesLeadTheWaterAlongTheSourcePath) {
@@ -127,6 +211,21 @@ TEST_F(LevelCommands, CheckLevelsReportsEachLevelAndABrokenOneWithTheReason) {
   EXPECT_NE(out.find("3.txt: unsolvable: not loaded ("), std::string::npos) << out;
   EXPECT_NE(out.find("1 of 3 levels solvable"), std::string::npos);
   EXPECT_EQ(Run({"check-levels"}), 2);
+}
+
+// Entries the game skips (a stale pipeOrder cell, a decoy off the board) are reported, and the
+// folder still passes when every level is solvable.
+TEST_F(LevelCommands, CheckLevelsWarnsOfSkippedEntriesAndStillPasses) {
+  WriteFile(dir / "src/1.txt", kSource);
+  ASSERT_EQ(Run({"crawl", (dir / "src/1.txt").string(), "--out", (dir / "Levels").string(), "--design-angles"}), 0);
+  std::string text = ReadFile(dir / "Levels/1.txt");
+  text.replace(text.find("\"0-0\"", text.find("pipeOrder")), 5, "\"7-0\"");  // the path's first cell
+  WriteFile(dir / "Levels/2.txt", text);
+  std::string out;
+  ASSERT_EQ(Run({"check-levels", (dir / "Levels").string()}, &out), 0) << out;
+  EXPECT_NE(out.find("2.txt: warning: pipeOrder[0]: gridPosition \"7-0\" is outside the board of 2 rows and 3 columns; skipped\n"
+                     "2.txt: solvable; 2x3"), std::string::npos) << out;
+  EXPECT_NE(out.find("2 of 2 levels solvable; 1 with warnings\n"), std::string::npos) << out;
 }
 
 TEST_F(LevelCommands, RenderLevelsDrawsANumberedSheetOfTheFolder) {

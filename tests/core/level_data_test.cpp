@@ -129,11 +129,9 @@ TEST(LevelData, RefusesBrokenTextsWithAReasonNamingTheFault) {
       {Level("[]", R"("totalRows": 4294967299, "totalColumns": 3)"), "totalRows 4294967299 is out of range"},
       {Level("[]", R"("totalRows": 18446744073709551617, "totalColumns": 3)"), "is not a whole number"},
       {Level("[]", R"("totalRows": 1e400, "totalColumns": 3)"), "not valid JSON"},
-      {Level("[]", R"("totalRows": 3, "totalColumns": 3)", R"(, "pipeOrder": "0-0")"), "pipeOrder is not a list"},
-      {Level("[]", R"("totalRows": 3, "totalColumns": 3)", R"(, "pipeOrder": ["0-0", 5])"), "pipeOrder[1]: 5 is not text"},
-      {Level("[]", R"("totalRows": 3, "totalColumns": 3)", R"(, "pipeOrder": ["9-9"])"), "pipeOrder[0]: gridPosition \"9-9\" is outside"},
-      {Level("[]", R"("totalRows": 3, "totalColumns": 3)", R"(, "decoyDatas": [{"nodeType": 7, "gridPosition": "0-0"}])"),
-       "decoyDatas[0]: nodeType 7 is not a tile kind"},
+      // A bad carried member does not excuse a bad tile.
+      {Level(R"([{"gridPosition": "3-3"}])", R"("totalRows": 3, "totalColumns": 3)", R"(, "pipeOrder": ["9-9"])"),
+       "nodeDataModels[0]: gridPosition \"3-3\" is outside"},
   };
   for (const auto& [text, reason] : cases) {
     SCOPED_TRACE(text.substr(0, 120));
@@ -141,6 +139,52 @@ TEST(LevelData, RefusesBrokenTextsWithAReasonNamingTheFault) {
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find(reason), std::string::npos) << "reason: " << r.error;
   }
+}
+
+// pipeOrder and decoyDatas are carried, never read in play: a stale cell or a decoy off the board
+// (the level editor leaves such entries) is skipped with a warning and the level is kept.
+TEST(LevelData, CarriedMembersSkipBadEntriesWithAWarningAndKeepTheLevel) {
+  using Order = std::optional<std::vector<std::string>>;
+  using Decoys = std::optional<std::vector<NodeDataModel>>;
+  struct Case {
+    std::string more;
+    Order order;
+    Decoys decoys;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<Case> cases = {
+      {R"(, "pipeOrder": ["0-0", "9-9", 5, "a-b", "2-2"])", Order({"0-0", "2-2"}), std::nullopt,
+       {"pipeOrder[1]: gridPosition \"9-9\" is outside the board of 3 rows and 3 columns; skipped",
+        "pipeOrder[2]: 5 is not text; skipped", "pipeOrder[3]: gridPosition \"a-b\" is not row-column; skipped"}},
+      {R"(, "pipeOrder": "0-0", "decoyDatas": 7)", std::nullopt, std::nullopt,
+       {"pipeOrder is not a list; ignored", "decoyDatas is not a list; ignored"}},
+      {R"(, "decoyDatas": [{"nodeType": 1, "gridPosition": "0-1", "angle": 90}, {"nodeType": 2, "gridPosition": "5-0"},
+          {"nodeType": 7, "gridPosition": "0-0"}, {"gridPosition": "1-1", "angle": 45}, "x"])",
+       std::nullopt, Decoys({{NodeType::Cross, "0-1", -270}}),
+       {"decoyDatas[1]: gridPosition \"5-0\" is outside the board of 3 rows and 3 columns; skipped",
+        "decoyDatas[2]: nodeType 7 is not a tile kind (0 to 5); skipped",
+        "decoyDatas[3]: angle 45 is not a quarter turn (0, -90, -180 or -270); skipped", "decoyDatas[4]: is not an object; skipped"}},
+      {R"(, "pipeOrder": ["1-1", "1-1"], "decoyDatas": [])", Order({"1-1", "1-1"}), Decoys(std::vector<NodeDataModel>{}), {}},
+  };
+  const std::string tiles = R"([{"nodeType": 5, "gridPosition": "0-0"}, {"nodeType": 4, "gridPosition": "0-2"}])";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.more);
+    LevelParseResult r = ParseLevel(Level(tiles, R"("totalRows": 3, "totalColumns": 3)", c.more));
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.level->nodeDataModels.size(), 2u);
+    EXPECT_EQ(r.level->pipeOrder, c.order);
+    EXPECT_EQ(r.level->decoyDatas, c.decoys);
+    EXPECT_EQ(r.warnings, c.warnings);
+  }
+
+  // A file of many stale entries lists the first ten and counts the rest.
+  std::string stale;
+  for (int i = 0; i < 1000; ++i) stale += std::string(i ? ", " : "") + "\"9-" + std::to_string(i) + "\"";
+  LevelParseResult many = ParseLevel(Level(tiles, R"("totalRows": 3, "totalColumns": 3)", ", \"pipeOrder\": [" + stale + "]"));
+  ASSERT_TRUE(many.ok());
+  ASSERT_EQ(many.warnings.size(), kMaxLevelWarnings + 1);
+  EXPECT_EQ(many.warnings.back(), "990 more bad entries in pipeOrder and decoyDatas; skipped");
+  EXPECT_TRUE(many.level->pipeOrder->empty());
 }
 
 TEST(LevelData, GridPositionsAreRowDashColumnInPlainDecimal) {

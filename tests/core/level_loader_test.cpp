@@ -105,6 +105,21 @@ TEST_F(LevelLoader, CarriedMembersAndIntegerAnglesDoNotChangeTheBoard) {
   }
 }
 
+TEST_F(LevelLoader, StaleCarriedEntriesAreSkippedWithAWarningAndTheLevelPlays) {
+  const std::string text = R"({"totalRows": 2, "totalColumns": 2, "nodeDataModels": [{"nodeType": 5, "gridPosition": "0-0"},
+      {"nodeType": 4, "gridPosition": "0-1", "angle": -180}], "pipeOrder": ["0-0", "4-4", "0-1"],
+      "decoyDatas": [{"nodeType": 1, "gridPosition": "9-0"}]})";
+  LogCapture log;
+  ASSERT_TRUE(loader->LoadLevel({"12.txt", text}));
+  EXPECT_EQ(signals.starts, 1);
+  EXPECT_EQ(root->ChildCount(), 2u);
+  EXPECT_EQ(loader->levelData.pipeOrder, (std::vector<std::string>{"0-0", "0-1"}));
+  EXPECT_TRUE(log.Contains("level '12.txt': pipeOrder[1]: gridPosition \"4-4\" is outside the board of 2 rows and 2 columns; "
+                           "skipped (not read in play; the level plays)"));
+  EXPECT_TRUE(log.Contains("level '12.txt': decoyDatas[0]: gridPosition \"9-0\" is outside"));
+  for (const LogLine& line : log.Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
+
 TEST_F(LevelLoader, RefusedTextsLeaveAnEmptyBoardNameTheLevelAndStartNoGame) {
   const std::string good = SerializeLevel(Board(3, 3, {{NodeType::Start, "0-0", 0}, {NodeType::Goal, "0-1", 0}}));
   struct Case {
@@ -213,10 +228,38 @@ TEST_F(LevelFolder, OversizedFilesAndAMissingFolderAddNothingAndSaySo) {
   ASSERT_EQ(loader->levels.size(), 2u);
   EXPECT_EQ(loader->levels[0].text, "");  // an empty file is a level; it is refused when played
   EXPECT_EQ(loader->levels[1].name, "3.txt");
-  EXPECT_TRUE(log.Contains("2.txt is 1048577 bytes, more than a level can be; skipped"));
+  EXPECT_TRUE(log.Contains("2.txt: the file is 1048577 bytes, more than a level can be (1 MiB); skipped"));
   loader->LoadLevelData((dir / "nowhere").string());
   EXPECT_EQ(loader->levels.size(), 2u);
   EXPECT_TRUE(log.Contains("is not a folder; no levels added"));
+}
+
+// The designer tools read levels and sources through the same reader: a file past the limit is
+// refused by its size (a sparse 2 GiB file is never read), a stream without a size (a device) is
+// read only one byte past the limit, and a file exactly at the limit is read whole.
+TEST_F(LevelFolder, TheFileReaderNeverHoldsMoreThanTheLimit) {
+  namespace fs = std::filesystem;
+  Write("exact.txt", std::string(kMaxLevelFileBytes, 'x'));
+  Write("huge.txt", "");
+  fs::resize_file(dir / "huge.txt", std::uintmax_t{2} << 30);
+  struct Case {
+    fs::path path;
+    std::string error;  // empty: read
+  };
+  const std::vector<Case> cases = {
+      {dir / "exact.txt", ""},
+      {dir / "huge.txt", "the file is 2147483648 bytes, more than a level can be (1 MiB)"},
+      {"/dev/zero", "the file runs past 1 MiB, more than a level can be"},
+      {dir, "it is a folder, not a file"},
+      {dir / "missing.txt", "the file cannot be read (No such file or directory)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    LevelFileRead read = ReadLevelFile(c.path);
+    EXPECT_EQ(read.error, c.error);
+    EXPECT_EQ(read.text.has_value(), c.error.empty());
+  }
+  EXPECT_EQ(ReadLevelFile(dir / "exact.txt").text->size(), kMaxLevelFileBytes);
 }
 
 }  // namespace

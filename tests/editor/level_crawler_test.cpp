@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -47,8 +48,11 @@ TEST(LevelCrawler, ConvertsASourceIntoValveGoalAndPathInOrder) {
       {"angle codes 0 and 4 give 0", kTable + "0 0 4\n1 2\n", {{V, "0-0", 0}, {G, "1-2", 0}}},
       {"an unknown code (00, xx) is a straight", kTable + "0 0 0\n0 2\n1 2\n1 2\n",
        {{V, "0-0", 0}, {G, "1-2", 0}, {S, "0-2", 0}, {S, "1-2", 0}}},
-      {"valve and goal positions kept as written, path cells rewritten",
-       kTable + "03 0 0\n0 02\n1 02\n", {{V, "03-0", 0}, {G, "1-02", 0}, {S, "0-2", 0}}},
+      {"path cells rewritten in plain decimal", kTable + "1 0 0\n0 02\n01 2\n1 2\n",
+       {{V, "1-0", 0}, {G, "1-2", 0}, {S, "0-2", 0}, {S, "1-2", 0}}},
+      {"CRLF line ends, a lone CR line dropped",
+       "title\r\n\r\n2\r\n3\r\n10\r\n20\r\n00\r\n30\r\n40\r\nxx\r\n--\r\n0 0 1\r\n0 1\r\n1 2\r\n",
+       {{V, "0-0", -90}, {G, "1-2", 0}, {C, "0-1", 0}}},
       {"empty lines dropped, extra items and double spaces ignored",
        "\ntitle\n\n2\n3\n10\n20\n00\n\n30\n40\nxx\n--\n0  0 2 9\n\n0 1 7\n1  2\n",
        {{V, "0-0", -180}, {G, "1-2", 0}, {C, "0-1", 0}}},
@@ -78,6 +82,13 @@ TEST(LevelCrawler, ABadSourceIsRefusedNamingTheSourceAndTheLine) {
       {kTable + "0 0 0\n0 -1\n1 2\n", "a.txt: line 12: path cell 0--1 is outside the 2 x 3 table"},
       {kTable + "0 0 0\n0 b\n1 2\n", "a.txt: line 12: path cell '0 b' is not two decimal numbers"},
       {kTable + "0 0 0\n1\n", "a.txt: line 12: the goal needs a row and a column"},
+      // The valve's and the goal's cells are kept as written, so they must be cells the game reads.
+      {kTable + "03 0 0\n1 2\n", "a.txt: line 11: the valve's cell 03-0 is not a row and a column in plain decimal"},
+      {kTable + "0 0 0\n1 02\n", "a.txt: line 12: the goal's cell 1-02 is not a row and a column in plain decimal"},
+      {kTable + "-1 0 0\n1 2\n", "a.txt: line 11: the valve's cell -1-0 is not a row and a column"},
+      {kTable + "2 0 0\n1 2\n", "a.txt: line 11: the valve's cell 2-0 is outside the 2 x 3 board"},
+      {kTable + "0 0 0\n0 1\n1 3\n", "a.txt: line 13: the goal's cell 1-3 is outside the 2 x 3 board"},
+      {kTable + "0 1 0\n0 1\n", "a.txt: line 12: the goal is in the valve's cell 0-1"},
   };
   for (const auto& [text, error] : cases) {
     SCOPED_TRACE(error);
@@ -147,6 +158,43 @@ TEST_F(CrawlerComponent, StopsAtTheFirstBadSourceKeepingTheFilesBeforeIt) {
   EXPECT_EQ(crawler->Failure().rfind("b: line 2: too short", 0), 0u) << crawler->Failure();
   EXPECT_TRUE(log.Contains("level crawl stopped at b: line 2: too short"));
   EXPECT_EQ(log.Count("Crawled all levels"), 0);
+}
+
+TEST_F(CrawlerComponent, WritesNothingTheGameWouldRefuseOrNeverRead) {
+  struct Case {
+    const char* name;
+    int first;
+    std::function<std::string(LevelDataModel&)> beforeSave;
+    std::string failure;
+  };
+  const std::vector<Case> cases = {
+      {"a number past the last level", 999, nullptr, "b: level number 1000 is outside 1 to 999, the numbers the game reads; not written"},
+      {"a record spoilt before saving", 1,
+       [](LevelDataModel& level) {
+         level.nodeDataModels[0].gridPosition = "7-7";
+         return std::string();
+       },
+       "a: the game would refuse this level (nodeDataModels[0]: gridPosition \"7-7\" is outside the board of 2 rows and 3 "
+       "columns); not written"},
+      {"a stale path entry", 1,
+       [](LevelDataModel& level) {
+         level.pipeOrder = std::vector<std::string>{"0-0", "5-5"};
+         return std::string();
+       },
+       "a: the game would skip part of this level (pipeOrder[1]: gridPosition \"5-5\" is outside"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    crawler->firstNumber = c.first;
+    crawler->beforeSave = c.beforeSave;
+    crawler->sourceTexts = {{"a", kTable + "0 0 0\n1 2\n"}, {"b", kTable + "0 0 0\n1 2\n"}};
+    crawler->CrawlerLevels();
+    Run();
+    EXPECT_EQ(crawler->Failure().rfind(c.failure, 0), 0u) << crawler->Failure();
+    EXPECT_FALSE(fs::exists(folder / "Levels/1000.txt"));
+    EXPECT_EQ(crawler->Written(), c.first == 999 ? 1 : 0);
+  }
 }
 
 }  // namespace
