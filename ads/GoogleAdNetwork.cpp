@@ -95,10 +95,17 @@ void GoogleAdNetwork::CreateInterstitial(const std::string& key, const std::stri
   l.onAdFailedToLoad = [toMain](const std::string& m) {
     toMain([m] { DebugLog("Google Ads: OnInterstitialAdLoadFail: " + m); });
   };
+  l.onAdFailedToShow = [this, toMain, key](const std::string& m) {
+    toMain([this, key, m] {
+      // Nothing was seen: whoever waits on this show (the rewarded fallback) is told so.
+      ReportInterstitialShown(false);
+      DebugLog("Google Ads: Interstitial ad failed to show: " + m + ", request new ad");
+      RequestInterstitial(key);
+    });
+  };
   l.onAdClosed = [this, toMain] {
     toMain([this] {
-      // This SDK reports no show failure for interstitials: a close is the only outcome, so a
-      // closed interstitial counts as shown.
+      // A close follows a show that happened (a failed show reports onAdFailedToShow).
       ReportInterstitialShown(true);
       DebugLog("Google Ads: Interstital ad closed, request new ad");
       for (auto& entry : interstitialUnits) RequestInterstitial(entry.first);

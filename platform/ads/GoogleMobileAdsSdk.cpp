@@ -41,6 +41,21 @@ void AdObject::FireFailed(const std::string& message) {
   if (f) f(message);
 }
 
+void AdObject::FireFailedToShow(const std::string& message) {
+  std::function<void(const std::string&)> failed;
+  std::function<void()> closed;
+  {
+    std::lock_guard lock(listenerMutex_);
+    failed = listener_.onAdFailedToShow;
+    closed = listener_.onAdClosed;
+  }
+  if (failed) {
+    failed(message);
+  } else if (closed) {
+    closed();
+  }
+}
+
 void AdObject::StartLoad(const AdRequest& /*request*/) {
   std::weak_ptr<AdObject> weak = weak_from_this();
   bool emptyId = unitId_.empty();
@@ -81,8 +96,14 @@ void RewardBasedVideoAd::Show() {
 void InterstitialAd::Show() {
   if (!loaded_.exchange(false)) return;
   std::weak_ptr<AdObject> weak = weak_from_this();
-  core_->Present(kSandboxAdMob, AdFormat::Interstitial, video_, [weak](PresentResult) {
-    if (auto self = weak.lock()) self->Fire(&AdListener::onAdClosed);
+  core_->Present(kSandboxAdMob, AdFormat::Interstitial, video_, [weak](PresentResult r) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (r.kind == PresentResult::Kind::ShowFailed) {
+      self->FireFailedToShow(r.message);
+    } else {
+      self->Fire(&AdListener::onAdClosed);
+    }
   });
 }
 

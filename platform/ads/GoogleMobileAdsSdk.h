@@ -46,6 +46,9 @@ struct AdListener {
   std::function<void(const std::string&)> onAdFailedToLoad;
   std::function<void()> onAdClosed;
   std::function<void()> onAdRewarded;  // rewarded videos only
+  // Interstitials only: the advert could not be shown (expired, no activity). Without this
+  // handler a failed show is reported as a close, as older SDK versions do.
+  std::function<void(const std::string&)> onAdFailedToShow;
 };
 
 // Common machinery of one advert object: loading state, the listener, the core share.
@@ -59,6 +62,7 @@ class AdObject : public std::enable_shared_from_this<AdObject> {
   // Sandbox internals: deliver one callback to the listener (scheduler thread).
   void Fire(std::function<void()> AdListener::*which);
   void FireFailed(const std::string& message);
+  void FireFailedToShow(const std::string& message);  // falls back to onAdClosed when unset
 
  protected:
   void StartLoad(const AdRequest& request);

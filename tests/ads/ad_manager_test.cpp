@@ -138,7 +138,6 @@ TEST_F(AdManagerTest, NoRewardedVideoFallsBackToAnInterstitialThatPaysOnlyOnceIt
     Outcome outcome;
     bool paid;  // the value the callback gets, once
   };
-  // AdMob's interstitial reports no show failure, only its close, so it is not in the failing rows.
   const Case cases[] = {
       {AdNetwork::IronSource, kSandboxIronSource, Outcome::Watched, true},
       {AdNetwork::IronSource, kSandboxIronSource, Outcome::ClosedEarly, true},
@@ -146,7 +145,9 @@ TEST_F(AdManagerTest, NoRewardedVideoFallsBackToAnInterstitialThatPaysOnlyOnceIt
       {AdNetwork::Unity, kSandboxUnity, Outcome::Watched, true},
       {AdNetwork::Unity, kSandboxUnity, Outcome::ClosedEarly, true},
       {AdNetwork::Unity, kSandboxUnity, Outcome::ShowFails, false},
+      {AdNetwork::Admob, kSandboxAdMob, Outcome::Watched, true},
       {AdNetwork::Admob, kSandboxAdMob, Outcome::ClosedEarly, true},
+      {AdNetwork::Admob, kSandboxAdMob, Outcome::ShowFails, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.sandboxName) + " " + std::to_string(static_cast<int>(c.outcome)));
