@@ -97,7 +97,9 @@ TEST_F(JourneyTest, ANewPlayerLoadsPicksLevelOneSolvesThreeLevelsAndFindsTheProg
     ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuChooseLevel>(); }, 2));
     host.RunSeconds(0.6f);
     Shot(host, "journey-levels-fresh");
-    EXPECT_EQ(FindButton("2"), nullptr);  // locked: no number, not pressable
+    Tap(host, "2");  // locked: its number shows, and a tap opens nothing
+    host.RunFrames(2);
+    EXPECT_TRUE(Showing<MenuChooseLevel>());
     Tap(host, "1");
     ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuGamePlay>(); }, 2));
     EXPECT_FALSE(Showing<MenuChooseLevel>());
@@ -121,8 +123,9 @@ TEST_F(JourneyTest, ANewPlayerLoadsPicksLevelOneSolvesThreeLevelsAndFindsTheProg
   ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuChooseLevel>(); }, 2));
   host.RunSeconds(0.6f);
   Shot(host, "journey-levels-after-three");
-  EXPECT_NE(FindButton("4"), nullptr);
-  EXPECT_EQ(FindButton("5"), nullptr);
+  Tap(host, "5");  // still locked
+  host.RunFrames(2);
+  EXPECT_TRUE(Showing<MenuChooseLevel>());
   Tap(host, "4");
   ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuGamePlay>(); }, 2));
   EXPECT_EQ(PlayerPrefManager::Instance().GetSelectedLevel(), 3);
