@@ -206,7 +206,7 @@ void BuildMenuPreEndGame(SceneObject& root) {
   // on the counter.
   SceneObject* dim = root.AddChild("Dim");
   dim->SetRectStretched(0, 0, 0, 160);
-  dim->AddComponent<Image>()->color = Color::Rgb(0x0c2a3d, 0.97f);  // takes the presses meant for the board
+  dim->AddComponent<Image>()->color = Color::Rgb(0x0c2a3d);  // takes the presses meant for the board
 
   SceneObject* starsObj = root.AddChild("Stars");
   starsObj->SetRectAnchored({0.5f, 1}, {400, 150}, {0, -245});
@@ -290,7 +290,7 @@ void BuildPopupEndGame(SceneObject& root) {
 void RegisterLevelScreens(Engine& e) {
   // The stars' measure: the checker's fewest taps from the board as scrambled.
   LevelScore::FewestTaps = [](const LevelDataModel& level, const std::vector<int>& angles) {
-    TapCount count = MinimumTapsFrom(level, angles, kFewestTapsBudget);
+    TapCount count = MinimumTapsToWin(level, angles, kFewestTapsBudget);
     return TapPlan{count.solvable, count.taps, count.angles};
   };
   AddCoinBurst(e);

@@ -342,6 +342,27 @@ TapCount MinimumTapsFrom(const LevelDataModel& level, const std::vector<int>& fr
   return result;
 }
 
+TapCount MinimumTapsToWin(const LevelDataModel& level, const std::vector<int>& from, long long maxSteps) {
+  TapCount best = MinimumTapsFrom(level, from, maxSteps);
+  if (!best.solvable || best.taps > 0) return best;
+  // Solved as it stands: the first tap goes to some tile, then the fewest from there.
+  best.solvable = false;
+  long long steps = best.steps;
+  for (size_t i = 0; i < from.size(); ++i) {
+    if (level.nodeDataModels[i].nodeType == NodeType::Start) continue;  // valves never turn
+    std::vector<int> tapped = from;
+    tapped[i] -= 90;
+    TapCount after = MinimumTapsFrom(level, tapped, maxSteps);
+    steps += after.steps;
+    if (!after.solvable || (best.solvable && 1 + after.taps >= best.taps)) continue;
+    best = after;  // its angles start from `tapped`, so they hold the first tap too
+    best.taps += 1;
+    if (best.taps == 1) break;  // nothing is cheaper than one tap
+  }
+  best.steps = steps;
+  return best;
+}
+
 DesignedLevel DesignAnglesFromPath(const LevelDataModel& crawled) {
   DesignedLevel result;
   const auto& nodes = crawled.nodeDataModels;
