@@ -219,7 +219,7 @@ void BuildLevelButton(SceneObject& root) {
   button->sprites = {Sprites::FromFile("art/level_tile.svg"), Sprites::FromFile("art/level_tile_locked.svg")};
   picture->sprite = button->sprites[0];
   button->picture = Ref<Image>(picture);
-  Label* number = AddLabel(&root, "Number", {0.5f, 0.5f}, {kTileSize.x - 14, 40}, {0, 10}, 32, palette::kInk);
+  Label* number = AddLabel(&root, "Number", {0.5f, 0.5f}, {kTileSize.x - 20, 40}, {0, 10}, 32, palette::kInk);
   number->bold = true;
   number->wrap = false;
   number->autoShrink = true;
