@@ -16,6 +16,7 @@
 #include "content/UiParts.h"
 #include "core/EndScreens.h"
 #include "core/LevelStars.h"
+#include "core/LevelTutorial.h"
 #include "core/MenuGamePlay.h"
 #include "engine/Engine.h"
 #include "engine/ui/Graphics.h"
@@ -131,6 +132,28 @@ void BuildCleanerButton(SceneObject* root, MenuGamePlay* menu) {
   menu->labelHintCost = Ref<Label>(cost);
 }
 
+// The teaching: the pointing hand of level 1 and the first ice block's caption. Neither takes
+// presses, so the tap they ask for reaches the tile or the block under them.
+void BuildTutorial(SceneObject* root, MenuGamePlay* menu) {
+  auto* tutorial = root->AddComponent<LevelTutorial>();
+  if (menu->panelReady) tutorial->waitWhile = Ref<SceneObject>(&menu->panelReady->Object());
+  // The art is 96 x 112 with the fingertip at (38, 6); drawn at 84 x 98.
+  const Vec2 size{84, 98};
+  Image* hand = AddImage(root, "TutorialHand", {0.5f, 0.5f}, size, {0, 0}, Sprites::FromFile("art/tutorial_hand.svg"));
+  tutorial->hand = Ref<SceneObject>(&hand->Object());
+  tutorial->fingertip = {(38.0f - 48) * size.x / 96, (56.0f - 6) * size.y / 112};
+
+  const Vec2 pill{404, 46};
+  Image* tip = AddImage(root, "IceTip", {0.5f, 0.5f}, pill, {0, 0}, Sprites::Rounded(pill, pill.y / 2), kNight.WithAlpha(0.9f));
+  tip->Object().AddComponent<FadeGroup>()->blocksRaycasts = false;
+  Label* text = AddLabel(&tip->Object(), "Text", {0.5f, 0.5f}, pill - Vec2{24, 6}, {0, 1}, 22, palette::kFoam,
+                         "Tap the ice 4 times: its coins are yours!");
+  text->bold = true;
+  text->wrap = false;
+  text->autoShrink = true;
+  tutorial->iceTip = Ref<SceneObject>(&tip->Object());
+}
+
 // The intro: the brass emblem with "Level-N" big in its middle.
 void BuildReady(SceneObject* root, MenuGamePlay* menu) {
   SceneObject* ready = root->AddChild("PanelReady");
@@ -189,8 +212,12 @@ void BuildMenuGamePlay(SceneObject& root) {
   root.AddComponent<LevelScore>();  // the taps of the level on screen, for its stars
   BuildTopBar(&root, menu);
   BuildCleanerButton(&root, menu);
+  // Drawn under the offer and the intro; waits for the intro (built last, drawn on top).
+  SceneObject* teaching = root.AddChild("Teaching");
+  teaching->SetRectStretched();
   BuildDoubleCoin(&root, menu);
   BuildReady(&root, menu);
+  BuildTutorial(teaching, menu);
 }
 
 // ---- the level-complete screen ----
