@@ -110,7 +110,8 @@ void BuildMenuHome(SceneObject& root) {
   Button* play = AddPillButton(&root, "ButtonPlay", {0.5f, 0}, {320, 104}, {0, 270}, palette::kAqua,
                                Color::Rgb(0x1f8fb4), nullptr, 0);
   SceneObject* playObj = &play->Object();
-  AddImage(playObj, "Icon", {0.5f, 0.5f}, {48, 48}, {-84, 2}, Sprites::FromFile("art/home_play_icon.svg"));
+  // The icon ends 30 px left of "PLAY" (46 px bold, about 120 px wide, centred 22 right).
+  AddImage(playObj, "Icon", {0.5f, 0.5f}, {44, 44}, {-94, 2}, Sprites::FromFile("art/home_play_icon.svg"));
   Label* playText = AddLabel(playObj, "Text", {0.5f, 0.5f}, {200, 56}, {22, 16}, 46, palette::kInk, "PLAY");
   playText->bold = true;
   // The level PLAY opens, set when the screen shows.
