@@ -110,7 +110,7 @@ void BuildMenuHome(SceneObject& root) {
   Button* play = AddPillButton(&root, "ButtonPlay", {0.5f, 0}, {320, 104}, {0, 270}, palette::kAqua,
                                Color::Rgb(0x1f8fb4), nullptr, 0);
   SceneObject* playObj = &play->Object();
-  // The icon ends 30 px left of "PLAY" (46 px bold, about 120 px wide, centred 22 right).
+  // The icon ends about 34 px left of "PLAY" (46 px bold, about 120 px wide, centred 22 right).
   AddImage(playObj, "Icon", {0.5f, 0.5f}, {44, 44}, {-94, 2}, Sprites::FromFile("art/home_play_icon.svg"));
   Label* playText = AddLabel(playObj, "Text", {0.5f, 0.5f}, {200, 56}, {22, 16}, 46, palette::kInk, "PLAY");
   playText->bold = true;
