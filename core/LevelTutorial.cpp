@@ -90,9 +90,20 @@ ThePie* LevelTutorial::FindTarget() {
   if (now.empty()) return nullptr;
   TapPlan plan = LevelScore::FewestTaps(loader->levelData, now);
   if (!plan.solvable || plan.angles.size() != now.size()) return nullptr;
-  for (size_t i = 0; i < now.size(); ++i) {
+  const std::vector<NodeDataModel>& nodes = loader->levelData.nodeDataModels;
+  // Along the water first (the level's path, valve to goal), then the rest in file order.
+  std::vector<size_t> order;
+  if (loader->levelData.pipeOrder)
+    for (const std::string& cell : *loader->levelData.pipeOrder)
+      for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].gridPosition == cell) {
+          order.push_back(i);
+          break;
+        }
+  for (size_t i = 0; i < nodes.size(); ++i) order.push_back(i);
+  for (size_t i : order) {
     if (plan.angles[i] == now[i]) continue;  // the plan turns it no further (a full turn round counts)
-    auto it = loader->pipeDesigns.find(loader->levelData.nodeDataModels[i].gridPosition);
+    auto it = loader->pipeDesigns.find(nodes[i].gridPosition);
     if (it != loader->pipeDesigns.end() && it->second) return it->second->GetComponent<ThePie>();
   }
   return nullptr;
