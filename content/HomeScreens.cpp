@@ -261,8 +261,15 @@ void BuildMenuChooseLevel(SceneObject& root) {
   AddSky(root);
 
   Button* home = AddRoundButton(&root, "ButtonHome", {0, 1}, 72, {56, -56}, "art/home_icon.svg");
-  // Between the home button (ends at 92) and the coin pill (starts at 332).
-  Label* title = AddLabel(&root, "Title", {0, 1}, {224, 60}, {212, -56}, 32, palette::kFoam, "Select level");
+  // Between the home button (ends 92 from the left) and the coin pill (starts 208 from the
+  // right) at any window width; on a narrow window it shrinks to fit.
+  Label* title = AddLabel(&root, "Title", {0, 1}, {60, 60}, {0, -56}, 32, palette::kFoam, "Select level");
+  constexpr float kTitleLeft = 100, kTitleRight = 12 + kCoinPill.x + 8;
+  RectLayout& titleRect = title->Object().Rect();
+  titleRect.anchorMin = {0, 1};
+  titleRect.anchorMax = {1, 1};
+  titleRect.sizeDelta = {-(kTitleLeft + kTitleRight), 60};
+  title->Object().SetLocalPosition({(kTitleLeft - kTitleRight) / 2, -56, 0});
   title->bold = true;
   title->wrap = false;
   title->autoShrink = true;
