@@ -3,10 +3,13 @@
 // check-levels does (parse, solve, fewest taps, designed walk).
 //   generate + convert 300          target <= 100 ms
 //   check all shipped levels        target <= 1 s on one core
+//   fewest taps from a scramble     target well under 1 ms on the largest board (it runs once
+//                                   at every level start, for the stars)
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "content/LevelSolver.h"
@@ -63,6 +66,43 @@ void BM_CheckShippedLevels(benchmark::State& state) {
   state.counters["levels"] = static_cast<double>(texts.size());
 }
 BENCHMARK(BM_CheckShippedLevels)->Unit(benchmark::kMillisecond);
+
+// The board as a level starts: every tile but the valve at a random quarter turn other than its
+// designed one (a designed angle drawn comes a quarter turn back), as the tiles scramble in play.
+std::vector<int> Scrambled(const LevelDataModel& level, std::mt19937& rng) {
+  std::vector<int> angles;
+  for (const NodeDataModel& n : level.nodeDataModels) {
+    int designed = static_cast<int>(n.angle);
+    int a = -90 * static_cast<int>(rng() % 4);
+    if (n.nodeType != NodeType::Start && a == designed) a += 90;
+    angles.push_back(n.nodeType == NodeType::Start ? designed : a);
+  }
+  return angles;
+}
+
+// Fewest taps from 64 scrambles of one shipped level; arg = level number. Level 30 is the
+// largest board (7 x 5, its path 51 channels long); 242 takes the longest search.
+void BM_FewestTapsFromScramble(benchmark::State& state) {
+  const std::vector<std::string> texts = ShippedTexts();
+  const size_t at = static_cast<size_t>(state.range(0) - 1);
+  if (at >= texts.size()) {
+    state.SkipWithError("no such shipped level");
+    return;
+  }
+  LevelDataModel level = *ParseLevel(texts[at]).level;
+  std::mt19937 rng(1);
+  std::vector<std::vector<int>> scrambles;
+  for (int i = 0; i < 64; ++i) scrambles.push_back(Scrambled(level, rng));
+  long long steps = 0;
+  size_t next = 0;
+  for (auto _ : state) {
+    TapCount count = MinimumTapsFrom(level, scrambles[next++ % scrambles.size()]);
+    if (!count.solvable || !count.proven) state.SkipWithError("a scramble was not solved");
+    steps += count.steps;
+  }
+  state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FewestTapsFromScramble)->Arg(1)->Arg(30)->Arg(242)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

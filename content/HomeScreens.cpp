@@ -42,13 +42,19 @@ void AddSky(SceneObject& root) {
 }
 
 
-// The coin balance: a dark pill with the coin and the live amount, as in the level.
-void AddCoinPill(SceneObject* parent, Vec2 at) {
-  SceneObject* purse = &AddImage(parent, "Coins", {1, 1}, {150, 48}, at, Sprites::Rounded({150, 48}, 24), kDarkPill)->Object();
+// The coin balance, top right: a dark pill with the coin and the live amount, as in the level;
+// "9,999,999" fits on one line and a longer balance shrinks to fit.
+constexpr Vec2 kCoinPill{196, 48};
+void AddCoinPill(SceneObject* parent) {
+  SceneObject* purse = &AddImage(parent, "Coins", {1, 1}, kCoinPill, {-(kCoinPill.x / 2 + 12), -56},
+                                 Sprites::Rounded(kCoinPill, 24), kDarkPill)->Object();
   AddImage(purse, "Coin", {0, 0.5f}, {40, 40}, {26, 0}, Sprites::FromFile("art/coin.svg"));
-  Label* coins = AddLabel(purse, "Amount", {0.5f, 0.5f}, {96, 40}, {20, 0}, 26, palette::kSand);
+  const float amountWidth = kCoinPill.x - 62;  // from the coin's right edge to 10 px short of the end
+  Label* coins = AddLabel(purse, "Amount", {0, 0.5f}, {amountWidth, 40}, {52 + amountWidth / 2, 0}, 26, palette::kSand);
   coins->bold = true;
   coins->alignment = TextAlign::Right;
+  coins->wrap = false;
+  coins->autoShrink = true;
   coins->Object().AddComponent<LabelCurrency>();
 }
 
@@ -89,7 +95,7 @@ void BuildMenuHome(SceneObject& root) {
   root.AddComponent<Canvas>()->overrideSorting = true;
   auto* menu = root.AddComponent<MenuHome>();
   AddSky(root);
-  AddCoinPill(&root, {-88, -56});
+  AddCoinPill(&root);
 
   SceneObject* logo = &AddImage(&root, "Logo", {0.5f, 1}, {480, 220}, {0, -210}, Sprites::FromFile("art/home_logo.svg"))->Object();
   Label* title = AddLabel(logo, "Title", {0.5f, 0.5f}, {440, 84}, {0, 6}, 66, palette::kFoam, "Wellspring");
@@ -104,7 +110,8 @@ void BuildMenuHome(SceneObject& root) {
   Button* play = AddPillButton(&root, "ButtonPlay", {0.5f, 0}, {320, 104}, {0, 270}, palette::kAqua,
                                Color::Rgb(0x1f8fb4), nullptr, 0);
   SceneObject* playObj = &play->Object();
-  AddImage(playObj, "Icon", {0.5f, 0.5f}, {48, 48}, {-84, 2}, Sprites::FromFile("art/home_play_icon.svg"));
+  // The icon ends about 34 px left of "PLAY" (46 px bold, about 120 px wide, centred 22 right).
+  AddImage(playObj, "Icon", {0.5f, 0.5f}, {44, 44}, {-94, 2}, Sprites::FromFile("art/home_play_icon.svg"));
   Label* playText = AddLabel(playObj, "Text", {0.5f, 0.5f}, {200, 56}, {22, 16}, 46, palette::kInk, "PLAY");
   playText->bold = true;
   // The level PLAY opens, set when the screen shows.
@@ -198,19 +205,40 @@ void BuildPanelLevel(SceneObject& root) {
   panel->animator = Ref<Animator>(animator);
 }
 
+// A level tile: the number in the upper part and, under it, the level's best stars (solved), a
+// small play mark (the level to play next, which also wears a gold ring) or the
+// padlock (locked, the number dimmed). Three-digit numbers shrink to fit the tile.
 void BuildLevelButton(SceneObject& root) {
   root.SetRectAnchored({0.5f, 0.5f}, kTileSize);
-  auto* picture = root.AddComponent<Image>();
-  AddButton(&root)->disabledTint = Color::White();  // the locked picture is the look
   auto* button = root.AddComponent<UIButtonLevel>();
+  // The ring first, so it draws under the tile and shows as a rim around it.
+  Image* ring = AddImage(&root, "Current", {0.5f, 0.5f}, kTileSize + Vec2{12, 12}, {0, 0},
+                         Sprites::Rounded(kTileSize + Vec2{12, 12}, 20), palette::kSand);
+  button->currentMarker = Ref<SceneObject>(&ring->Object());
+  Image* picture = AddImage(&root, "Tile", {0.5f, 0.5f}, kTileSize, {0, 0}, nullptr, Color::White(), true);
+  AddButton(&root)->disabledTint = Color::White();  // the locked picture is the look
   button->sprites = {Sprites::FromFile("art/level_tile.svg"), Sprites::FromFile("art/level_tile_locked.svg")};
   picture->sprite = button->sprites[0];
   button->picture = Ref<Image>(picture);
-  Label* number = AddLabel(&root, "Number", {0.5f, 0.5f}, kTileSize, {0, 3}, 34, palette::kInk);
+  Label* number = AddLabel(&root, "Number", {0.5f, 0.5f}, {kTileSize.x - 20, 40}, {0, 10}, 32, palette::kInk);
   number->bold = true;
+  number->wrap = false;
+  number->autoShrink = true;
   button->labelLevel = Ref<Label>(number);
-  Image* lock = AddImage(&root, "Lock", {0.5f, 0.5f}, {40, 40}, {0, 2}, Sprites::FromFile("art/lock.svg"));
+  button->numberColor = palette::kInk;
+  button->lockedNumberColor = palette::kFoam.WithAlpha(0.55f);
+  Image* lock = AddImage(&root, "Lock", {0.5f, 0.5f}, {24, 24}, {0, -20}, Sprites::FromFile("art/lock.svg"));
   button->lockIcon = Ref<SceneObject>(&lock->Object());
+  for (int i = 0; i < 3; ++i) {
+    Image* star = AddImage(&root, "Star", {0.5f, 0.5f}, {18, 18}, {(static_cast<float>(i) - 1) * 19, -20},
+                           Sprites::FromFile("art/star.svg"));
+    button->starImages.emplace_back(star);
+  }
+  button->starLitColor = Color::White();
+  button->starEmptyColor = Color::Rgb(0x1f6f8f, 0.55f);
+  Image* play = AddImage(&root, "Play", {0.5f, 0.5f}, {20, 20}, {2, -20}, Sprites::FromFile("art/home_play_icon.svg"),
+                         palette::kInk);
+  button->playIcon = Ref<SceneObject>(&play->Object());
 }
 
 ButtonSwitchPage* AddArrowButton(SceneObject* parent, const char* name, Vec2 at, const char* icon) {
@@ -233,11 +261,21 @@ void BuildMenuChooseLevel(SceneObject& root) {
   AddSky(root);
 
   Button* home = AddRoundButton(&root, "ButtonHome", {0, 1}, 72, {56, -56}, "art/home_icon.svg");
-  Label* title = AddLabel(&root, "Title", {0.5f, 1}, {250, 60}, {-16, -56}, 34, palette::kFoam, "Select level");
+  // Between the home button (ends 92 from the left) and the coin pill (starts 208 from the
+  // right) at any window width; on a narrow window it shrinks to fit.
+  Label* title = AddLabel(&root, "Title", {0, 1}, {60, 60}, {0, -56}, 32, palette::kFoam, "Select level");
+  constexpr float kTitleLeft = 100, kTitleRight = 12 + kCoinPill.x + 8;
+  RectLayout& titleRect = title->Object().Rect();
+  titleRect.anchorMin = {0, 1};
+  titleRect.anchorMax = {1, 1};
+  titleRect.sizeDelta = {-(kTitleLeft + kTitleRight), 60};
+  title->Object().SetLocalPosition({(kTitleLeft - kTitleRight) / 2, -56, 0});
   title->bold = true;
+  title->wrap = false;
+  title->autoShrink = true;
   title->outlineColor = palette::kShadow;
   title->outlineWidth = 2;
-  AddCoinPill(&root, {-88, -56});
+  AddCoinPill(&root);
 
   Vec2 page{kColumns * kTileSize.x + (kColumns - 1) * kTileSpacing.x, kRows * kTileSize.y + (kRows - 1) * kTileSpacing.y};
   SceneObject* card = AddCard(&root, "Card", {0.5f, 0.5f}, page + Vec2{64, 40}, {0, 98}, 30);

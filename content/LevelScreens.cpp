@@ -10,10 +10,13 @@
 // The board is at most 5 x 7 cells around the middle of the screen; at 540 x 960 it spans about
 // y = 165 .. 865 (screen pixels from the top), so the in-level controls keep to the top bar above
 // it and a short button below it.
+#include "content/LevelSolver.h"
 #include "content/Palette.h"
 #include "content/ScreenTemplates.h"
 #include "content/UiParts.h"
 #include "core/EndScreens.h"
+#include "core/LevelStars.h"
+#include "core/LevelTutorial.h"
 #include "core/MenuGamePlay.h"
 #include "engine/Engine.h"
 #include "engine/ui/Graphics.h"
@@ -24,6 +27,13 @@ namespace ws {
 namespace {
 
 constexpr Color kNight = Color::Rgb(0x0b2536);
+// The in-level coin pill, top right; the level-complete screen's coins land on its coin.
+constexpr Vec2 kCoinPill{196, 48};
+constexpr Vec2 kCoinPillAt{-(kCoinPill.x / 2 + 12), -130};
+constexpr Vec2 kCoinPillCoin{kCoinPillAt.x - kCoinPill.x / 2 + 26, kCoinPillAt.y};
+// Steps the fewest-taps search may take at a level's start; the hardest shipped scramble takes
+// about 10,000 (a tenth of a millisecond).
+constexpr long long kFewestTapsBudget = 400'000;
 constexpr const char* kCoinBurst = "UiCoinBurst";
 constexpr const char* kFlyingCoin = "UiFlyingCoin";
 
@@ -72,6 +82,7 @@ void BuildTopBar(SceneObject* root, MenuGamePlay* menu) {
   SceneObject* pause = &pauseBack->Object();
   for (float x : {-9.0f, 9.0f}) AddImage(pause, "Bar", {0.5f, 0.5f}, {10, 28}, {x, 0}, Sprites::Rounded({10, 28}, 4), palette::kFoam);
   menu->buttonPause = Ref<Button>(pause->AddComponent<Button>());
+  pause->AddComponent<FadeGroup>();  // faded while the button is locked (a won level)
 
   Label* title = AddLabel(root, "Title", {0.5f, 1}, {300, 64}, {0, -62}, 46);
   title->bold = true;
@@ -79,38 +90,68 @@ void BuildTopBar(SceneObject* root, MenuGamePlay* menu) {
   title->outlineWidth = 2;
   menu->labelLevel = Ref<Label>(title);
 
-  // The coin balance, top right: a dark pill with the coin and the live amount.
-  Image* purseBack = AddImage(root, "Coins", {1, 1}, {150, 48}, {-88, -130}, Sprites::Rounded({150, 48}, 24),
+  // The coin balance, top right: a dark pill with the coin and the live amount, wide enough for
+  // "9,999,999" on one line (a longer balance shrinks to fit).
+  Image* purseBack = AddImage(root, "Coins", {1, 1}, kCoinPill, kCoinPillAt, Sprites::Rounded(kCoinPill, 24),
                               kNight.WithAlpha(0.75f));
   SceneObject* purse = &purseBack->Object();
   Image* coin = AddImage(purse, "Coin", {0, 0.5f}, {40, 40}, {26, 0}, Sprites::FromFile("art/coin.svg"));
   menu->coinTransform = Ref<SceneObject>(&coin->Object());
   menu->vfxCoinExp = kCoinBurst;
-  Label* coins = AddLabel(purse, "Amount", {0.5f, 0.5f}, {96, 40}, {20, 0}, 26, palette::kSand);
+  Label* coins = AddLabel(purse, "Amount", {0, 0.5f}, {kCoinPill.x - 62, 40}, {52 + (kCoinPill.x - 62) / 2, 0}, 26,
+                          palette::kSand);
   coins->bold = true;
   coins->alignment = TextAlign::Right;
+  coins->wrap = false;
+  coins->autoShrink = true;
   coins->Object().AddComponent<LabelCurrency>();
 }
 
 // The cleaner, below the board: brush, "Clean", and the price with a coin.
 void BuildCleanerButton(SceneObject* root, MenuGamePlay* menu) {
-  Vec2 size{236, 68};
+  Vec2 size{264, 68};
   AddImage(root, "CleanerRim", {0.5f, 0}, size + Vec2{6, 6}, {0, 46}, Sprites::Rounded(size + Vec2{6, 6}, 37),
            palette::kAqua.WithAlpha(0.45f));
   Image* back = AddImage(root, "ButtonCleaner", {0.5f, 0}, size, {0, 46}, Sprites::Rounded(size, 34), palette::kCard, true);
   SceneObject* button = &back->Object();
   menu->buttonHint = Ref<Button>(button->AddComponent<Button>());
   button->AddComponent<FadeGroup>();  // faded while the cleaner cannot be used
+  // Brush, caption and price pill side by side with air between: 14..62, 70..154, 166..254.
   AddImage(button, "Brush", {0, 0.5f}, {48, 48}, {38, 2}, Sprites::FromFile("art/ui_broom.svg"));
-  Label* caption = AddLabel(button, "Caption", {0, 0.5f}, {90, 40}, {106, 0}, 26, palette::kFoam, "Clean");
+  Label* caption = AddLabel(button, "Caption", {0, 0.5f}, {84, 40}, {112, 0}, 26, palette::kFoam, "Clean");
   caption->bold = true;
-  Image* price = AddImage(button, "Price", {1, 0.5f}, {76, 40}, {-50, 0}, Sprites::Rounded({76, 40}, 20),
+  caption->wrap = false;
+  caption->autoShrink = true;
+  Image* price = AddImage(button, "Price", {1, 0.5f}, {88, 40}, {-54, 0}, Sprites::Rounded({88, 40}, 20),
                           kNight.WithAlpha(0.8f));
-  AddImage(&price->Object(), "Coin", {0, 0.5f}, {26, 26}, {16, 0}, Sprites::FromFile("art/coin.svg"));
-  Label* cost = AddLabel(&price->Object(), "Cost", {0.5f, 0.5f}, {52, 36}, {12, 0}, 20, palette::kSand, "500");
+  AddImage(&price->Object(), "Coin", {0, 0.5f}, {26, 26}, {18, 0}, Sprites::FromFile("art/coin.svg"));
+  Label* cost = AddLabel(&price->Object(), "Cost", {0, 0.5f}, {52, 36}, {31 + 26, 0}, 20, palette::kSand, "500");
   cost->bold = true;
+  cost->wrap = false;
   cost->autoShrink = true;
   menu->labelHintCost = Ref<Label>(cost);
+}
+
+// The teaching: the pointing hand of level 1 and the first ice block's caption. Neither takes
+// presses, so the tap they ask for reaches the tile or the block under them.
+void BuildTutorial(SceneObject* root, MenuGamePlay* menu) {
+  auto* tutorial = root->AddComponent<LevelTutorial>();
+  if (menu->panelReady) tutorial->waitWhile = Ref<SceneObject>(&menu->panelReady->Object());
+  // The art is 96 x 112 with the fingertip at (38, 6); drawn at 84 x 98.
+  const Vec2 size{84, 98};
+  Image* hand = AddImage(root, "TutorialHand", {0.5f, 0.5f}, size, {0, 0}, Sprites::FromFile("art/tutorial_hand.svg"));
+  tutorial->hand = Ref<SceneObject>(&hand->Object());
+  tutorial->fingertip = {(38.0f - 48) * size.x / 96, (56.0f - 6) * size.y / 112};
+
+  const Vec2 pill{404, 46};
+  Image* tip = AddImage(root, "IceTip", {0.5f, 0.5f}, pill, {0, 0}, Sprites::Rounded(pill, pill.y / 2), kNight.WithAlpha(0.9f));
+  tip->Object().AddComponent<FadeGroup>()->blocksRaycasts = false;
+  Label* text = AddLabel(&tip->Object(), "Text", {0.5f, 0.5f}, pill - Vec2{24, 6}, {0, 1}, 22, palette::kFoam,
+                         "Tap the ice 4 times: its coins are yours!");
+  text->bold = true;
+  text->wrap = false;
+  text->autoShrink = true;
+  tutorial->iceTip = Ref<SceneObject>(&tip->Object());
 }
 
 // The intro: the brass emblem with "Level-N" big in its middle.
@@ -168,10 +209,15 @@ void BuildDoubleCoin(SceneObject* root, MenuGamePlay* menu) {
 void BuildMenuGamePlay(SceneObject& root) {
   root.AddComponent<Canvas>()->overrideSorting = true;
   auto* menu = root.AddComponent<MenuGamePlay>();
+  root.AddComponent<LevelScore>();  // the taps of the level on screen, for its stars
   BuildTopBar(&root, menu);
   BuildCleanerButton(&root, menu);
+  // Drawn under the offer and the intro; waits for the intro (built last, drawn on top).
+  SceneObject* teaching = root.AddChild("Teaching");
+  teaching->SetRectStretched();
   BuildDoubleCoin(&root, menu);
   BuildReady(&root, menu);
+  BuildTutorial(teaching, menu);
 }
 
 // ---- the level-complete screen ----
@@ -182,15 +228,18 @@ void BuildMenuPreEndGame(SceneObject& root) {
   screen->fadeGroup = Ref<FadeGroup>(root.AddComponent<FadeGroup>());
   screen->coinTemplate = kFlyingCoin;
   screen->vfxTemplate = kCoinBurst;
-  // The dim leaves the top bar clear, so the coins are seen landing on the counter.
+  // The backdrop hides the board whole (the end card shows its picture next); only the top bar
+  // above the board's top edge (164 px at 540 x 960) stays clear, so the coins are seen landing
+  // on the counter.
   SceneObject* dim = root.AddChild("Dim");
-  dim->SetRectStretched(0, 0, 0, 172);
-  dim->AddComponent<Image>()->color = Color{0.02f, 0.06f, 0.1f, 0.55f};  // takes the presses meant for the board
+  dim->SetRectStretched(0, 0, 0, 160);
+  dim->AddComponent<Image>()->color = Color::Rgb(0x0c2a3d);  // takes the presses meant for the board
 
   SceneObject* starsObj = root.AddChild("Stars");
   starsObj->SetRectAnchored({0.5f, 1}, {400, 150}, {0, -245});
   auto* stars = starsObj->AddComponent<StarGroup>();
   stars->vfxTemplate = kCoinBurst;
+  screen->starGroup = Ref<StarGroup>(stars);
   const Vec2 at[] = {{-120, -12}, {0, 12}, {120, -12}};
   const float sizes[] = {104, 132, 104};
   for (int i = 0; i < 3; ++i) {
@@ -206,13 +255,21 @@ void BuildMenuPreEndGame(SceneObject& root) {
   banner->outlineColor = palette::kShadow;
   banner->outlineWidth = 2;
 
-  SceneObject* card = AddCard(&root, "Reward", {0.5f, 0.5f}, {340, 170}, {0, -30});
-  AddLabel(card, "Caption", {0.5f, 1}, {300, 40}, {0, -34}, 26, palette::kFoam.WithAlpha(0.8f), "Reward");
-  Image* coin = AddImage(card, "Coin", {0.5f, 0.5f}, {64, 64}, {-70, -18}, Sprites::FromFile("art/coin.svg"));
-  Label* amount = AddLabel(card, "Amount", {0.5f, 0.5f}, {170, 70}, {40, -18}, 56, palette::kSand, "250");
+  // The reward: caption, then the coin and the amount side by side (the amount starts 14 px
+  // right of the coin, so even "9,999" stays clear of it), then how many taps the level took.
+  SceneObject* card = AddCard(&root, "Reward", {0.5f, 0.5f}, {340, 190}, {0, -40});
+  AddLabel(card, "Caption", {0.5f, 1}, {300, 40}, {0, -30}, 26, palette::kFoam.WithAlpha(0.8f), "Reward");
+  Image* coin = AddImage(card, "Coin", {0.5f, 0.5f}, {64, 64}, {-84, 2}, Sprites::FromFile("art/coin.svg"));
+  Label* amount = AddLabel(card, "Amount", {0.5f, 0.5f}, {190, 70}, {-52 + 14 + 95, 2}, 56, palette::kSand, "250");
   amount->bold = true;
   amount->alignment = TextAlign::Left;
+  amount->wrap = false;
+  amount->autoShrink = true;
   screen->labelCoin = Ref<Label>(amount);
+  Label* taps = AddLabel(card, "Taps", {0.5f, 0}, {310, 30}, {0, 26}, 20, palette::kAqua);
+  taps->wrap = false;
+  taps->autoShrink = true;
+  screen->labelTaps = Ref<Label>(taps);
 
   // The coins' way: from the reward coin, up in an arc, onto the coin counter of the top bar.
   SceneObject* from = coin->Object().AddChild("PathStart");
@@ -220,7 +277,7 @@ void BuildMenuPreEndGame(SceneObject& root) {
   SceneObject* arc = root.AddChild("PathArc");
   arc->SetRectAnchored({0.5f, 0.5f}, {1, 1}, {40, 230});
   SceneObject* to = root.AddChild("PathEnd");
-  to->SetRectAnchored({1, 1}, {1, 1}, {-137, -130});  // where the in-level screen's coin counter is
+  to->SetRectAnchored({1, 1}, {1, 1}, kCoinPillCoin);  // the in-level screen's coin counter
   for (SceneObject* p : {from, arc, to}) screen->pathTransforms.emplace_back(p);
 
   // Above the native advert the screen asks for at the bottom (its card reaches 217 px up).
@@ -258,6 +315,11 @@ void BuildPopupEndGame(SceneObject& root) {
 }  // namespace
 
 void RegisterLevelScreens(Engine& e) {
+  // The stars' measure: the checker's fewest taps from the board as scrambled.
+  LevelScore::FewestTaps = [](const LevelDataModel& level, const std::vector<int>& angles) {
+    TapCount count = MinimumTapsToWin(level, angles, kFewestTapsBudget);
+    return TapPlan{count.solvable, count.taps, count.angles};
+  };
   AddCoinBurst(e);
   e.RegisterTemplate("MenuGamePlay", BuildMenuGamePlay, std::type_index(typeid(MenuGamePlay)));
   e.RegisterTemplate("MenuPreEndGame", BuildMenuPreEndGame, std::type_index(typeid(MenuPreEndGame)));

@@ -229,11 +229,11 @@ namespace {
 int QuarterOf(int angle) { return ((-angle / 90) % 4 + 4) % 4; }  // clockwise quarter turns
 
 // The branch-and-bound search for the fewest taps. Like Search, it follows the water from the
-// valve; each tile's first turn costs its taps from the designed angle.
+// valve; each tile's first turn costs its taps from its starting angle.
 class TapSearch {
  public:
-  TapSearch(const Board& board, const std::vector<int>& designed, long long maxSteps)
-      : board_(board), designed_(designed), angles_(designed), fixed_(designed.size(), 0),
+  TapSearch(const Board& board, const std::vector<int>& from, long long maxSteps)
+      : board_(board), from_(from), angles_(from), fixed_(from.size(), 0),
         entered_(board.Cells() * 4, 0), maxSteps_(maxSteps) {
     for (size_t i = 0; i < fixed_.size(); ++i) fixed_[i] = board.Kind(static_cast<int>(i)) == NodeType::Start;
   }
@@ -251,7 +251,7 @@ class TapSearch {
     int turns = fixed_[n] ? 1 : ShapeOf(kind).symmetry;
     for (int q = 0; q < turns; ++q) {
       if (++steps_ > maxSteps_) return;
-      int angle = fixed_[n] ? angles_[n] : designed_[n] - 90 * q;  // q taps from the designed angle
+      int angle = fixed_[n] ? angles_[n] : from_[n] - 90 * q;  // q taps from the starting angle
       int total = cost + (fixed_[n] ? 0 : q);
       if (found_ && total >= best_) continue;
       std::optional<Passage> passage = PassageFrom(kind, angle, entering);
@@ -282,7 +282,7 @@ class TapSearch {
 
  private:
   const Board& board_;
-  const std::vector<int>& designed_;
+  const std::vector<int>& from_;
   std::vector<int> angles_;
   std::vector<char> fixed_;
   std::vector<char> entered_;
@@ -322,13 +322,16 @@ int TapsBetween(NodeType kind, int from, int to) {
 }
 
 TapCount MinimumTaps(const LevelDataModel& level, long long maxSteps) {
+  return MinimumTapsFrom(level, DesignedAngles(level), maxSteps);
+}
+
+TapCount MinimumTapsFrom(const LevelDataModel& level, const std::vector<int>& from, long long maxSteps) {
   TapCount result;
-  std::vector<int> designed = DesignedAngles(level);
-  result.angles = designed;
+  result.angles = from;
   Board board(level);
-  if (board.Valve() < 0 || !board.HasGoal()) return result;
-  TapSearch search(board, designed, maxSteps);
-  search.From(board.ValveRow(), board.ValveColumn(), Outlet(designed[static_cast<size_t>(board.Valve())]), 0);
+  if (board.Valve() < 0 || !board.HasGoal() || from.size() != level.nodeDataModels.size()) return result;
+  TapSearch search(board, from, maxSteps);
+  search.From(board.ValveRow(), board.ValveColumn(), Outlet(from[static_cast<size_t>(board.Valve())]), 0);
   result.steps = search.Steps();
   result.proven = !search.GaveUp();
   result.solvable = search.Found();
@@ -337,6 +340,27 @@ TapCount MinimumTaps(const LevelDataModel& level, long long maxSteps) {
     result.angles = search.BestAngles();
   }
   return result;
+}
+
+TapCount MinimumTapsToWin(const LevelDataModel& level, const std::vector<int>& from, long long maxSteps) {
+  TapCount best = MinimumTapsFrom(level, from, maxSteps);
+  if (!best.solvable || best.taps > 0) return best;
+  // Solved as it stands: the first tap goes to some tile, then the fewest from there.
+  best.solvable = false;
+  long long steps = best.steps;
+  for (size_t i = 0; i < from.size(); ++i) {
+    if (level.nodeDataModels[i].nodeType == NodeType::Start) continue;  // valves never turn
+    std::vector<int> tapped = from;
+    tapped[i] -= 90;
+    TapCount after = MinimumTapsFrom(level, tapped, maxSteps);
+    steps += after.steps;
+    if (!after.solvable || (best.solvable && 1 + after.taps >= best.taps)) continue;
+    best = after;  // its angles start from `tapped`, so they hold the first tap too
+    best.taps += 1;
+    if (best.taps == 1) break;  // nothing is cheaper than one tap
+  }
+  best.steps = steps;
+  return best;
 }
 
 DesignedLevel DesignAnglesFromPath(const LevelDataModel& crawled) {

@@ -61,6 +61,15 @@ struct TapCount {
 // Searches every solution (branch and bound on the taps so far) for the fewest taps from the
 // designed angles; a level whose designed angles solve it needs 0.
 TapCount MinimumTaps(const LevelDataModel& level, long long maxSteps = 2'000'000);
+// The same search from the tiles at `from` (one angle per node, whole quarter turns), e.g. the
+// scrambled board a level starts with. A `from` of the wrong length finds nothing. The largest
+// shipped board (7 x 5, a 51-channel path) takes well under a millisecond from a scramble.
+TapCount MinimumTapsFrom(const LevelDataModel& level, const std::vector<int>& from, long long maxSteps = 2'000'000);
+// The fewest taps that win from `from` in play, where the water is only checked after a turn:
+// as MinimumTapsFrom, except that a board which already solves needs at least one tap (a tile
+// off the path turned once, a cross, or a path tile turned round until it looks the same again).
+// `angles` is the board after those taps.
+TapCount MinimumTapsToWin(const LevelDataModel& level, const std::vector<int>& from, long long maxSteps = 2'000'000);
 
 // ---- designed angles from a path ----
 

@@ -4,12 +4,20 @@
 #include "core/LevelManager.h"
 #include "engine/Engine.h"
 #include "foundation/EventManager.h"
+#include "foundation/PlayerPrefManager.h"
 #include "remote/RemoteSettingsManager.h"
 
 namespace ws {
 namespace {
 
 constexpr int kPackWithoutSettings = 250;  // what the pack functions give for an empty list
+
+// The 0-based index of the level being played, as the loader sees it.
+int LevelIndex() {
+  LevelManager* loader = LevelManager::Instance();
+  if (loader && loader->selectedLevel) return loader->selectedLevel();
+  return PlayerPrefManager::Instance().GetSelectedLevel();
+}
 
 int BiggestPack() {
   RemoteSettingsManager* m = RemoteSettingsManager::Instance();
@@ -72,12 +80,14 @@ void BlockSpawner::ShowBlock() {
   LevelManager* loader = LevelManager::Instance();
   if (!loader) return;
   int amount = times <= 1 ? BiggestPack() : RandomPack();
-  loader->CreateIceBlock(iceBlockTemplate, amount);
+  SceneObject* block = loader->CreateIceBlock(iceBlockTemplate, amount);
+  if (block && BlockShown) BlockShown(*block);
 }
 
 void BlockSpawner::HandleGameStart(const OnGameStart&) {
   times = 0;
-  levelOver_ = false;
+  KillSequence();
+  levelOver_ = LevelIndex() < kFirstIceLevel;  // a first level: no ice until the next start
   RequestBlock();
 }
 

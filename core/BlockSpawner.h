@@ -5,8 +5,12 @@
 //
 // Once the level is won (or the board cleaned) nothing more is placed until the next level
 // starts: a block still on the board at the win may be broken or melt, but brings no other.
+//
+// The first three levels have no ice: they teach the tiles, and a block on a 3 x 3 board would
+// sit in the player's way. Blocks come from level 4 (index kFirstIceLevel) on.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/Component.h"
@@ -18,6 +22,10 @@ namespace ws {
 
 class BlockSpawner : public Component {
  public:
+  static constexpr int kFirstIceLevel = 3;  // level 4
+  // Told of every block placed (the in-level screen's first-ice caption).
+  static inline std::function<void(SceneObject& block)> BlockShown;
+
   std::string iceBlockTemplate;
   TweenPtr sequence;          // the pending wait before the next block, if any
   Vec2 interval{5, 6};        // seconds, min and max, before later blocks

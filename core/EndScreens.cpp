@@ -5,6 +5,7 @@
 #include "core/GameFeatures.h"
 #include "core/LevelCompletion.h"
 #include "core/LevelManager.h"
+#include "core/LevelStars.h"
 #include "core/MenuGamePlay.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -31,11 +32,20 @@ constexpr int kBottomCentre = 7;
 void MenuPreEndGame::Show() {
   SimpleMenu<MenuPreEndGame>::Show();
   const int reward = RemoteSettingsManager::Settings().coin_reward_per_level;
-  CompleteSelectedLevel(reward);  // unlock, page and coins in one store transaction; then the coin event
+  LevelScore* score = LevelScore::Current();
+  const int stars = score ? score->Stars() : 0;  // no score kept: nothing to rate
+  // Unlock, page, coins and stars in one store transaction; then the coin event.
+  CompleteSelectedLevel(reward, stars);
   PlayEffect(SoundType::Sfx_Complete);
   PlayEffect(SoundType::Sfx_Clap);
   if (MenuPreEndGame* m = Instance()) {
     if (m->labelCoin) m->labelCoin->SetText(LabelCurrency::FormatGrouped(reward));
+    // The stars pop in from half a second on, so the count is set before the first one shows.
+    if (m->starGroup) m->starGroup->earned = score ? stars : -1;
+    if (m->labelTaps) {
+      m->labelTaps->Object().SetActive(score != nullptr);
+      if (score) m->labelTaps->SetText(TapsText(score->Taps(), score->Fewest()));
+    }
     if (m->fadeGroup) {
       m->fadeGroup->SetAlpha(0);
       Tweens::Fade(m->fadeGroup.Get(), 1.0f, 0.35f)->SetDelay(0.05f)->SetUpdate(true);
@@ -44,6 +54,13 @@ void MenuPreEndGame::Show() {
   }
   if (AdManager* ads = AdManager::Instance()) ads->ShowNative(0.5f, 0.99f, 0.9f, "default");
   EventManager::Instance().TriggerEvent(OnGameOver{});
+}
+
+std::string MenuPreEndGame::TapsText(int taps, int fewest) {
+  std::string text = std::to_string(taps) + (taps == 1 ? " tap" : " taps");
+  if (fewest < 0) return text;
+  if (taps <= fewest) return text + " \xE2\x80\x94 the fewest there are!";
+  return text + " \xE2\x80\x94 3 stars take " + std::to_string(fewest);
 }
 
 void MenuPreEndGame::Start() {
@@ -178,6 +195,7 @@ void StarGroup::OnEnable() {
   for (auto& star : stars) {
     if (!star) continue;
     star->Object().SetLocalScale(2.0f);
+    star->color = Color::White();
     star->SetAlpha(0);
     star->Object().SetActive(false);
   }
@@ -193,6 +211,13 @@ void StarGroup::OnEnable() {
       Ref<Image> star = self->stars[i];
       float d = self->appearDuration;
       star->Object().SetActive(true);
+      if (!self->Lit(i)) {
+        // An empty place: it settles in quietly, without the effect and the sound.
+        star->color = self->unearnedColor.WithAlpha(0);
+        star->Object().SetLocalScale(1.0f);
+        Tweens::Fade(star.Get(), 1.0f, d)->SetUpdate(true);
+        return;
+      }
       Tweens::Scale(&star->Object(), 1.0f, d)->SetUpdate(true)->OnComplete([self, star, i] {
         if (!self || !star) return;
         if (!self->vfxTemplate.empty())

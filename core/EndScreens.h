@@ -14,6 +14,8 @@
 
 namespace ws {
 
+class StarGroup;
+
 class MenuPreEndGame : public SimpleMenu<MenuPreEndGame> {
  public:
   static constexpr int kFlyingCoins = 6;
@@ -26,10 +28,14 @@ class MenuPreEndGame : public SimpleMenu<MenuPreEndGame> {
   std::vector<Vec3> paths;                     // the way points' world positions
   // Faded in as the screen opens, so the frame captured for the end popup shows the board.
   Ref<FadeGroup> fadeGroup;
+  Ref<StarGroup> starGroup;  // lights the stars earned (LevelStars.h)
+  Ref<Label> labelTaps;      // "7 taps - 3 stars at 5 or fewer"
 
-  // Opens the screen, then completes the level (CompleteSelectedLevel: unlock, page and coins in
-  // one store transaction) and shows it (once per solved level).
+  // Opens the screen, then completes the level (CompleteSelectedLevel: unlock, page, coins and
+  // stars in one store transaction) and shows it (once per solved level).
   static void Show();
+  // What the taps line says for `taps` against the fewest (negative: unknown).
+  static std::string TapsText(int taps, int fewest);
   void Start() override;
   void OnClickNext();
   // The six coins flying to the coin counter.
@@ -57,13 +63,18 @@ class PopupEndGame : public SimpleMenu<PopupEndGame> {
   void BackToHome();
 };
 
-// Stars that pop in one after another each time the group is enabled.
+// Stars that pop in one after another each time the group is enabled. The first `earned` pop in
+// lit, with their effect and sound; the others appear as dim, empty places (-1: all lit).
 class StarGroup : public Component {
  public:
   std::vector<Ref<Image>> stars;
   std::string vfxTemplate;
   float appearDuration = 0.25f;
   std::vector<AudioClipPtr> sounds;  // one per star
+  int earned = -1;
+  Color unearnedColor = Color{0.18f, 0.3f, 0.38f, 1};
+
+  bool Lit(size_t star) const { return earned < 0 || star < static_cast<size_t>(earned); }
 
   void OnEnable() override;
   void OnDisable() override;

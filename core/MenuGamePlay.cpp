@@ -26,6 +26,8 @@ void PlayEffect(SoundType type) {
   if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(type, 1);
 }
 constexpr float kSlideSeconds = 0.5f;
+// A control that cannot be used now shows at this opacity.
+constexpr float kLockedAlpha = 0.45f;
 // Just above the cleaner's button (bottom-anchored at 46 and 68 high).
 constexpr float kRemovedLabelY = 130;
 }  // namespace
@@ -153,11 +155,18 @@ void MenuGamePlay::PlayReady(int level) {
 }
 
 void MenuGamePlay::LockBtnPause() {
-  if (MenuGamePlay* m = Instance(); m && m->buttonPause) m->buttonPause->SetInteractable(false);
+  if (MenuGamePlay* m = Instance()) m->SetPauseInteractable(false);
 }
 
 void MenuGamePlay::UnlockBtnPause() {
-  if (MenuGamePlay* m = Instance(); m && m->buttonPause) m->buttonPause->SetInteractable(true);
+  if (MenuGamePlay* m = Instance()) m->SetPauseInteractable(true);
+}
+
+void MenuGamePlay::SetPauseInteractable(bool on) {
+  if (!buttonPause) return;
+  buttonPause->SetInteractable(on);
+  // A locked button looks it: faded, as the greyed cleaner is.
+  if (auto* group = buttonPause->Object().GetComponent<FadeGroup>()) group->SetAlpha(on ? 1.0f : kLockedAlpha);
 }
 
 void MenuGamePlay::SetToolsBlocked(bool blocked) {
@@ -175,7 +184,7 @@ void MenuGamePlay::RefreshCleaner() { SetHintInteractable(!cleanerBlocked_ && Ha
 void MenuGamePlay::SetHintInteractable(bool on) {
   if (!buttonHint) return;
   buttonHint->SetInteractable(on);
-  if (auto* group = buttonHint->Object().GetComponent<FadeGroup>()) group->SetAlpha(on ? 1.0f : 0.55f);
+  if (auto* group = buttonHint->Object().GetComponent<FadeGroup>()) group->SetAlpha(on ? 1.0f : kLockedAlpha);
 }
 
 void MenuGamePlay::OnMenuState(MenuState state) {

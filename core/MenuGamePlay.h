@@ -85,6 +85,7 @@ class MenuGamePlay : public SimpleMenu<MenuGamePlay> {
   void PlayReady(int level);
   void SetToolsBlocked(bool blocked);
   void SetHintInteractable(bool on);
+  void SetPauseInteractable(bool on);
   // The cleaner's button: usable while not blocked and the board has tiles off its path.
   void RefreshCleaner();
   static bool HasTilesToClean();

@@ -1,5 +1,6 @@
 // The player's progress in the preference store: the selected level and page, the highest
-// unlocked level, whether the player rated the game and how many levels they started. Nothing
+// unlocked level, each level's best stars, whether the player rated the game and how many
+// levels they started. Nothing
 // is cached here: every read asks the store and every write goes straight through to it.
 //
 //   PlayerPrefManager::Instance().SelectedLevel = 4;          // or SetSelectedLevel(4)
@@ -11,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/Singleton.h"
 
@@ -49,6 +51,9 @@ inline constexpr StoredKey kStoredKeys[] = {
     {"remote_cofig_key", PrefType::String, "", "ModulePlayerPrefManager: the settings cache"},
     {"remote_config_last_time", PrefType::Int, "0", "ModulePlayerPrefManager: local time stamp of the cache"},
     {"verion_actived", PrefType::Int, nullptr, "remote settings (1); only its presence matters"},
+    // One key per rated level: "level_stars_0" is level 1.
+    {"level_stars_<index>", PrefType::Int, "0", "end-of-level flow: the level's best stars, 1..3; never lowered"},
+    {"ice_tip_shown", PrefType::Int, "0", "in-level tips (1): the first ice block's caption was shown"},
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -79,6 +84,12 @@ class PlayerPrefManager : public Singleton<PlayerPrefManager> {
   static constexpr const char* kUnlockedLevelKey = "unlocked_level";
   static constexpr const char* kRatedKey = "rated";
   static constexpr const char* kPlayedTimesKey = "played_times";
+  static constexpr const char* kIceTipShownKey = "ice_tip_shown";
+
+  // "level_stars_4" for level index 4 (level 5).
+  static std::string LevelStarsKey(int levelIndex);
+  // The best stars stored for a level: 0 when never rated, kept within 0..3 whatever is stored.
+  static int GetLevelStars(int levelIndex);
 
   // Index (from 0) of the level to play.
   int GetSelectedLevel() const;

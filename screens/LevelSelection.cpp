@@ -2,6 +2,7 @@
 #include "screens/LevelSelection.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/MenuGamePlay.h"
 #include "core/TouchHelper.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/UiRaycast.h"
 #include "foundation/GameConstants.h"
 #include "foundation/PlayerPrefManager.h"
+#include "foundation/SoundManager.h"
 #include "remote/CustomEventTracker.h"
 #include "screens/MenuChooseLevel.h"
 
@@ -43,17 +45,51 @@ void UIButtonLevel::Init(int index) {
   UIItemLevelSelectable::Init(index);
   int unlocked = PlayerPrefManager::Instance().GetUnlockedLevel();
   bool playable = unlocked >= index;
-  if (labelLevel) labelLevel->Object().SetActive(playable);
+  locked = !playable;
+  // The number stays on a locked level too, dimmed, so the player sees how far it is.
+  if (labelLevel) labelLevel->color = playable ? numberColor : lockedNumberColor;
   if (lockIcon) lockIcon->SetActive(!playable);
   if (picture) picture->sprite = sprites[playable ? 0 : 1];
-  if (auto* button = Object().GetComponent<Button>()) button->SetInteractable(playable);
+  const int stars = PlayerPrefManager::GetLevelStars(index);
+  // Solved: below the unlocked level, or rated (the last level stays the unlocked one).
+  const bool solved = playable && (index < unlocked || stars > 0);
+  ShowStars(stars, solved);
+  if (currentMarker) currentMarker->SetActive(index == unlocked);
+  if (playIcon) playIcon->SetActive(index == unlocked && !solved);
   levelText = {};
   LevelManager* loader = LevelManager::Instance();
   if (loader && index >= 0 && index < static_cast<int>(loader->levels.size()))
     levelText = loader->levels[static_cast<size_t>(index)];
 }
 
+void UIButtonLevel::ShowStars(int stars, bool solved) {
+  for (size_t i = 0; i < starImages.size(); ++i) {
+    Image* star = starImages[i].Get();
+    if (!star) continue;
+    star->Object().SetActive(solved);
+    star->SetColor(static_cast<int>(i) < stars ? starLitColor : starEmptyColor);
+  }
+}
+
+void UIButtonLevel::Shake() {
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(SoundType::sfx_rotate_pipe, 1);
+  if (!Shaking()) restX_ = Object().LocalPosition().x;
+  if (shake_) shake_->Kill();
+  // Three swings that die away, 9 px at first; it ends where it began.
+  Ref<SceneObject> self(&Object());
+  const float x0 = restX_;
+  shake_ = Tweens::Value(0, 1, kShakeSeconds, [self, x0](float t) {
+    if (!self) return;
+    Vec3 p = self->LocalPosition();
+    self->SetLocalPosition({x0 + 9 * (1 - t) * std::sin(t * 6 * 3.14159265f), p.y, p.z});
+  }, Object().Liveness());
+}
+
 void UIButtonLevel::OnClick() {
+  if (locked) {
+    Shake();
+    return;
+  }
   int index = levelIndex;
   PlayerPrefManager::Instance().SetSelectedLevel(index);
   if (LevelManager* loader = LevelManager::Instance()) {

@@ -15,6 +15,7 @@
 #include "core/LevelManager.h"
 #include "engine/Animator.h"
 #include "engine/Ref.h"
+#include "engine/Tween.h"
 #include "engine/ui/Graphics.h"
 
 namespace ws {
@@ -46,15 +47,34 @@ class UIItemLevelSelectable : public Component {
 };
 
 // A level button of the selection page: playable up to the highest unlocked level, locked above.
+// A solved level shows its best stars, the highest unlocked one (the level to play next) is
+// marked, and a locked one keeps its number, dimmed, over the padlock. A press on a locked
+// level opens nothing: the tile shakes and knocks.
 class UIButtonLevel : public UIItemLevelSelectable {
  public:
+  static constexpr float kShakeSeconds = 0.36f;
+
   LevelText levelText;
   std::array<Sprite, 2> sprites;  // 0: playable, 1: locked
   Ref<Image> picture;             // where `sprites` are shown
   Ref<SceneObject> lockIcon;      // shown on locked buttons (optional)
+  std::vector<Ref<Image>> starImages;  // the row of small stars of a solved level (optional)
+  Ref<SceneObject> currentMarker;      // shown on the level to play next (optional)
+  Ref<SceneObject> playIcon;           // under its number (optional)
+  Color numberColor = Color::White(), lockedNumberColor = Color::White();
+  Color starLitColor = Color::White(), starEmptyColor = Color{1, 1, 1, 0.25f};
+  bool locked = false;
 
   void Init(int index) override;
   void OnClick() override;
+  // The refusal of a locked level: a short sideways shake and a dull knock.
+  void Shake();
+  bool Shaking() const { return shake_ && shake_->IsActive(); }
+
+ private:
+  void ShowStars(int stars, bool solved);
+  TweenPtr shake_;
+  float restX_ = 0;
 };
 
 // One page of level buttons, laid out in a grid from the top left.

@@ -1,7 +1,7 @@
 // A new player's journey through the real game, by taps on the screen only: the first scene and
 // its loading panel, home, the level page, three levels solved through the pre-end screen and the
 // end popup, then a fresh start on the same data folder that finds the progress. A second journey
-// uses the paid cleaner, pauses and resumes, and breaks a coin ice block.
+// uses the paid cleaner, pauses and resumes, and breaks the first coin ice block (level 4).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -97,7 +97,9 @@ TEST_F(JourneyTest, ANewPlayerLoadsPicksLevelOneSolvesThreeLevelsAndFindsTheProg
     ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuChooseLevel>(); }, 2));
     host.RunSeconds(0.6f);
     Shot(host, "journey-levels-fresh");
-    EXPECT_EQ(FindButton("2"), nullptr);  // locked: no number, not pressable
+    Tap(host, "2");  // locked: its number shows, and a tap opens nothing
+    host.RunFrames(2);
+    EXPECT_TRUE(Showing<MenuChooseLevel>());
     Tap(host, "1");
     ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuGamePlay>(); }, 2));
     EXPECT_FALSE(Showing<MenuChooseLevel>());
@@ -121,8 +123,9 @@ TEST_F(JourneyTest, ANewPlayerLoadsPicksLevelOneSolvesThreeLevelsAndFindsTheProg
   ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuChooseLevel>(); }, 2));
   host.RunSeconds(0.6f);
   Shot(host, "journey-levels-after-three");
-  EXPECT_NE(FindButton("4"), nullptr);
-  EXPECT_EQ(FindButton("5"), nullptr);
+  Tap(host, "5");  // still locked
+  host.RunFrames(2);
+  EXPECT_TRUE(Showing<MenuChooseLevel>());
   Tap(host, "4");
   ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuGamePlay>(); }, 2));
   EXPECT_EQ(PlayerPrefManager::Instance().GetSelectedLevel(), 3);
@@ -145,23 +148,9 @@ TEST_F(JourneyTest, APlayerBreaksAnIceBlockPausesAndResumesAndPaysForTheCleaner)
   Tap(host, "1");
   ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuGamePlay>(); }, 2));
 
-  // Level 1 has empty cells: the first ice block comes at once. Four taps break it.
-  ASSERT_TRUE(RunUntil(host, [] { return IceBlock() != nullptr; }, 1)) << "no ice block";
-  host.RunSeconds(0.3f);  // it has popped in
-  int iceCoins = IceBlock()->coin;
-  EXPECT_EQ(iceCoins, RemoteSettingsManager::Instance() ? RemoteSettingsManager::Instance()->GetBigestCoin() : 250);
-  Vec2 at = IceBlock()->Object().Position().xy();
-  for (int tap = 0; tap < 4; ++tap) {
-    ASSERT_NE(IceBlock(), nullptr) << "broke after " << tap << " taps";
-    host.TapWorld(at);
-    host.RunFrames(15);
-  }
-  EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), iceCoins);
-  host.RunSeconds(0.6f);  // the double-coin offer slides in
-  Shot(host, "journey-double-coin");
-  EXPECT_EQ(MenuGamePlay::Instance()->panelDoubleCoin->bonusCoin, iceCoins);
-  Tap(host, "\xC3\x97");  // no thanks
-  host.RunSeconds(0.6f);
+  // Level 1 teaches the tiles: no ice, though it has empty cells.
+  host.RunSeconds(1);
+  EXPECT_EQ(IceBlock(), nullptr);
 
   // Pause: the board takes no taps until Resume.
   ASSERT_TRUE(MenuGamePlay::Instance()->buttonPause);
@@ -171,11 +160,10 @@ TEST_F(JourneyTest, APlayerBreaksAnIceBlockPausesAndResumesAndPaysForTheCleaner)
   Tap(host, "Resume");
   ASSERT_TRUE(RunUntil(host, [] { return !Showing<PopupPause>(); }, 1));
   ASSERT_NO_FATAL_FAILURE(SolveAndGoNext(host, 1));
-  const int afterOne = iceCoins + settings.coin_reward_per_level;
+  const int afterOne = settings.coin_reward_per_level;
   EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), afterOne);
 
   // Level 2 has nothing off its path: the cleaner is greyed and a tap on it takes nothing.
-  ASSERT_GE(afterOne, settings.cost_hint);
   EXPECT_EQ(FindButton("Clean"), nullptr);
   host.Tap(ScreenPointOf(MenuGamePlay::Instance()->buttonHint->Object()));
   host.RunFrames(30);
@@ -183,15 +171,36 @@ TEST_F(JourneyTest, APlayerBreaksAnIceBlockPausesAndResumesAndPaysForTheCleaner)
   ASSERT_NO_FATAL_FAILURE(SolveAndGoNext(host, 2));
   // Level 3 has spare tiles: the cleaner charges once.
   const int afterTwo = CurrencySystem::GetCurrency(CurrencyType::Currency_Coin);
+  ASSERT_GE(afterTwo, settings.cost_hint);
   Tap(host, "Clean");
   host.RunFrames(30);
   EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), afterTwo - settings.cost_hint);
   EXPECT_EQ(FindButton("Clean"), nullptr);  // once a level
-  // A block of this level may be on the board; leave it.
   ASSERT_NO_FATAL_FAILURE(SolveAndGoNext(host, 3));
   EXPECT_EQ(PlayerPrefManager::Instance().GetUnlockedLevel(), 3);
-  EXPECT_GE(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin),
-            afterTwo - settings.cost_hint + settings.coin_reward_per_level);
+  const int afterThree = afterTwo - settings.cost_hint + settings.coin_reward_per_level;
+  EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), afterThree);
+
+  // Level 4 brings the first ice block at once, with its caption. Four taps break it.
+  ASSERT_TRUE(RunUntil(host, [] { return IceBlock() != nullptr; }, 1)) << "no ice block";
+  host.RunSeconds(0.3f);  // it has popped in
+  Shot(host, "journey-first-ice");
+  int iceCoins = IceBlock()->coin;
+  EXPECT_EQ(iceCoins, RemoteSettingsManager::Instance() ? RemoteSettingsManager::Instance()->GetBigestCoin() : 250);
+  Vec2 at = IceBlock()->Object().Position().xy();
+  for (int tap = 0; tap < 4; ++tap) {
+    ASSERT_NE(IceBlock(), nullptr) << "broke after " << tap << " taps";
+    host.TapWorld(at);
+    host.RunFrames(15);
+  }
+  EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), afterThree + iceCoins);
+  host.RunSeconds(0.6f);  // the double-coin offer slides in
+  Shot(host, "journey-double-coin");
+  EXPECT_EQ(MenuGamePlay::Instance()->panelDoubleCoin->bonusCoin, iceCoins);
+  Tap(host, "\xC3\x97");  // no thanks
+  host.RunSeconds(0.6f);
+  ASSERT_NO_FATAL_FAILURE(SolveAndGoNext(host, 4));
+  EXPECT_EQ(PlayerPrefManager::Instance().GetUnlockedLevel(), 4);
 }
 
 }  // namespace

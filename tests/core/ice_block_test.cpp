@@ -30,7 +30,7 @@ class IceBlockTest : public LevelBoardTest {
     engine.CreateObject("Main Camera")->AddComponent<Camera>()->orthographicSize = 5;
     settings = engine.CreateObject("RemoteSettings")->AddComponent<RemoteSettingsManager>();
     settings->GameSettings.coin_ice_packs = {50, 120, 300};
-    loader->selectedLevel = [] { return 0; };  // no decoys: every free cell stays empty
+    loader->selectedLevel = [] { return BlockSpawner::kFirstIceLevel; };  // ice, and no decoys: free cells stay empty
     EventManager::Instance().AddListener<OnBlockerIceCoinBroken>({&broken, &BrokenCount::On});
   }
 
@@ -125,6 +125,17 @@ class OpensLevelOnStart : public Component {
   std::function<void()> open;
   void Start() override { open(); }
 };
+
+TEST_F(IceBlockTest, TheFirstThreeLevelsHaveNoIceAndLevelFourHas) {
+  AddSpawner();
+  for (int index : {0, 1, 2, 3, 4}) {
+    SCOPED_TRACE("level index " + std::to_string(index));
+    loader->selectedLevel = [index] { return index; };
+    LoadBoard();
+    host.RunSeconds(6.5f);  // past any later block's pause too
+    EXPECT_EQ(Blocks().size(), index >= BlockSpawner::kFirstIceLevel ? 1u : 0u);
+  }
+}
 
 TEST_F(IceBlockTest, ALevelOpenedInTheScenesFirstFrameStillGetsItsFirstBlock) {
   engine.CreateObject("GameManager")->AddComponent<OpensLevelOnStart>()->open = [this] { LoadBoard(); };

@@ -205,6 +205,13 @@ TEST_F(LevelScreensTest, TheCleanerChargesNothingFromTheWinUntilTheNextLevelStar
   EXPECT_EQ(Coins(), 2000);
   EXPECT_EQ(heard.clears, 0);
   EXPECT_FALSE(MenuGamePlay::Instance()->buttonPause->interactable);
+  // And it looks locked: faded like the greyed cleaner; a tap on it opens nothing.
+  FadeGroup* pauseLook = MenuGamePlay::Instance()->buttonPause->Object().GetComponent<FadeGroup>();
+  ASSERT_NE(pauseLook, nullptr);
+  EXPECT_LT(pauseLook->Alpha(), 0.5f);
+  host.Tap(ScreenCentreOf(MenuGamePlay::Instance()->buttonPause.Get()));
+  host.RunFrames(2);
+  EXPECT_EQ(PopupPause::Instance(), nullptr);
 
   // Replay from the end popup: the new level's cleaner works again.
   PopupEndGame::Show();
@@ -214,6 +221,7 @@ TEST_F(LevelScreensTest, TheCleanerChargesNothingFromTheWinUntilTheNextLevelStar
   EXPECT_EQ(Coins(), 1500);
   EXPECT_EQ(heard.clears, 1);
   EXPECT_TRUE(MenuGamePlay::Instance()->buttonPause->interactable);
+  EXPECT_FLOAT_EQ(pauseLook->Alpha(), 1);
 }
 
 TEST_F(LevelScreensTest, DoubleCoinsArePaidOnlyWhenTheAdvertReportsTheReward) {

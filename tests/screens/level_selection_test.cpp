@@ -22,6 +22,7 @@
 #include "foundation/GameConstants.h"
 #include "foundation/MenuManager.h"
 #include "foundation/PlayerPrefManager.h"
+#include "foundation/SoundManager.h"
 #include "platform/AnalyticsService.h"
 #include "platform/PreferenceStore.h"
 #include "screens/LevelSelection.h"
@@ -46,9 +47,14 @@ UIButtonLevel* ButtonFor(int index) {
   return nullptr;
 }
 
-bool Playable(UIButtonLevel* b) {
-  auto* button = b->Object().GetComponent<Button>();
-  return button->interactable && b->labelLevel->Object().ActiveSelf() && !b->lockIcon->ActiveSelf();
+bool Playable(UIButtonLevel* b) { return !b->locked && !b->lockIcon->ActiveSelf(); }
+
+// The stars a level tile shows lit, or -1 when it shows no star row.
+int LitStars(UIButtonLevel* b) {
+  if (!b->starImages.front()->Object().ActiveSelf()) return -1;
+  int lit = 0;
+  for (auto& star : b->starImages) lit += star->color == b->starLitColor;
+  return lit;
 }
 
 int Pages() { return static_cast<int>(Engine::Current().FindObjectsOfType<PanelLevel>().size()); }
@@ -140,13 +146,24 @@ TEST_F(LevelSelectionTest, LevelsUpToTheUnlockedOneArePlayableAndTheRestLocked) 
     for (UIButtonLevel* b : Buttons()) {
       SCOPED_TRACE("level index " + std::to_string(b->levelIndex));
       EXPECT_EQ(Playable(b), b->levelIndex <= unlocked);
+      // Locked levels keep their number, under the padlock.
+      EXPECT_TRUE(b->labelLevel->Object().ActiveSelf());
       EXPECT_EQ(b->labelLevel->text, std::to_string(b->levelIndex + 1));
       EXPECT_EQ(b->levelText.text, "level " + std::to_string(b->levelIndex + 1));
+      EXPECT_EQ(b->currentMarker->ActiveSelf(), b->levelIndex == unlocked);
     }
-    // A locked button does not take a press.
-    host.Tap(ScreenCentre(ButtonFor(unlocked + 1)->Object()));
+    // A locked button opens nothing: it shakes and comes back to where it was.
+    UIButtonLevel* locked = ButtonFor(unlocked + 1);
+    const float restX = locked->Object().LocalPosition().x;
+    host.Tap(ScreenCentre(locked->Object()));
     host.RunFrames(2);
+    EXPECT_TRUE(locked->Shaking());
+    EXPECT_NE(locked->Object().LocalPosition().x, restX);
+    host.RunSeconds(UIButtonLevel::kShakeSeconds + 0.1f);
+    EXPECT_FALSE(locked->Shaking());
+    EXPECT_FLOAT_EQ(locked->Object().LocalPosition().x, restX);
     EXPECT_NE(MenuChooseLevel::Instance(), nullptr);
+    EXPECT_EQ(PlayerPrefManager::Instance().GetSelectedLevel(), 0);
     EXPECT_FALSE(AnalyticsCapture().Find("play_level").has_value());
   }
 }
@@ -394,6 +411,58 @@ TEST_F(LevelSelectionPlayTest, TheLevelsButtonShowsTheLevelPageAndALevelPressLoa
     EXPECT_EQ(loader->levelData, *parsed.level);
     Shot(host, "level5-from-selection");
   }
+}
+
+TEST_F(LevelSelectionPlayTest, SolvedLevelsShowTheirBestStarsTheNextIsMarkedAndALockedTapKnocks) {
+  const int stored[] = {1, 2, 3, 0};  // level 4 solved before stars were kept
+  for (int i = 0; i < 4; ++i)
+    if (stored[i]) PreferenceStore::Current().SetInt(PlayerPrefManager::LevelStarsKey(i), stored[i]);
+  PlayerPrefManager::Instance().SetUnlockedLevel(4);
+  Engine engine;
+  HeadlessHost host(engine);
+  StartGame(engine, host);
+  host.Tap(ScreenCentre(MenuHome::Instance()->buttonLevels->Object()));
+  host.RunSeconds(0.5f);
+  ASSERT_NE(MenuChooseLevel::Instance(), nullptr);
+  Shot(host, "level-page-stars");
+
+  struct Case {
+    int index, lit;
+    bool current, locked;
+  } cases[] = {{0, 1, false, false}, {1, 2, false, false}, {2, 3, false, false},
+               {3, 0, false, false},   // solved, no stars kept: the empty row
+               {4, -1, true, false},   // the level to play next
+               {5, -1, false, true}};  // locked
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level index " + std::to_string(c.index));
+    UIButtonLevel* b = ButtonFor(c.index);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(LitStars(b), c.lit);
+    EXPECT_EQ(b->currentMarker->ActiveSelf(), c.current);
+    EXPECT_EQ(b->playIcon->ActiveSelf(), c.current);
+    EXPECT_EQ(b->locked, c.locked);
+    EXPECT_EQ(b->lockIcon->ActiveSelf(), c.locked);
+  }
+
+  // The locked tap: the knock, besides the click every button gives; nothing opens.
+  SoundManager* sound = SoundManager::Instance();
+  ASSERT_NE(sound, nullptr);
+  const int knocks = sound->PlayCount(SoundType::sfx_rotate_pipe);
+  AnalyticsCapture capture;
+  host.Tap(ScreenCentre(ButtonFor(5)->Object()));
+  host.RunFrames(4);
+  EXPECT_EQ(sound->PlayCount(SoundType::sfx_rotate_pipe), knocks + 1);
+  Shot(host, "level-page-locked-shake");
+  host.RunSeconds(0.5f);
+  EXPECT_NE(MenuChooseLevel::Instance(), nullptr);
+  EXPECT_FALSE(capture.Find("play_level").has_value());
+
+  // Three-digit levels on a later page keep their number inside the tile.
+  PanelLevelManager::Instance()->CreatePanelLevel(4, true);  // levels 97 to 120
+  host.RunSeconds(0.5f);
+  ASSERT_NE(ButtonFor(99), nullptr);
+  EXPECT_EQ(ButtonFor(99)->labelLevel->text, "100");
+  Shot(host, "level-page-three-digits");
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+// The teaching of the in-level screen in the real play scene, by taps: level 1's hand leads the
+// fewest-taps way tile by tile and goes when the level is solved (and is not shown to a player who
+// has solved it before); the first ice block ever seen gets its caption once.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/Content.h"
+#include "content/PlayScene.h"
+#include "core/BlockerIceCoin.h"
+#include "core/EndScreens.h"
+#include "core/LevelMN.h"
+#include "core/LevelManager.h"
+#include "core/LevelStars.h"
+#include "core/LevelTutorial.h"
+#include "core/ThePie.h"
+#include "engine/Engine.h"
+#include "engine/host/HeadlessHost.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/UiRaycast.h"
+#include "foundation/PlayerPrefManager.h"
+#include "platform/PreferenceStore.h"
+#include "support/GameDataTest.h"
+
+namespace ws {
+namespace {
+
+template <typename F>
+bool RunUntil(HeadlessHost& host, F done, float seconds) {
+  for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) host.Step();
+  return done();
+}
+
+class LevelTutorialTest : public GameDataTest {
+ protected:
+  void Play(int index) {
+    engine.Rng().Seed(5);
+    RegisterContent(engine);
+    SetPlayStartLevel(index);
+    engine.LoadScene(kPlaySceneName);
+    host.RunFrames(3);
+    tutorial = engine.FindObjectOfType<LevelTutorial>();
+    ASSERT_NE(tutorial, nullptr);
+  }
+  void TearDown() override {
+    SetPlayStartLevel(-1);
+    GameDataTest::TearDown();
+  }
+  static bool Won() { return LevelMN::Instance() && LevelMN::Instance()->completed; }
+  // The hand's fingertip on the screen (logical pixels, y down).
+  Vec2 Fingertip() const {
+    Vec3 p = tutorial->hand->LocalPosition();
+    return CanvasToScreen(engine, {p.x + tutorial->fingertip.x, p.y + tutorial->fingertip.y});
+  }
+
+  Engine engine;
+  HeadlessHost host{engine};
+  LevelTutorial* tutorial = nullptr;
+};
+
+TEST_F(LevelTutorialTest, LevelOnesHandLeadsTheFewestTapsAndGoesWhenSolved) {
+  ASSERT_NO_FATAL_FAILURE(Play(0));
+  const int fewest = LevelScore::Current()->Fewest();
+  ASSERT_GE(fewest, 1);
+  EXPECT_FALSE(tutorial->hand->ActiveSelf());  // the intro covers the board first
+  host.RunSeconds(1.8f);
+  int taps = 0;
+  while (!Won() && taps < 12) {
+    ThePie* target = tutorial->HandTarget();
+    ASSERT_NE(target, nullptr) << "no hand after " << taps << " taps";
+    EXPECT_TRUE(tutorial->hand->ActiveSelf());
+    // The fingertip comes down on the tile's centre.
+    Vec2 tile = Camera::Main()->WorldToScreen(target->Object().Position().xy());
+    EXPECT_LE((Fingertip() - tile).Length(), tutorial->bobPixels + 1);
+    if (taps == 0) Shot(host, "level1-hand");
+    host.TapWorld(target->Object().Position().xy());  // the player follows the hand
+    ++taps;
+    host.RunFrames(12);
+  }
+  EXPECT_TRUE(Won());
+  EXPECT_EQ(taps, fewest);  // following it is the fewest way
+  EXPECT_EQ(tutorial->HandTarget(), nullptr);
+  EXPECT_FALSE(tutorial->hand->ActiveSelf());
+}
+
+TEST_F(LevelTutorialTest, APlayerWhoSolvedLevelOneSeesNoHandAndOtherLevelsHaveNone) {
+  struct Case {
+    int level, unlocked;
+  } cases[] = {{0, 1}, {1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level index " + std::to_string(c.level) + ", unlocked " + std::to_string(c.unlocked));
+    PlayerPrefManager::Instance().SetUnlockedLevel(c.unlocked);
+    Engine other;
+    HeadlessHost otherHost(other);
+    other.Rng().Seed(5);
+    RegisterContent(other);
+    SetPlayStartLevel(c.level);
+    other.LoadScene(kPlaySceneName);
+    otherHost.RunSeconds(1);
+    auto* t = other.FindObjectOfType<LevelTutorial>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->HandTarget(), nullptr);
+    EXPECT_FALSE(t->hand->ActiveSelf());
+  }
+}
+
+TEST_F(LevelTutorialTest, TheFirstIceBlockEverSeenGetsItsCaptionOnce) {
+  PlayerPrefManager::Instance().SetUnlockedLevel(4);
+  ASSERT_NO_FATAL_FAILURE(Play(3));  // level 4: the first with ice
+  ASSERT_TRUE(RunUntil(host, [] { return !Engine::Current().FindObjectsOfType<BlockerIceCoin>().empty(); }, 1));
+  EXPECT_FALSE(tutorial->IceTipShowing());  // not under the intro: when it has gone
+  ASSERT_TRUE(RunUntil(host, [this] { return tutorial->IceTipShowing(); }, 2));
+  EXPECT_EQ(PreferenceStore::Current().GetInt(PlayerPrefManager::kIceTipShownKey, 0), 1);
+  host.RunSeconds(0.2f);
+  Shot(host, "first-ice-caption");
+  // Above the block, and it lets the taps through to it.
+  BlockerIceCoin* block = engine.FindObjectsOfType<BlockerIceCoin>().front();
+  Vec2 blockAt = Camera::Main()->WorldToScreen(block->Object().Position().xy());
+  Vec3 tip = tutorial->iceTip->LocalPosition();
+  EXPECT_LT(CanvasToScreen(engine, {tip.x, tip.y}).y, blockAt.y);
+  EXPECT_EQ(RaycastUi(engine, CanvasToScreen(engine, {tip.x, tip.y})), nullptr);
+  host.RunSeconds(tutorial->iceTipSeconds + 0.5f);
+  EXPECT_FALSE(tutorial->IceTipShowing());
+
+  // The next block, in this level or another, comes without it.
+  LevelManager* loader = LevelManager::Instance();
+  loader->LoadLevel(loader->levels[4]);
+  ASSERT_TRUE(RunUntil(host, [] { return !Engine::Current().FindObjectsOfType<BlockerIceCoin>().empty(); }, 1));
+  EXPECT_FALSE(tutorial->IceTipShowing());
+}
+
+}  // namespace
+}  // namespace ws
