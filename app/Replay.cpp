@@ -242,8 +242,9 @@ void ReplayPlayer::Update() {
   phase_ = 0;
   cooldown_ = 0;
   stepStarted_.reset();
-  if (index_ >= script.steps.size()) return Finish();
-  waitLeft_ = script.steps[index_].wait;
+  // After the last step the run ends at the next frame's update, once what it queued has been
+  // taken in and dispatched.
+  if (index_ < script.steps.size()) waitLeft_ = script.steps[index_].wait;
 }
 
 void ReplayPlayer::Queue(int type, Vec2 at) {
