@@ -24,8 +24,10 @@ int IndexOf(const std::vector<Pressable>& list, const PointerHandler* h) {
   return -1;
 }
 
-// The nearest control from `from` in the direction (dx, dy): distance along it, with sideways
-// distance counted twice, so the control straight across wins over a nearer one off to a side.
+// The nearest control from `from` in the direction (dx, dy), within 45 degrees of it (so Down
+// on a row with nothing below stays put rather than stepping sideways): distance along it, with
+// sideways distance counted twice, so the control straight across wins over a nearer one off to
+// a side.
 const Pressable* Nearest(const std::vector<Pressable>& list, Vec2 from, int dx, int dy) {
   const Pressable* best = nullptr;
   float bestScore = std::numeric_limits<float>::max();
@@ -33,7 +35,7 @@ const Pressable* Nearest(const std::vector<Pressable>& list, Vec2 from, int dx, 
     Vec2 v = p.point - from;
     float along = dx ? v.x * static_cast<float>(dx) : v.y * static_cast<float>(dy);
     float side = std::fabs(dx ? v.y : v.x);
-    if (along <= 1) continue;
+    if (along <= 1 || along < side) continue;
     float score = along + 2 * side;
     if (score < bestScore) bestScore = score, best = &p;
   }
