@@ -87,7 +87,7 @@ void FocusRing::SetMode(Mode mode) {
   if (mode_ == mode) return;
   mode_ = mode;
   if (board) board->ShowCursor(mode == Mode::Board);
-  Engine::Current().MarkDirty();
+  Place();  // at once: an unused ring stops updating, so it must not stay drawn
 }
 
 void FocusRing::Focus(PointerHandler* handler) {

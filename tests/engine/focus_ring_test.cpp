@@ -132,9 +132,10 @@ TEST(FocusRing, TheArrowsAreTheBoardsOnlyWhileNothingCoversIt) {
   Press(host, Key::Right);
   EXPECT_EQ(s.FocusedName(), "b");
   EXPECT_EQ(s.board->moves, 2);
-  // A real press hides the ring.
+  // A real press hides the ring, drawn nowhere from then on.
   host.Tap({5, 5});
   EXPECT_EQ(s.ring->GetMode(), FocusRing::Mode::None);
+  EXPECT_EQ(engine.FindObject("Ring"), nullptr) << "the ring is still drawn";  // active objects only
 }
 
 TEST(FocusRing, AQueuedTapNeverReleasesAPressTheMouseHolds) {
