@@ -58,7 +58,8 @@ int RunHeadless(Engine& engine, const Options& o, ReplayPlayer* replay) {
     // A replay runs to its end (or its quit, or a failed step); --frames, if given, caps it.
     replay->savePng = [&host](const std::string& path) { return host.Renderer().SavePng(path); };
     const long long cap = o.frames.value_or(kMaxFrames);
-    for (long long frame = 0; frame < cap && !replay->Finished(); ++frame) host.Step();
+    // The game's own quit ("Leave Wellspring?" answered yes) ends it as it closes a window.
+    for (long long frame = 0; frame < cap && !replay->Finished() && !engine.QuitRequested(); ++frame) host.Step();
     if (replay->ExitCode() != 0) return replay->ExitCode();
   } else {
     // Counted in 64 bits: the host's RunFrames takes an int, and a count past 2^31 must not wrap.

@@ -161,6 +161,14 @@ TEST_F(ReplayRun, PressOnAButtonThatNeverShowsExitsThreeNamingTheLine) {
       << err;
 }
 
+TEST_F(ReplayRun, LeavingTheGameFromTheReplayEndsAHeadlessRunThere) {
+  std::string err;
+  std::string file = Write("leave.replay", "30 press \"Levels\"\n0 key Escape\n30 key Escape\n30 press \"Yes\"\n"
+                                           "60 shot after.png\n");
+  EXPECT_EQ(Run({"--headless", "--seed", "1", "--data-dir", (dir / "data").string(), "--replay", file}, &err), 0) << err;
+  EXPECT_FALSE(fs::exists(dir / "after.png")) << "the run went on after the game quit";
+}
+
 struct EndState {
   int unlocked = -1, coins = -1;
   std::string picture;
