@@ -45,9 +45,14 @@ std::string UsageText() {
          "  --settings-config FILE  remote settings deployment (default: remote-settings.json in the data dir)\n"
          "  --settings-url URL  fetch remote settings from URL\n"
          "  --settings-hours N  hours between remote settings fetches (0: every start)\n"
+         "  --replay FILE       play the input written in FILE (docs/replay.md); headless runs\n"
+         "                      stop at its end, a window stays open\n"
+         "  --record FILE       write this window session's input to FILE as a replay (a new file)\n"
          "\n"
-         "keys: Escape back, F11 or Alt+Enter fullscreen, arrows move the cell cursor,\n"
-         "Space or Enter turns the tile under it\n";
+         "keys: Escape back, F11 or Alt+Enter fullscreen, F12 screenshot; on the board the arrows\n"
+         "move the cell cursor and Space or Enter taps the cell under it; Tab and Shift+Tab move\n"
+         "the focus ring over the buttons (so do the arrows where there is no board) and Enter\n"
+         "presses the button in it\n";
 }
 
 std::string VersionText() { return std::string("wellspring ") + WELLSPRING_VERSION; }
@@ -129,6 +134,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return r;
       }
       o.settingsHours = n;
+    } else if (a == "--replay") {
+      if (!value(&v)) return r;
+      o.replay = v;
+    } else if (a == "--record") {
+      if (!value(&v)) return r;
+      o.record = v;
     } else if (a == "--size") {
       if (!value(&v)) return r;
       if (!ParseSize(v, &o.windowWidth, &o.windowHeight)) {
@@ -140,6 +151,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       return r;
     }
   }
+  if (o.record && o.headless) r.error = "--record writes a window session; it cannot be used with --headless";
+  else if (o.record && o.replay) r.error = "--record and --replay cannot be used together: a recording holds only the player's own input";
   return r;
 }
 

@@ -30,6 +30,8 @@ struct Options {
   std::optional<std::string> settingsConfig;  // remote settings deployment file
   std::optional<std::string> settingsUrl;     // remote settings address (overrides the file)
   std::optional<int> settingsHours;           // hours between settings fetches (0: every start)
+  std::optional<std::string> replay;  // feed the input from this replay file (docs/replay.md)
+  std::optional<std::string> record;  // write the window session's input as a replay file
   int windowWidth = 540;             // initial window (or headless canvas) size in pixels
   int windowHeight = 960;
 };

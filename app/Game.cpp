@@ -1,7 +1,9 @@
 // Start-up of the game.
 #include "app/Game.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <cstdio>
 #include <random>
@@ -9,6 +11,7 @@
 #include "app/AdsStartup.h"
 #include "app/CommandLine.h"
 #include "app/DataDir.h"
+#include "app/Replay.h"
 #include "content/AdOverlays.h"
 #include "content/AdsContent.h"
 #include "content/SaveNotice.h"
@@ -39,14 +42,30 @@ uint64_t ChooseSeed(const Options& o) {
   return (static_cast<uint64_t>(std::random_device{}()) << 32) ^ static_cast<uint64_t>(std::random_device{}());
 }
 
-int RunHeadless(Engine& engine, const Options& o) {
+// The replay's player, on a persistent object made before the first frame.
+ReplayPlayer* AddReplayPlayer(Engine& engine, ReplayScript script) {
+  auto* player = engine.CreateObject("Replay")->AddComponent<ReplayPlayer>();
+  player->script = std::move(script);
+  return player;
+}
+
+int RunHeadless(Engine& engine, const Options& o, ReplayPlayer* replay) {
   HeadlessOptions ho;
   ho.width = o.windowWidth;
   ho.height = o.windowHeight;
   HeadlessHost host(engine, ho);
-  // Counted in 64 bits: the host's RunFrames takes an int, and a count past 2^31 must not wrap.
-  const long long frames = o.frames.value_or(kDefaultHeadlessFrames);
-  for (long long frame = 0; frame < frames; ++frame) host.Step();
+  if (replay) {
+    // A replay runs to its end (or its quit, or a failed step); --frames, if given, caps it.
+    replay->savePng = [&host](const std::string& path) { return host.Renderer().SavePng(path); };
+    const long long cap = o.frames.value_or(kMaxFrames);
+    // The game's own quit ("Leave Wellspring?" answered yes) ends it as it closes a window.
+    for (long long frame = 0; frame < cap && !replay->Finished() && !engine.QuitRequested(); ++frame) host.Step();
+    if (replay->ExitCode() != 0) return replay->ExitCode();
+  } else {
+    // Counted in 64 bits: the host's RunFrames takes an int, and a count past 2^31 must not wrap.
+    const long long frames = o.frames.value_or(kDefaultHeadlessFrames);
+    for (long long frame = 0; frame < frames; ++frame) host.Step();
+  }
   if (o.screenshot) {
     if (!host.Screenshot(*o.screenshot)) {
       Log::Error("screenshot: could not write " + *o.screenshot);
@@ -57,7 +76,8 @@ int RunHeadless(Engine& engine, const Options& o) {
   return 0;
 }
 
-int RunWindow(Engine& engine, const Options& o, const std::optional<std::string>& dataDir) {
+int RunWindow(Engine& engine, const Options& o, const std::optional<std::string>& dataDir, ReplayPlayer* replay,
+              std::FILE* record, uint64_t seed) {
   // Links (the store page) open in the desktop's own opener; headless runs only log them.
   UrlOpener::SetLauncher(UrlOpener::SystemLauncher());
   WindowOptions wo;
@@ -72,7 +92,29 @@ int RunWindow(Engine& engine, const Options& o, const std::optional<std::string>
     Log::Error("window: could not open a window; try --headless");
     return 1;
   }
-  return host.Run();
+  if (replay) {
+    replay->savePng = [&host](const std::string& path) { return host.Renderer().SavePng(path); };
+    replay->hostKey = [&host](HostKey key) {
+      if (key == HostKey::Fullscreen) host.ToggleFullscreen();
+      else if (key == HostKey::Screenshot) host.SaveScreenshot();
+    };
+  }
+  std::optional<ReplayRecorder> recorder;
+  if (record) {
+    std::fprintf(record, "# wellspring %s, recorded with --seed %llu --size %dx%d; replay with the same options\n",
+                 WELLSPRING_VERSION, static_cast<unsigned long long>(seed), o.windowWidth, o.windowHeight);
+    std::fflush(record);
+    // Each line is flushed as it is made, so a crash keeps the session up to that point.
+    recorder.emplace([record](const std::string& line) {
+      std::fprintf(record, "%s\n", line.c_str());
+      std::fflush(record);
+    });
+    host.SetInputObserver([&recorder](const HostInput& input) { recorder->Add(input); });
+  }
+  int code = host.Run();
+  host.SetInputObserver(nullptr);
+  if (replay && replay->ExitCode() != 0) return replay->ExitCode();
+  return code;
 }
 
 }  // namespace
@@ -93,6 +135,26 @@ int RunGame(const std::vector<std::string>& args) {
   if (o.version) {
     std::printf("%s\n", VersionText().c_str());
     return 0;
+  }
+  // A replay is read whole before anything starts: a malformed one runs nothing.
+  std::optional<ReplayScript> replayScript;
+  if (o.replay) {
+    ReplayParseResult loaded = LoadReplayFile(*o.replay);
+    if (!loaded.ok()) {
+      std::fprintf(stderr, "wellspring: %s\n", loaded.error.c_str());
+      return kExitReplayMalformed;
+    }
+    replayScript = std::move(loaded.script);
+  }
+  // A recording never replaces a file that is already there ("x": create only).
+  std::FILE* record = nullptr;
+  if (o.record) {
+    record = std::fopen(o.record->c_str(), "wx");
+    if (!record) {
+      std::fprintf(stderr, "wellspring: --record %s: cannot create it (%s); pick a new file name\n", o.record->c_str(),
+                   std::strerror(errno));
+      return 2;
+    }
   }
 
   LogSink* console = Log::AddSink(Log::MakeStderrSink());
@@ -149,8 +211,11 @@ int RunGame(const std::vector<std::string>& args) {
     }
     InstallAdOverlays();
     InstallSaveNotice();  // "Progress can't be saved: ..." when the store reports trouble
-    code = o.headless ? RunHeadless(engine, o) : RunWindow(engine, o, secondCopy ? std::nullopt : dataDir);
+    ReplayPlayer* replay = replayScript ? AddReplayPlayer(engine, std::move(*replayScript)) : nullptr;
+    code = o.headless ? RunHeadless(engine, o, replay)
+                      : RunWindow(engine, o, secondCopy ? std::nullopt : dataDir, replay, record, seed);
   }
+  if (record) std::fclose(record);
   PreferenceStore::SetCurrent(nullptr);  // closes the file and folds its write-ahead log back in
   if (file) Log::RemoveSink(file);
   Log::RemoveSink(console);

@@ -7,6 +7,7 @@
 #include "content/Palette.h"
 #include "engine/Engine.h"
 #include "engine/ui/Graphics.h"
+#include "foundation/MenuManager.h"
 #include "platform/ads/AdSandbox.h"
 
 namespace ws {
@@ -85,11 +86,14 @@ void AdOverlays::Awake() {
   canvas->overrideSorting = true;
   Object().SetRectStretched();
   if (AdSandbox* sandbox = AdSandbox::Current()) sandbox->Core().SetPresenter(this);
+  Ref<AdOverlays> self(this);
+  MenuManager::BackKeyOverlay = [self] { return self && self->TakeBackKey(); };
 }
 
 void AdOverlays::OnDestroy() {
   if (AdSandbox* sandbox = AdSandbox::Current(); sandbox && sandbox->Core().Presenter() == this)
     sandbox->Core().SetPresenter(nullptr);
+  if (!IsDuplicate()) MenuManager::BackKeyOverlay = nullptr;
   SingletonDontDestroyMonoAuto::OnDestroy();
 }
 
@@ -170,7 +174,15 @@ void AdOverlays::RefreshFullscreen() {
   if (closeLabel_) closeLabel_->SetText(rewarded && left > 0 ? "Skip (no reward)" : "Close");
 }
 
+bool AdOverlays::TakeBackKey() {
+  if (!fullscreen_) return false;
+  if (elapsed_ >= ad_.closableAfter) CloseFullscreen();
+  return true;
+}
+
 void AdOverlays::Update() {
+  // Scenes without a dialog stack (the advert demo): the overlay reads the back key itself.
+  if (!MenuManager::Instance() && Engine::Current().GetInput().BackPressed()) TakeBackKey();
   if (!fullscreen_) return;
   elapsed_ += Time().unscaledDeltaTime;
   RefreshFullscreen();

@@ -5,6 +5,9 @@
 // ("Sandbox advert · AdMob"). Full-screen adverts take every press while up; a banner or a
 // native card takes the presses that land on it.
 //
+// The back key belongs to a full-screen advert while it is up (TakeBackKey, installed as the
+// dialog stack's BackKeyOverlay): it never reaches the screens under it.
+//
 // With autoplay (headless runs, --ads-autoplay) full-screen adverts close by themselves: at
 // their end, or as soon as the close appears when the sandbox says the viewer leaves early.
 #pragma once
@@ -41,6 +44,10 @@ class AdOverlays : public SingletonDontDestroyMonoAuto<AdOverlays>, public AdPre
   bool FullscreenOpen() const { return static_cast<bool>(fullscreen_); }
   // Closes the full-screen advert as the viewer's close button would (tests, the demo).
   void CloseFullscreen();
+  // The back key while an advert covers the screen: it closes the advert once the advert can be
+  // closed, and before that does nothing; either way nothing under the advert hears it. Returns
+  // false when no full-screen advert is up.
+  bool TakeBackKey();
 
  private:
   void Finish(AdOutcome outcome);

@@ -35,6 +35,19 @@ ThePie* TileInCell(const char* cell) {
   return nullptr;
 }
 
+std::optional<Vec2> NextSolvingTap() {
+  LevelManager* loader = LevelManager::Instance();
+  if (!loader || Completed()) return std::nullopt;
+  for (const NodeDataModel& node : loader->levelData.nodeDataModels) {
+    if (node.nodeType == NodeType::Start) continue;
+    ThePie* tile = TileInCell(node.gridPosition.c_str());
+    if (!tile) continue;
+    int symmetry = ShapeOf(node.nodeType).symmetry;
+    if ((Quarter(tile->Object().Rotation()) - Quarter(node.angle)) % symmetry != 0) return tile->Object().Position().xy();
+  }
+  return std::nullopt;
+}
+
 int SolveByTaps(HeadlessHost& host) {
   LevelManager* loader = LevelManager::Instance();
   if (!loader) return 0;

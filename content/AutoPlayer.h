@@ -3,15 +3,23 @@
 // letting each quarter turn finish. Reaches nothing but the screen: every turn is a real tap.
 #pragma once
 
+#include <optional>
+
+#include "engine/Math.h"
+
 namespace ws {
 
 class HeadlessHost;
 class LevelManager;
 class ThePie;
-struct Vec2;
 
 // The tile drawn in the cell "r-c" of the current board, or nullptr.
 ThePie* TileInCell(const char* cell);
+
+// The world point of the next tile a player solving the level would tap (the first tile, in
+// the level's order, not yet at its designed angle), or nullopt when none is left or the level
+// has completed. One call per tap: let the quarter turn finish (10 frames) before asking again.
+std::optional<Vec2> NextSolvingTap();
 
 // Taps until the level completes or every tile stands at its designed angle. Returns the number
 // of taps made. Tiles the level marks as fixed (valve) are left alone.

@@ -2,10 +2,10 @@
 // opens the first screen, and the menu manager whose screens open over the board.
 #include "content/PlayScene.h"
 
-#include <algorithm>
 #include <string>
 
 #include "content/BoardLayout.h"
+#include "content/KeyboardCursor.h"
 #include "content/Palette.h"
 #include "content/ScreenTemplates.h"
 #include "content/TileTemplates.h"
@@ -15,7 +15,6 @@
 #include "core/GridController.h"
 #include "core/LevelMN.h"
 #include "core/LevelManager.h"
-#include "core/ThePie.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/ui/Graphics.h"
@@ -30,50 +29,6 @@ namespace {
 int gStartLevel = -1;  // -1: the player's stored selected level
 
 constexpr float kBoardCentreY = -0.35f;  // the camera shows at least 5.4 units across
-
-// Keyboard play: the arrow keys move a highlighted cell, Space or Enter turns its tile, the same
-// way a press does. The highlight shows from the first arrow key on.
-class KeyboardCursor : public Component {
- public:
-  Ref<SpriteRenderer> highlight;
-  int row = 0, column = 0;
-
-  void Update() override {
-    const Input& in = Engine::Current().GetInput();
-    int dr = in.KeyPressed(Key::Down) - in.KeyPressed(Key::Up);
-    int dc = in.KeyPressed(Key::Right) - in.KeyPressed(Key::Left);
-    GridController* grid = GridController::Instance();
-    if (!grid || grid->GridNodes.empty()) return;
-    if (dr || dc) {
-      shown_ = true;
-      const LevelDataModel& lvl = LevelManager::Instance()->levelData;
-      row = std::clamp(row + dr, 0, std::max(0, lvl.totalRows - 1));
-      column = std::clamp(column + dc, 0, std::max(0, lvl.totalColumns - 1));
-    }
-    SceneObject* cell = grid->GridNodes.Find(GridController::CellName(row, column));
-    if (!cell) {
-      row = column = 0;
-      return;
-    }
-    if (highlight) {
-      highlight->Object().SetActive(shown_);
-      highlight->Object().SetPosition(cell->Position());
-      highlight->size = Vec2{grid->nodeSize, grid->nodeSize} * 1.04f;
-    }
-    if (shown_ && in.KeyPressed(Key::Activate))
-      if (ThePie* tile = TileAt(cell->Position().xy())) tile->OnPointerDown();
-  }
-
- private:
-  static ThePie* TileAt(Vec2 at) {
-    LevelManager* loader = LevelManager::Instance();
-    if (!loader) return nullptr;
-    for (auto& t : loader->allPipes)
-      if (t && (t->Object().Position().xy() - at).Length() < 1e-3f) return t.Get();
-    return nullptr;
-  }
-  bool shown_ = false;
-};
 
 void BuildPlay(Engine& e) {
   SceneObject* cam = e.CreateObject("Main Camera");
@@ -121,15 +76,8 @@ void BuildPlay(Engine& e) {
       "PopupPause",   "PopupRate",       "PopupNotEnoughCoin", "PopupMoreGame",  "PopupSettings",
       "PopupCommon"};
 
-  SceneObject* cursorObj = e.CreateObject("KeyboardCursor");
-  auto* cursor = cursorObj->AddComponent<KeyboardCursor>();
-  SceneObject* highlightObj = cursorObj->AddChild("Highlight");
-  auto* highlight = highlightObj->AddComponent<SpriteRenderer>();
-  highlight->sprite = Sprites::FromFile("art/cursor.svg", 128);
-  highlight->sortingOrder = 6;
-  highlightObj->SetActive(false);
-  cursor->highlight = Ref<SpriteRenderer>(highlight);
-
+  // Keys: the board cursor and the focus ring over the screens' buttons.
+  AddKeyboardControls(e);
 }
 
 }  // namespace

@@ -55,6 +55,14 @@ std::vector<Input::Transition> Input::BeginFrame() {
       case InputEvent::Type::FocusGained:
         hasFocus_ = true;
         break;
+      case InputEvent::Type::Tap:
+        if (held_) break;  // a finger is down: the one pointer is taken
+        pressedThisFrame_ = releasedThisFrame_ = true;
+        position_ = e.position;
+        touch_ = Touch{0, e.position, {}, TouchPhase::Ended};
+        out.push_back({Transition::Kind::Down, e.position});
+        out.push_back({Transition::Kind::Up, e.position});
+        break;
     }
   }
   queued_.clear();

@@ -4,6 +4,10 @@
 // user-interface elements first (topmost canvas and drawing order), then world colliders.
 //
 // Positions are in screen units: the logical canvas space (origin top-left, y down, width 540).
+//
+// Every kind of input ends in the same hit test: the keyboard cursor and the focus ring do not
+// call the element they point at, they queue a Tap at its screen point, so whatever covers that
+// point (a popup's shade, an advert) takes the key press exactly as it would take a finger.
 #pragma once
 
 #include <optional>
@@ -18,10 +22,13 @@ namespace ws {
 class SceneObject;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
-enum class Key { Back, Fullscreen, Up, Down, Left, Right, Activate, Other };
+// NextFocus / PreviousFocus: Tab and Shift+Tab (the focus ring over the buttons).
+enum class Key { Back, Fullscreen, Up, Down, Left, Right, Activate, NextFocus, PreviousFocus, Other };
 
 struct InputEvent {
-  enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, FocusLost, FocusGained } type;
+  // Tap: a press and its release at `position` within one frame (the keyboard's and the focus
+  // ring's presses). It is dropped while a real press is held: there is one pointer.
+  enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, FocusLost, FocusGained, Tap } type;
   Vec2 position{};
   Key key = Key::Other;
 };
@@ -36,6 +43,8 @@ struct Touch {
 class Input {
  public:
   void Queue(const InputEvent& e) { queued_.push_back(e); }
+  // A press and release at `screen` in the next frame, through the same hit test as a finger.
+  void QueueTap(Vec2 screen) { queued_.push_back({InputEvent::Type::Tap, screen}); }
   bool HasQueued() const { return !queued_.empty(); }
 
   // --- this frame's state ---

@@ -188,6 +188,7 @@ void MenuManager::CloseTopMenu() {
 
 void MenuManager::Update() {
   if (!Engine::Current().GetInput().BackPressed()) return;
+  if (BackKeyOverlay && BackKeyOverlay()) return;
   Prune();
   Ref<MenuBase> topMenu = menuStack.empty() ? Ref<MenuBase>() : menuStack.back();
   if (dialogs.empty()) {

@@ -98,6 +98,11 @@ class MenuManager : public Component {
   template <typename T>
   T* CreateInstance() { return Create<T>(GetMenuTemplate<T>()); }
 
+  // A layer drawn above every dialog that has the back key first (the advert overlay while a
+  // full-screen advert is up). It returns true when the key was its own: the dialogs and menus
+  // under it never hear it.
+  static inline std::function<bool()> BackKeyOverlay;
+
   static int OrderOf(const Component* layerOwner);
   static void SetOrder(Component* layerOwner, int order);
 

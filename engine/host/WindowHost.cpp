@@ -11,6 +11,7 @@
 
 #include "engine/Log.h"
 #include "engine/audio/Audio.h"
+#include "engine/host/KeyNames.h"
 #include "engine/host/WindowIcon.h"
 #include "engine/render/Viewport.h"
 
@@ -89,7 +90,7 @@ WindowHost::WindowHost(Engine& engine, WindowOptions options) : engine_(engine),
     });
   }
   pacer_.SetRate(engine_.Time().targetFrameRate);
-  lastStep_ = Now();
+  lastStep_ = startedAt_ = Now();
   // The game's fullscreen switch does what F11 does.
   engine_.SetDisplayHooks({[this] { return IsFullscreen(); },
                            [this](bool on) {
@@ -298,12 +299,23 @@ void WindowHost::QueuePointer(int type, Vec2 window) {
   e.position = WindowToScreen(window);
   lastPointer_ = e.position;
   engine_.GetInput().Queue(e);
+  HostInput::Kind kind = e.type == InputEvent::Type::PointerDown ? HostInput::Kind::PointerDown
+                         : e.type == InputEvent::Type::PointerUp ? HostInput::Kind::PointerUp
+                                                                 : HostInput::Kind::PointerMove;
+  Observe({kind, e.position, {}});
+}
+
+void WindowHost::Observe(HostInput input) {
+  if (!observer_) return;
+  input.seconds = Now() - startedAt_;
+  observer_(input);
 }
 
 void WindowHost::CancelPress() {
   if (!pointerHeld_) return;
   pointerHeld_ = false;
   finger_.reset();
+  Observe({HostInput::Kind::PointerCancel, {}, {}});
   engine_.GetInput().Queue({InputEvent::Type::PointerUp, kNowhere});
 }
 
@@ -313,7 +325,10 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
     return;
   }
   switch (e.type) {
-    case SDL_QUIT: quit_ = true; break;
+    case SDL_QUIT:
+      if (!quit_) Observe({HostInput::Kind::Quit, {}, {}});
+      quit_ = true;
+      break;
     case SDL_WINDOWEVENT: HandleWindowEvent(e); break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
@@ -323,21 +338,19 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN: {
       if (e.key.repeat) break;
       SDL_Keycode k = e.key.keysym.sym;
-      bool altEnter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
-      if (k == SDLK_F11 || altEnter) {
+      Uint16 mod = e.key.keysym.mod;
+      KeyChord chord{static_cast<int>(k), (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0};
+      HostKey hostKey = HostKeyFor(chord);
+      Key key = EngineKeyFor(chord);
+      if (hostKey != HostKey::None || key != Key::Other) Observe({HostInput::Kind::Key, {}, KeyChordName(chord)});
+      if (hostKey == HostKey::Fullscreen) {
         ToggleFullscreen();
-      } else if (k == SDLK_F12) {
+      } else if (hostKey == HostKey::Screenshot) {
         SaveScreenshot();
-      } else {
-        InputEvent key{InputEvent::Type::KeyDown};
-        key.key = k == SDLK_ESCAPE || k == SDLK_AC_BACK ? Key::Back
-                  : k == SDLK_UP                        ? Key::Up
-                  : k == SDLK_DOWN                      ? Key::Down
-                  : k == SDLK_LEFT                      ? Key::Left
-                  : k == SDLK_RIGHT                     ? Key::Right
-                  : (k == SDLK_SPACE || k == SDLK_RETURN || k == SDLK_KP_ENTER) ? Key::Activate
-                                                                                : Key::Other;
-        if (key.key != Key::Other) engine_.GetInput().Queue(key);
+      } else if (key != Key::Other) {
+        InputEvent down{InputEvent::Type::KeyDown};
+        down.key = key;
+        engine_.GetInput().Queue(down);
       }
       break;
     }

@@ -59,6 +59,15 @@ struct WindowOptions {
   std::string screenshotFolder;
 };
 
+// One piece of the player's input as the window received it, for recording a session
+// (--record). `seconds`: real time since the host was made.
+struct HostInput {
+  enum class Kind { PointerDown, PointerMove, PointerUp, PointerCancel, Key, Quit } kind;
+  Vec2 position{};       // logical screen pixels (pointer kinds)
+  std::string keyName;   // Key: the chord's name as engine/host/KeyNames.h writes it
+  double seconds = 0;
+};
+
 class WindowHost {
  public:
   explicit WindowHost(Engine& engine, WindowOptions options = {});
@@ -87,6 +96,9 @@ class WindowHost {
   void ToggleFullscreen();
   bool IsFullscreen() const;
   void SaveScreenshot();  // what F12 does
+  // Sees every pointer event, every key that does something and the window's close, as they
+  // arrive (main thread). Input queued by a replay does not pass here.
+  void SetInputObserver(std::function<void(const HostInput&)> f) { observer_ = std::move(f); }
 
   SDL_Window* Window() const { return window_; }
   SdlRenderer& Renderer() { return *renderer_; }
@@ -99,6 +111,7 @@ class WindowHost {
   void UpdateScreenSize();
   void QueuePointer(int type, Vec2 window);
   void CancelPress();
+  void Observe(HostInput input);
   double Now() const;
   void StepFrame(bool afterIdle);
   bool CreateRenderer(bool accelerated);
@@ -126,6 +139,8 @@ class WindowHost {
   long long presented_ = 0;
   bool drewAny_ = false;
   std::function<void()> onFirstPresent_;
+  std::function<void(const HostInput&)> observer_;
+  double startedAt_ = 0;
   bool ownsVideo_ = false;
   bool accelerated_ = false;
   bool upgradeFailed_ = false;

@@ -39,6 +39,9 @@ TEST(CommandLine, RejectsWhatItDoesNotUnderstandWithAReason) {
            {{"--seed", "-1"}, "non-negative"},
            {{"--size", "10x10"}, "WIDTHxHEIGHT"},
            {{"play"}, "unknown option 'play'"},
+           {{"--replay"}, "needs a value"},
+           {{"--record", "r.replay", "--headless"}, "cannot be used with --headless"},
+           {{"--record", "r.replay", "--replay", "p.replay"}, "cannot be used together"},
        }) {
     auto r = ParseCommandLine(c.args);
     EXPECT_FALSE(r.ok()) << c.args[0];

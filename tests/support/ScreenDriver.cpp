@@ -6,32 +6,11 @@
 #include "engine/ui/UiRaycast.h"
 
 namespace ws {
-namespace {
-
-bool ShowsText(const SceneObject& o, const std::string& text) {
-  if (const Label* l = o.GetComponent<Label>(); l && l->Object().ActiveInHierarchy() && l->text == text) return true;
-  for (const auto& child : o.Children())
-    if (ShowsText(*child, text)) return true;
-  return false;
-}
-
-}  // namespace
-
-bool IsUnder(const SceneObject* o, const SceneObject* ancestor) {
-  for (; o; o = o->Parent())
-    if (o == ancestor) return true;
-  return false;
-}
 
 Button* FindButton(const std::string& text) {
   for (Button* b : Engine::Current().FindObjectsOfType<Button>())
     if (b->Object().ActiveInHierarchy() && b->Enabled() && b->interactable && ShowsText(b->Object(), text)) return b;
   return nullptr;
-}
-
-Vec2 ScreenPointOf(const SceneObject& element) {
-  Vec2 centre = element.TransformPoint(element.LocalRect().Center());
-  return CanvasToScreen(Engine::Current(), centre);
 }
 
 bool Reachable(const Button& button, std::string* coveredBy) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Math.h"
+#include "engine/ui/UiQueries.h"  // IsUnder, ShowsText, ScreenPointOf
 
 namespace ws {
 
@@ -13,12 +14,8 @@ class Button;
 class HeadlessHost;
 class SceneObject;
 
-// Whether `o` is `ancestor` or lies anywhere below it.
-bool IsUnder(const SceneObject* o, const SceneObject* ancestor);
 // The first active, interactable button whose own label (or a label inside it) reads `text`.
 Button* FindButton(const std::string& text);
-// The screen point (logical pixels, y down) at the centre of a canvas element.
-Vec2 ScreenPointOf(const SceneObject& element);
 // Whether a tap at the button's centre reaches it; when not, `coveredBy` (optional) names what
 // the tap lands on instead ("nothing" when it lands on nothing).
 bool Reachable(const Button& button, std::string* coveredBy = nullptr);
