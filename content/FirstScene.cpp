@@ -96,7 +96,9 @@ void BuildFirstScene(Engine& e) {
 
   auto* change = e.CreateObject("AutoChangeScene")->AddComponent<AutoChangeScene>();
   change->gameScene = kPlaySceneName;
-  change->delay = 2;
+  // The title shows for two seconds; a run that starts on a level (--level) goes on at once,
+  // still through this scene, so the advert managers above exist in it as in any run.
+  change->delay = PlayStartLevel() >= 0 ? 0 : 2;
 }
 
 }  // namespace
