@@ -221,7 +221,10 @@ void WindowHost::StepFrame(bool afterIdle) {
       if (renderer_) renderer_->SavePng(path);
     });
   }
-  engine_.Step(static_cast<float>(dt));
+  if (afterIdle)
+    engine_.StepAfterWait(static_cast<float>(dt));  // the clocks jump the gap; tweens start from their start
+  else
+    engine_.Step(static_cast<float>(dt));
   frames_++;
   if (engine_.QuitRequested()) quit_ = true;  // the game's own quit: as closing the window
   lastStep_ = start;

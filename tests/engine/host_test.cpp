@@ -331,6 +331,24 @@ TEST_F(hostWindow, TimedRoutineWakesTheIdleLoopWithTheRealElapsedTime) {
   EXPECT_GT(waiter->wokeDelta, FramePacer::kMaxBusyDelta) << "the frame after the pause carries all of it";
 }
 
+// After the loop has slept, an animation that starts is drawn from its start: the frame that
+// ends the sleep moves tweens by one frame, not by the time slept.
+TEST_F(hostWindow, AnAnimationStartedAfterAnIdleWaitIsFirstDrawnAtItsStart) {
+  Engine engine;
+  ButtonScene scene(engine);
+  WindowOptions options;
+  options.vsync = false;
+  WindowHost host(engine, options);
+  if (!host.Ok()) GTEST_SKIP() << "no video driver";
+  Settle(host);
+  EXPECT_FALSE(host.RunOnce(0.3));  // sleeps the whole 0.3 s: nothing wants a frame
+  SceneObject* pressed = engine.CreateObject("pressed");
+  Tweens::MoveLocal(pressed, {1, 0, 0}, 0.4f)->SetEase(Ease::Linear);
+  ASSERT_TRUE(host.RunOnce(0));
+  EXPECT_GT(pressed->LocalPosition().x, 0);
+  EXPECT_LT(pressed->LocalPosition().x, 0.1f) << "the sleep was played into the tween (0.3 s of 0.4 s is 0.75)";
+}
+
 TEST_F(hostWindow, MouseActsAsOneTouchThroughTheLetterbox) {
   Engine engine;
   ButtonScene scene(engine, {100, -200});  // logical screen centre (370, 680)
