@@ -85,6 +85,7 @@ class WindowHost {
   // Window coordinates (SDL's, as mouse events report them) -> logical screen.
   Vec2 WindowToScreen(Vec2 window) const;
   void ToggleFullscreen();
+  void SetFullscreen(bool on);
   bool IsFullscreen() const;
   void SaveScreenshot();  // what F12 does
 
@@ -103,6 +104,7 @@ class WindowHost {
   void StepFrame(bool afterIdle);
   bool CreateRenderer(bool accelerated);
   void MaybeUpgradeRenderer(bool now = false);
+  void CoverDisplay(bool on);
 
   Engine& engine_;
   WindowOptions options_;
@@ -129,6 +131,9 @@ class WindowHost {
   bool ownsVideo_ = false;
   bool accelerated_ = false;
   bool upgradeFailed_ = false;
+  // Fullscreen made by hand, without a window manager, and the window's place before it.
+  bool coveringDisplay_ = false;
+  struct { int x = 0, y = 0, w = 540, h = 960; } windowedRect_;
 };
 
 }  // namespace ws
