@@ -1,11 +1,12 @@
 // The window host: the engine in a resizable SDL2 window on the desktop.
 //
 // The logical screen is 540 wide; a window taller than 9:16 shows more height, a wider one is
-// letterboxed (engine/render/Viewport.h). The mouse acts as one touch (SDL's mouse<->touch
+// letterboxed (engine/render/Viewport.h), its bars showing the scene's backdrop. The mouse acts as one touch (SDL's mouse<->touch
 // emulation is switched off both ways, so a press is never seen twice); a touchscreen's first
 // finger acts as the same touch. Escape is the back key; F11 and Alt+Enter toggle desktop
 // fullscreen (the game's own switch reaches the same through Engine::Display(), installed while
-// the host lives); Engine::RequestQuit ends the loop after that frame, as closing the window
+// the host lives; without a window manager to honour the request the host covers the display
+// with the window itself); Engine::RequestQuit ends the loop after that frame, as closing the window
 // does. Losing focus queues FocusLost, cancels a held press and pauses audio; gaining it queues
 // FocusGained and resumes audio.
 //
