@@ -474,7 +474,9 @@ TEST_F(hostWindow, FullscreenCoversTheDisplayAndASecondToggleRestoresTheWindow) 
     EXPECT_EQ(drawnSize(), std::pair(w, h));
     EXPECT_EQ(host.Renderer().LastLetterbox().Height(), static_cast<float>(h)) << "the game fills the height";
     int xw = 0, xh = 0;
-    if (X11WindowSize(host.Window(), &xw, &xh)) EXPECT_EQ(std::pair(xw, xh), std::pair(w, h)) << "as the X server has it";
+    if (X11WindowSize(host.Window(), &xw, &xh)) {
+      EXPECT_EQ(std::pair(xw, xh), std::pair(w, h)) << "as the X server has it";
+    }
   }
 }
 
