@@ -203,10 +203,9 @@ int RunGame(const std::vector<std::string>& args) {
     std::unique_ptr<AdSandbox> ads = StartAdSandbox(o.adsFile, dataDir, seed, o.adsAutoplay);
     if (o.adsDemo) {
       engine.LoadScene(kAdsDemoSceneName);
-    } else if (o.level) {
-      SetPlayStartLevel(*o.level - 1);
-      engine.LoadScene(kPlaySceneName);  // straight to the board, no loading screen
     } else {
+      // --level N: the first scene (its advert managers) hands over to the level at once.
+      SetPlayStartLevel(o.level ? *o.level - 1 : -1);
       engine.LoadScene(FirstSceneName());
     }
     InstallAdOverlays();

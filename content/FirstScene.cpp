@@ -84,6 +84,15 @@ void BuildLoadingPanel(SceneObject* panel) {
 void BuildFirstScene(Engine& e) {
   SceneObject* cam = e.CreateObject("Main Camera");
   cam->AddComponent<Camera>()->backgroundColor = palette::kSkyTop;
+  // The sky behind the loading panel: a window wider than the portrait screen shows it in its
+  // side bars as well (the panel's own sky covers only the portrait screen).
+  SceneObject* backdrop = e.CreateObject("Backdrop");
+  backdrop->AddComponent<Canvas>()->behindWorld = true;
+  SceneObject* sky = backdrop->AddChild("Sky");
+  sky->SetRectStretched();
+  auto* skyImage = sky->AddComponent<Image>();
+  skyImage->sprite = Sprites::FromFile("art/background.svg");
+  skyImage->raycastTarget = false;
 
   SceneObject* loader = e.CreateObject("SceneLoadingController");
   auto* controller = loader->AddComponent<SceneLoadingController>();
@@ -96,7 +105,9 @@ void BuildFirstScene(Engine& e) {
 
   auto* change = e.CreateObject("AutoChangeScene")->AddComponent<AutoChangeScene>();
   change->gameScene = kPlaySceneName;
-  change->delay = 2;
+  // The title shows for two seconds; a run that starts on a level (--level) goes on at once,
+  // still through this scene, so the advert managers above exist in it as in any run.
+  change->delay = PlayStartLevel() >= 0 ? 0 : 2;
 }
 
 }  // namespace

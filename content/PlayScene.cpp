@@ -26,7 +26,7 @@
 namespace ws {
 namespace {
 
-int gStartLevel = -1;  // -1: the player's stored selected level
+int gStartLevel = -1;  // -1: the home screen
 
 constexpr float kBoardCentreY = -0.35f;  // the camera shows at least 5.4 units across
 
@@ -83,6 +83,7 @@ void BuildPlay(Engine& e) {
 }  // namespace
 
 void SetPlayStartLevel(int index) { gStartLevel = index; }
+int PlayStartLevel() { return gStartLevel; }
 
 void RegisterPlayScene(Engine& engine) {
   RegisterTileTemplates(engine);

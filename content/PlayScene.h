@@ -6,9 +6,10 @@ namespace ws {
 class Engine;
 
 void RegisterPlayScene(Engine& engine);
-// The 0-based level the play scene opens with (from --level N); -1 (the default) opens the
-// player's stored selected level.
+// The 0-based level the play scene opens with (from --level N) instead of the home screen; -1
+// (the default) opens home. Opening it raises the stored progress to it (core/GameManager.h).
 void SetPlayStartLevel(int index);
+int PlayStartLevel();
 inline constexpr const char* kPlaySceneName = "Play";
 
 }  // namespace ws

@@ -16,7 +16,6 @@
 #include "platform/PreferenceStore.h"
 #include "remote/RemoteSettingsManager.h"
 #include "screens/LabelCurrency.h"
-#include "screens/MenuChooseLevel.h"
 #include "screens/MenuHome.h"
 
 namespace ws {
@@ -173,20 +172,24 @@ void PopupEndGame::NextLevel() {
         .SetInt(PlayerPrefManager::kSelectedPageKey, keep / GameConfigs::level_items_per_page)
         .SetInt(PlayerPrefManager::kSelectedLevelKey, 0);
     PreferenceStore::Current().Commit(batch);
-    MenuHome::Show();
+    // The old layers close before home opens: closing takes the adverts down, and it would take
+    // down the banner home has just asked for.
+    Hide();
     MenuGamePlay::Hide();
-  } else {
-    PreferenceStore::Current().Commit(batch.SetInt(PlayerPrefManager::kSelectedLevelKey, next));
-    CreateNewLevel();
+    MenuHome::Show();
+    return;
   }
+  PreferenceStore::Current().Commit(batch.SetInt(PlayerPrefManager::kSelectedLevelKey, next));
+  CreateNewLevel();
   Hide();
 }
 
 void PopupEndGame::BackToHome() {
   if (LevelManager* loader = LevelManager::Instance()) loader->CleanLevel();
-  MenuGamePlay::Hide();
-  MenuChooseLevel::Show();
+  // Closed first, then home opens (see NextLevel).
   Hide();
+  MenuGamePlay::Hide();
+  MenuHome::Show();
 }
 
 // ---- stars ----

@@ -60,7 +60,9 @@ class PopupEndGame : public SimpleMenu<PopupEndGame> {
   void CreateNewLevel();
   void Replay();
   void NextLevel();
+  // Cleans the board and goes to the home screen ("Home"; Escape does the same).
   void BackToHome();
+  void OnBackPressed() override { BackToHome(); }
 };
 
 // Stars that pop in one after another each time the group is enabled. The first `earned` pop in

@@ -8,7 +8,10 @@
 #include "core/LevelManager.h"
 #include "core/MenuGamePlay.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
+#include "foundation/GameConstants.h"
 #include "foundation/PlayerPrefManager.h"
+#include "platform/PreferenceStore.h"
 #include "screens/MenuHome.h"
 
 namespace ws {
@@ -29,11 +32,28 @@ void GameManager::Start() {
     MenuHome::Show();
     return;
   }
-  int index = std::clamp(openLevel, 0, static_cast<int>(loader->levels.size()) - 1);
-  PlayerPrefManager::Instance().SetSelectedLevel(index);
+  const int count = static_cast<int>(loader->levels.size());
+  int index = std::min(openLevel, count - 1);
+  if (index != openLevel)
+    Log::Warning("start: there is no level " + std::to_string(openLevel + 1) + " (the game has " +
+                 std::to_string(count) + "); starting on level " + std::to_string(count));
+  StoreProgressFor(index);
   loader->CleanLevel();
   loader->LoadLevel(loader->levels[static_cast<size_t>(index)]);
   MenuGamePlay::Show(index);
+}
+
+// A level opened at start counts as reached: every level up to it becomes playable, so winning
+// it unlocks the next one as it does for the newest level picked on the level pages. Progress
+// is only ever raised; the level pages open on the page that holds it.
+void GameManager::StoreProgressFor(int index) {
+  PlayerPrefManager& prefs = PlayerPrefManager::Instance();
+  PreferenceStore::Batch batch;
+  batch.SetInt(PlayerPrefManager::kSelectedLevelKey, index);
+  if (prefs.GetUnlockedLevel() < index)
+    batch.SetInt(PlayerPrefManager::kUnlockedLevelKey, index)
+        .SetInt(PlayerPrefManager::kSelectedPageKey, index / GameConfigs::level_items_per_page);
+  PreferenceStore::Current().Commit(batch);
 }
 
 void GameManager::CreatePipeExp(Vec2 position) {

@@ -13,7 +13,9 @@ namespace ws {
 class GameManager : public SingletonMono<GameManager> {
  public:
   std::string pipeExpTemplate;  // template name of the burst effect
-  // A 0-based level to open at once instead of the home screen (-1: home).
+  // A 0-based level to open at once instead of the home screen (-1: home). Opening it makes it
+  // and every level before it playable (the stored unlocked level is raised to it, never
+  // lowered); past the last level the last one opens, with a warning.
   int openLevel = -1;
 
   void Awake() override;
@@ -21,6 +23,9 @@ class GameManager : public SingletonMono<GameManager> {
   void OnDestroy() override;
   // Instantiates the burst at the 2D world position (z = 0); it is destroyed 1 second later.
   void CreatePipeExp(Vec2 position);
+
+ private:
+  static void StoreProgressFor(int index);
 };
 
 }  // namespace ws

@@ -53,9 +53,11 @@ void PopupPause::RestartLevel() {
 
 void PopupPause::BackToHome() {
   if (LevelManager* loader = LevelManager::Instance()) loader->CleanLevel();
-  MenuChooseLevel::Show();
-  MenuGamePlay::Hide();
+  // Both layers close before the level pages open: closing a screen takes the adverts down, and
+  // it would take down the native advert the level pages have just asked for.
   Hide();
+  MenuGamePlay::Hide();
+  MenuChooseLevel::Show();
 }
 
 }  // namespace ws

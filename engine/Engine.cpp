@@ -71,6 +71,15 @@ bool Engine::HasCurrent() { return gCurrent != nullptr; }
 
 void Engine::Step(float unscaledDt) {
   if (unscaledDt < 0) unscaledDt = 0;
+  RunFrame(unscaledDt, unscaledDt);
+}
+
+void Engine::StepAfterWait(float unscaledDt) {
+  if (unscaledDt < 0) unscaledDt = 0;
+  RunFrame(unscaledDt, std::min(unscaledDt, 1.0f / time_.targetFrameRate));
+}
+
+void Engine::RunFrame(float unscaledDt, float tweenUnscaledDt) {
   Engine* saved = gCurrent;
   gCurrent = this;
   time_.frameCount++;
@@ -93,7 +102,7 @@ void Engine::Step(float unscaledDt) {
   ResumeRoutines(false);
   SweepRoutines();
   phase_ = 7;
-  tweens_.Update(time_.deltaTime, time_.unscaledDeltaTime);
+  tweens_.Update(tweenUnscaledDt * time_.timeScale, tweenUnscaledDt);
   phase_ = 8;
   physics_.Step();
   phase_ = 9;

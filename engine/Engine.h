@@ -90,6 +90,13 @@ class Engine {
   // ---- frames ----
   // Runs one whole frame with the given real frame time (scaled by timeScale for game time).
   void Step(float unscaledDt);
+  // The first frame after the window loop slept through an idle stretch. The clocks take the
+  // whole real gap (time, deltaTime and the timed waits keep wall time), but tweens advance by
+  // one frame of the target rate at most: a tween that starts on this frame (a press, a routine
+  // that woke) is first drawn near its start instead of skipped ahead by the idle time (after a
+  // 1.5 s pause a 0.4 s press animation would end before it was ever seen). Nothing else can be
+  // tweening then: a live tween keeps frames coming, so the loop never sleeps under one.
+  void StepAfterWait(float unscaledDt);
   const TimeState& Time() const { return time_; }
   void SetTimeScale(float s) { time_.timeScale = s < 0 ? 0 : s; }
   void SetTargetFrameRate(int fps) { time_.targetFrameRate = fps > 0 ? fps : 60; }
@@ -226,6 +233,7 @@ class Engine {
     Routine::Handle handle;
     std::shared_ptr<RoutineState> state;
   };
+  void RunFrame(float unscaledDt, float tweenUnscaledDt);
   void DispatchPointer(const std::vector<Input::Transition>& transitions);
   void RunStarts();
   void RunUpdates();

@@ -5,8 +5,10 @@
 // sleeps in the event wait until an event arrives, work is posted from another thread (the
 // waker pushes an event), or the next timed routine is due. Time keeps flowing across the
 // pause: the first frame after an idle wait is stepped with the whole real time that passed,
-// uncapped, so "wait 5 seconds" wakes after 5 seconds of wall time. Busy frames are capped at
-// 1/3 s, so a stall (a debugger, a dragged window) does not fling tweens to their ends.
+// uncapped, so "wait 5 seconds" wakes after 5 seconds of wall time; only tweens take one normal
+// frame of it (Engine::StepAfterWait), so what starts then is seen from its start. Busy frames
+// are capped at 1/3 s, so a stall (a debugger, a dragged window) does not fling tweens to their
+// ends.
 #pragma once
 
 #include <optional>

@@ -13,6 +13,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/host/KeyNames.h"
 #include "engine/host/WindowIcon.h"
+#include "engine/host/WindowManagerProbe.h"
 #include "engine/render/Viewport.h"
 
 namespace ws {
@@ -55,11 +56,18 @@ WindowHost::WindowHost(Engine& engine, WindowOptions options) : engine_(engine),
   int w = options_.width > 0 ? options_.width : 540, h = options_.height > 0 ? options_.height : 960;
   FitToDisplay(&w, &h);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // A fullscreen start makes the window hidden and goes fullscreen before showing it, the same
+  // way F11 does: created with SDL's fullscreen flag on a display without a window manager, the
+  // window would keep its windowed size while SDL drew for the whole display.
+  if (options_.fullscreen) flags |= SDL_WINDOW_HIDDEN;
   window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window_) {
     Log::Error(std::string("window: cannot create the window (") + SDL_GetError() + ")");
     return;
+  }
+  if (options_.fullscreen) {
+    SetFullscreen(true);
+    SDL_ShowWindow(window_);
   }
   SDL_SetWindowMinimumSize(window_, 135, 240);
   if (SDL_Surface* icon = MakeWindowIcon(64)) {
@@ -93,9 +101,7 @@ WindowHost::WindowHost(Engine& engine, WindowOptions options) : engine_(engine),
   lastStep_ = startedAt_ = Now();
   // The game's fullscreen switch does what F11 does.
   engine_.SetDisplayHooks({[this] { return IsFullscreen(); },
-                           [this](bool on) {
-                             if (on != IsFullscreen()) ToggleFullscreen();
-                           }});
+                           [this](bool on) { SetFullscreen(on); }});
 }
 
 bool WindowHost::CreateRenderer(bool accelerated) {
@@ -222,7 +228,10 @@ void WindowHost::StepFrame(bool afterIdle) {
       if (renderer_) renderer_->SavePng(path);
     });
   }
-  engine_.Step(static_cast<float>(dt));
+  if (afterIdle)
+    engine_.StepAfterWait(static_cast<float>(dt));  // the clocks jump the gap; tweens start from their start
+  else
+    engine_.Step(static_cast<float>(dt));
   frames_++;
   if (engine_.QuitRequested()) quit_ = true;  // the game's own quit: as closing the window
   lastStep_ = start;
@@ -285,13 +294,50 @@ void WindowHost::UpdateScreenSize() {
 }
 
 bool WindowHost::IsFullscreen() const {
+  if (coveringDisplay_) return true;
   return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
-void WindowHost::ToggleFullscreen() {
-  if (!window_) return;
-  SDL_SetWindowFullscreen(window_, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+void WindowHost::ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
+
+void WindowHost::SetFullscreen(bool on) {
+  if (!window_ || on == IsFullscreen()) return;
+  if (on) {
+    SDL_GetWindowPosition(window_, &windowedRect_.x, &windowedRect_.y);
+    SDL_GetWindowSize(window_, &windowedRect_.w, &windowedRect_.h);
+  }
+  // Asked each time: a window manager may have started or gone since the last change.
+  if (coveringDisplay_ || (on && !HasWindowManager(window_))) {
+    CoverDisplay(on);
+  } else {
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // SDL leaves the way back to the window manager; where none restores the window (SDL's
+    // dummy driver, some kiosks) it would stay display-sized, so the size is asked for again.
+    if (!on) SDL_SetWindowSize(window_, windowedRect_.w, windowedRect_.h);
+  }
   UpdateScreenSize();
+}
+
+// Fullscreen without a window manager: the window itself is moved over the whole display, and
+// back to where it was. Nothing stands between the game and the X server then, so the window
+// takes the size at once and SDL hears of it as of any resize.
+void WindowHost::CoverDisplay(bool on) {
+  if (!on) {
+    SDL_SetWindowSize(window_, windowedRect_.w, windowedRect_.h);
+    SDL_SetWindowPosition(window_, windowedRect_.x, windowedRect_.y);
+    coveringDisplay_ = false;
+    return;
+  }
+  SDL_Rect bounds;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
+    Log::Warning(std::string("window: cannot read the display's size (") + SDL_GetError() + "); staying in a window");
+    return;
+  }
+  SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+  SDL_SetWindowSize(window_, bounds.w, bounds.h);
+  SDL_RaiseWindow(window_);
+  coveringDisplay_ = true;
 }
 
 void WindowHost::QueuePointer(int type, Vec2 window) {

@@ -1,11 +1,12 @@
 // The window host: the engine in a resizable SDL2 window on the desktop.
 //
 // The logical screen is 540 wide; a window taller than 9:16 shows more height, a wider one is
-// letterboxed (engine/render/Viewport.h). The mouse acts as one touch (SDL's mouse<->touch
+// letterboxed (engine/render/Viewport.h), its bars showing the scene's backdrop. The mouse acts as one touch (SDL's mouse<->touch
 // emulation is switched off both ways, so a press is never seen twice); a touchscreen's first
 // finger acts as the same touch. Escape is the back key; F11 and Alt+Enter toggle desktop
 // fullscreen (the game's own switch reaches the same through Engine::Display(), installed while
-// the host lives); Engine::RequestQuit ends the loop after that frame, as closing the window
+// the host lives; without a window manager to honour the request the host covers the display
+// with the window itself); Engine::RequestQuit ends the loop after that frame, as closing the window
 // does. Losing focus queues FocusLost, cancels a held press and pauses audio; gaining it queues
 // FocusGained and resumes audio.
 //
@@ -94,6 +95,7 @@ class WindowHost {
   // Window coordinates (SDL's, as mouse events report them) -> logical screen.
   Vec2 WindowToScreen(Vec2 window) const;
   void ToggleFullscreen();
+  void SetFullscreen(bool on);
   bool IsFullscreen() const;
   void SaveScreenshot();  // what F12 does
   // Sees every pointer event, every key that does something and the window's close, as they
@@ -116,6 +118,7 @@ class WindowHost {
   void StepFrame(bool afterIdle);
   bool CreateRenderer(bool accelerated);
   void MaybeUpgradeRenderer(bool now = false);
+  void CoverDisplay(bool on);
 
   Engine& engine_;
   WindowOptions options_;
@@ -144,6 +147,9 @@ class WindowHost {
   bool ownsVideo_ = false;
   bool accelerated_ = false;
   bool upgradeFailed_ = false;
+  // Fullscreen made by hand, without a window manager, and the window's place before it.
+  bool coveringDisplay_ = false;
+  struct { int x = 0, y = 0, w = 540, h = 960; } windowedRect_;
 };
 
 }  // namespace ws

@@ -405,6 +405,11 @@ struct SdlRenderer::Impl : TextMeasurer {
     if (flipX) hflip = !hflip;
     if (flipY) vflip = !vflip;
     double angle = std::atan2(u.y, u.x) * kRad2Deg;
+    if (std::fabs(std::fabs(angle) - 180) < 0.01) {  // half a turn is both flips: drawn straight
+      angle = 0;
+      hflip = !hflip;
+      vflip = !vflip;
+    }
     SetMods(tex.texture, c);
     bool straight = std::fabs(angle) < 0.01;
     // Opaque art drawn straight needs no blending (several times faster in software); rotated,
@@ -809,6 +814,34 @@ struct SdlRenderer::Impl : TextMeasurer {
     return true;
   }
 
+  // The canvases behind the world are the scene's backdrop. Where the window is wider than the
+  // portrait screen they carry on into the bars: copies of the screen's width side by side, every
+  // other one mirrored, so the art meets itself without a seam. Pictures only: text would read
+  // backwards in a mirrored copy.
+  void DrawBackdropIntoBars(const std::vector<CanvasItem>& items, const Affine& canvasPass, int outW, int outH) {
+    const float width = box.Width();
+    if (items.empty() || box.x < 0.5f || width < 1) return;
+    const SDL_Rect screen = viewport;
+    for (int side : {-1, 1})
+      for (int k = 1; side < 0 ? box.x - (k - 1) * width > 0 : box.x + k * width < outW; ++k) {
+        float left = box.x + side * k * width;
+        int x0 = std::max(0, static_cast<int>(Round(left))), x1 = std::min(outW, static_cast<int>(Round(left + width)));
+        if (side < 0) x1 = std::min(x1, screen.x);
+        if (side > 0) x0 = std::max(x0, screen.x + screen.w);
+        if (x1 <= x0) continue;
+        viewport = {x0, 0, x1 - x0, outH};  // SetClip keeps each copy inside its own strip
+        Affine shift{1, 0, 0, 1, side * k * width, 0};
+        Affine pass = shift * canvasPass;
+        if (k % 2 == 1) {
+          float centre = left + width / 2;
+          pass = Affine{-1, 0, 0, 1, 2 * centre, 0} * pass;
+        }
+        for (const CanvasItem& item : items)
+          if (!dynamic_cast<Label*>(item.drawable)) DrawItem(item, pass);
+      }
+    viewport = screen;
+  }
+
   void DrawItem(const CanvasItem& item, const Affine& pass) {
     if (item.alpha <= 0.002f) return;
     Component* d = item.drawable;
@@ -851,14 +884,15 @@ struct SdlRenderer::Impl : TextMeasurer {
     SDL_RenderSetClipRect(sdl, nullptr);
     currentClip.reset();
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-    SDL_RenderClear(sdl);
+    // The whole output, bars included, takes the camera's background; the backdrop then reaches
+    // into the bars too, so a landscape or fullscreen window shows the scene's art, not black.
     SDL_SetRenderDrawColor(sdl, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255);
-    SDL_RenderFillRect(sdl, &viewport);
+    SDL_RenderClear(sdl);
 
     CollectDrawList(engine, list);
     float s = box.scale;
     Affine canvasPass{s, 0, 0, -s, box.x + screen.x / 2 * s, box.y + screen.y / 2 * s};
+    DrawBackdropIntoBars(list.behindWorld, canvasPass, outW, outH);
     for (const CanvasItem& item : list.behindWorld) DrawItem(item, canvasPass);
     if (cam) {
       float upp = screen.y > 0 ? 2 * cam->orthographicSize / screen.y : 1;

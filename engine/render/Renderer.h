@@ -2,9 +2,9 @@
 // either a window's or a software renderer on a surface (headless). Nothing here needs
 // SDL_INIT_VIDEO; the window host initialises video for its own window.
 //
-// A frame: clear to black (the bars), fill the logical screen with the main camera's background
-// colour, draw the behind-world canvases, the world through the main camera, then the screen
-// canvases. The logical screen (Engine::ScreenSize) is fitted into the output with Letterbox;
+// A frame: clear the whole output to the main camera's background colour, draw the behind-world
+// canvases (the backdrop; in a window wider than the portrait screen also into the side bars, as
+// mirrored copies), the world through the main camera, then the screen canvases. The logical screen (Engine::ScreenSize) is fitted into the output with Letterbox;
 // everything is placed in output pixels, so art is rasterised at the size it is seen:
 //   - SVG files are rasterised per (file, pixel size bucket): exact below 32 px, then in steps
 //     of 1/16 of the power of two below (at most ~6 % larger than drawn, never smaller). A

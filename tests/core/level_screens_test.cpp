@@ -290,7 +290,7 @@ TEST_F(LevelScreensTest, NextLevelLoadsTheFollowingLevelAndHomeCleansTheBoard) {
   PopupEndGame::Instance()->BackToHome();
   host.RunFrames(1);
   EXPECT_TRUE(LevelManager::Instance()->allPipes.empty());
-  EXPECT_NE(MenuChooseLevel::Instance(), nullptr);
+  EXPECT_NE(MenuHome::Instance(), nullptr);
   EXPECT_EQ(MenuGamePlay::Instance(), nullptr);
   EXPECT_EQ(PopupEndGame::Instance(), nullptr);
 }

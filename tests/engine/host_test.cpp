@@ -19,6 +19,7 @@
 #include "engine/host/FramePacing.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/host/WindowHost.h"
+#include "engine/host/WindowManagerProbe.h"
 #include "engine/render/Viewport.h"
 #include "engine/ui/Graphics.h"
 
@@ -331,6 +332,24 @@ TEST_F(hostWindow, TimedRoutineWakesTheIdleLoopWithTheRealElapsedTime) {
   EXPECT_GT(waiter->wokeDelta, FramePacer::kMaxBusyDelta) << "the frame after the pause carries all of it";
 }
 
+// After the loop has slept, an animation that starts is drawn from its start: the frame that
+// ends the sleep moves tweens by one frame, not by the time slept.
+TEST_F(hostWindow, AnAnimationStartedAfterAnIdleWaitIsFirstDrawnAtItsStart) {
+  Engine engine;
+  ButtonScene scene(engine);
+  WindowOptions options;
+  options.vsync = false;
+  WindowHost host(engine, options);
+  if (!host.Ok()) GTEST_SKIP() << "no video driver";
+  Settle(host);
+  EXPECT_FALSE(host.RunOnce(0.3));  // sleeps the whole 0.3 s: nothing wants a frame
+  SceneObject* pressed = engine.CreateObject("pressed");
+  Tweens::MoveLocal(pressed, {1, 0, 0}, 0.4f)->SetEase(Ease::Linear);
+  ASSERT_TRUE(host.RunOnce(0));
+  EXPECT_GT(pressed->LocalPosition().x, 0);
+  EXPECT_LT(pressed->LocalPosition().x, 0.1f) << "the sleep was played into the tween (0.3 s of 0.4 s is 0.75)";
+}
+
 TEST_F(hostWindow, MouseActsAsOneTouchThroughTheLetterbox) {
   Engine engine;
   ButtonScene scene(engine, {100, -200});  // logical screen centre (370, 680)
@@ -418,6 +437,47 @@ TEST_F(hostWindow, ResizingKeepsTheLogicalScreenAndTheDrawing) {
   engine.AtEndOfFrame([&] { drew = true; });
   Settle(host);
   EXPECT_TRUE(drew);
+}
+
+// F11 twice: the whole display, then the window as it was, and each time the drawing fills what
+// the window really is. On SDL's dummy driver this is SDL's own fullscreen; run under a bare X
+// server (SDL_VIDEODRIVER=x11 xvfb-run ...) it is the path without a window manager, where the
+// host moves the window over the display itself.
+TEST_F(hostWindow, FullscreenCoversTheDisplayAndASecondToggleRestoresTheWindow) {
+  Engine engine;
+  ButtonScene scene(engine);
+  WindowOptions options;
+  options.vsync = false;
+  options.width = 480;
+  options.height = 270;
+  WindowHost host(engine, options);
+  if (!host.Ok()) GTEST_SKIP() << "no video driver";
+  Settle(host);
+  int w0 = 0, h0 = 0;
+  SDL_GetWindowSize(host.Window(), &w0, &h0);
+  SDL_Rect display;
+  ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(host.Window()), &display), 0);
+  auto drawnSize = [&] {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(host.Renderer().Sdl(), &w, &h);
+    return std::pair{w, h};
+  };
+  for (bool on : {true, false, true, false}) {
+    SCOPED_TRACE(on ? "fullscreen" : "windowed");
+    host.ToggleFullscreen();
+    for (int i = 0; i < 10; ++i) host.RunOnce(0.005);  // the resize arrives as events
+    Settle(host);
+    EXPECT_EQ(host.IsFullscreen(), on);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(host.Window(), &w, &h);
+    EXPECT_EQ(std::pair(w, h), on ? std::pair(display.w, display.h) : std::pair(w0, h0));
+    EXPECT_EQ(drawnSize(), std::pair(w, h));
+    EXPECT_EQ(host.Renderer().LastLetterbox().Height(), static_cast<float>(h)) << "the game fills the height";
+    int xw = 0, xh = 0;
+    if (X11WindowSize(host.Window(), &xw, &xh)) {
+      EXPECT_EQ(std::pair(xw, xh), std::pair(w, h)) << "as the X server has it";
+    }
+  }
 }
 
 TEST_F(hostWindow, FixedLengthRunStopsAndWritesItsScreenshot) {

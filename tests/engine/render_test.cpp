@@ -540,10 +540,71 @@ TEST(renderOutput, LogicalScreenIsLetterboxedIntoTheOutput) {
         SDL_GetRGBA(v, surface->format, &o.r, &o.g, &o.b, &o.a);
         return o;
       };
-      for (SDL_Point p : c.bars) EXPECT_TRUE(Near(px(p), Color::Black())) << p.x << "," << p.y;
+      for (SDL_Point p : c.bars) EXPECT_TRUE(Near(px(p), kBlue)) << p.x << "," << p.y;  // no backdrop: the camera's colour
       for (SDL_Point p : c.screen) EXPECT_TRUE(Near(px(p), kBlue)) << p.x << "," << p.y;
       EXPECT_TRUE(Near(px(c.spriteInside), kRed));
       EXPECT_TRUE(Near(px(c.spriteOutside), kBlue));
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+  }
+}
+
+// A window wider than the portrait screen shows the backdrop (the canvases behind the world) in
+// its bars as mirrored copies, so the art runs on without a seam; the world and the screen
+// canvases stay on the portrait screen.
+TEST(renderOutput, TheBackdropRunsOnIntoTheBarsMirrored) {
+  struct Probe {
+    int x;
+    Color want;
+  };
+  struct Case {
+    const char* name;
+    int outW;
+    std::vector<Probe> probes;  // at mid-height
+  };
+  // The backdrop: red on the screen's left half, green on its right half.
+  const std::vector<Case> cases = {
+      // The screen spans 230..770: the bars hold one mirrored copy each.
+      {"one copy a side", 1000, {{235, kRed}, {225, kRed}, {5, kRed}, {765, kGreen}, {775, kGreen}, {994, kGreen}}},
+      // The screen spans 730..1270: a mirrored copy, then a straight one, on each side.
+      {"two copies a side", 2000, {{735, kRed}, {725, kRed}, {195, kGreen}, {185, kGreen}, {5, kGreen},
+                                   {1275, kGreen}, {1805, kRed}, {1815, kRed}, {1995, kRed}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine engine;
+    engine.SetScreenSize({540, 960});
+    auto* cam = engine.CreateObject("camera")->AddComponent<Camera>();
+    cam->backgroundColor = kBlue;
+    SceneObject* backdrop = engine.CreateObject("backdrop");
+    backdrop->AddComponent<Canvas>()->behindWorld = true;
+    for (auto [anchor, color] : {std::pair{0.0f, kRed}, std::pair{1.0f, kGreen}}) {
+      SceneObject* half = backdrop->AddChild("half");
+      half->SetRectAnchored({anchor, 0.5f}, {270, 960}, {anchor == 0 ? 135.0f : -135.0f, 0});
+      half->AddComponent<Image>()->color = color;
+    }
+    SceneObject* overlay = engine.CreateObject("overlay");
+    overlay->AddComponent<Canvas>();
+    SceneObject* cover = overlay->AddChild("cover");
+    cover->SetRectAnchored({0.5f, 0.5f}, {540, 100}, {0, 300});
+    cover->AddComponent<Image>()->color = kYellow;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, c.outW, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    {
+      SdlRenderer renderer(engine, sdl);
+      renderer.Render();
+      auto px = [&](int x, int y) {
+        Uint32 v = static_cast<Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
+        Rgba8 o;
+        SDL_GetRGBA(v, surface->format, &o.r, &o.g, &o.b, &o.a);
+        return o;
+      };
+      for (const Probe& p : c.probes) EXPECT_TRUE(Near(px(p.x, 480), p.want)) << "x " << p.x;
+      const int screenLeft = (c.outW - 540) / 2;
+      EXPECT_TRUE(Near(px(screenLeft + 270, 180), kYellow)) << "the screen canvas is drawn";
+      EXPECT_TRUE(Near(px(screenLeft - 5, 180), kRed)) << "and only on the portrait screen";
     }
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);

@@ -395,6 +395,38 @@ TEST_F(TimingTest, IdleEngineWantsNoFramesAndReportsTheNextWake) {
   EXPECT_TRUE(engine.WantsFrames());
 }
 
+Routine WaitThenTween(float seconds, SceneObject* target) {
+  co_await WaitForSecondsRealtime(seconds);
+  Tweens::MoveLocal(target, {1, 0, 0}, 0.4f)->SetEase(Ease::Linear);
+}
+
+// The first frame after an idle sleep: the clocks and the timed waits take the whole gap, but a
+// tween that starts then (from a press before the frame, or a routine that wakes in it) moves
+// one frame's worth, never more than the gap itself.
+TEST_F(TimingTest, AfterAnIdleWaitClocksJumpTheGapAndNewTweensMoveOneFrame) {
+  for (float gap : {0.005f, 0.15f, 1.5f}) {
+    SCOPED_TRACE(gap);
+    Engine e;
+    auto* o = e.CreateObject("owner")->AddComponent<Owner>();
+    SceneObject* pressed = e.CreateObject("pressed");
+    SceneObject* woken = e.CreateObject("woken");
+    e.Step(kDt);
+    o->StartRoutine(WaitThenTween(gap, woken));
+    ASSERT_FALSE(e.WantsFrames());  // the window loop sleeps here
+    const double before = e.Time().unscaledTime, beforeScaled = e.Time().time;
+    Tweens::MoveLocal(pressed, {1, 0, 0}, 0.4f)->SetEase(Ease::Linear);
+    e.StepAfterWait(gap);
+    EXPECT_NEAR(e.Time().unscaledTime - before, gap, 1e-5);
+    EXPECT_NEAR(e.Time().time - beforeScaled, gap, 1e-5);
+    EXPECT_NEAR(e.Time().unscaledDeltaTime, gap, 1e-6);
+    const float moved = std::min(gap, kDt) / 0.4f;
+    EXPECT_NEAR(pressed->LocalPosition().x, moved, 1e-4);
+    EXPECT_NEAR(woken->LocalPosition().x, moved, 1e-4) << "the routine woke and its tween began";
+    e.Step(kDt);  // then normal frames again
+    EXPECT_NEAR(pressed->LocalPosition().x, moved + kDt / 0.4f, 1e-4);
+  }
+}
+
 TEST(RandomTest, RangesFollowTheRulesAndReversedPairsAreSwapped) {
   Random r(7);
   for (int i = 0; i < 200; ++i) {

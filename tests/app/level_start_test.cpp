@@ -1,0 +1,66 @@
+// `--level N` runs the game as any start does (the first scene and its advert managers, then the
+// level at once) and counts level N as reached in the stored progress; a number past the last
+// level opens the last one and says so.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/Game.h"
+#include "content/PlayScene.h"
+#include "foundation/PlayerPrefManager.h"
+#include "platform/PreferenceStore.h"
+
+namespace ws {
+namespace {
+
+class LevelStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("wellspring-level-start-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override {
+    SetPlayStartLevel(-1);
+    std::filesystem::remove_all(dir);
+  }
+  int Run(const std::string& level) {
+    return RunGame({"--headless", "--frames", "20", "--seed", "1", "--level", level, "--data-dir", dir.string(),
+                    "--log", (dir / "run.log").string()});
+  }
+  std::string LogText() const {
+    std::ifstream in(dir / "run.log");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  int Stored(const char* key) const {
+    auto store = PreferenceStore::OpenReadOnly(dir.string());
+    return store->GetInt(key, -1);
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(LevelStartTest, StartsThroughTheFirstSceneAndCountsTheLevelAsReached) {
+  ASSERT_EQ(Run("20"), 0);
+  EXPECT_NE(LogText().find("[AdManager]"), std::string::npos) << "the advert managers never started";
+  EXPECT_EQ(Stored(PlayerPrefManager::kSelectedLevelKey), 19);
+  EXPECT_EQ(Stored(PlayerPrefManager::kUnlockedLevelKey), 19);
+}
+
+TEST_F(LevelStartTest, ALevelPastTheLastOpensTheLastAndSaysSo) {
+  ASSERT_EQ(Run("999"), 0);
+  std::string log = LogText();
+  EXPECT_NE(log.find("there is no level 999"), std::string::npos) << log;
+  const int opened = Stored(PlayerPrefManager::kSelectedLevelKey);
+  EXPECT_GT(opened, 0);
+  EXPECT_LT(opened, 998);
+  EXPECT_EQ(Stored(PlayerPrefManager::kUnlockedLevelKey), opened);
+}
+
+}  // namespace
+}  // namespace ws
