@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 namespace ws {
 
 // The largest --frames: what the engine's 64-bit frame counter holds (2^63 - 1).
@@ -43,6 +47,10 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+// The game's --data-dir and its remote settings options, for the subcommands that read the same
+// folder and deployment.
+void AddDataDirOption(CLI::App& app, Options& o);
+void AddRemoteSettingsOptions(CLI::App& app, Options& o);
 std::string UsageText();
 std::string VersionText();
 
