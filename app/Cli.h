@@ -74,7 +74,7 @@ CLI::Option* AddNumber(CLI::App& app, const std::string& name, const std::string
                        Out* out, T min, T max, std::function<std::string(const std::string&)> reason) {
   auto accept = [out, min, max](const std::string& text) {
     T n{};
-    if (!ParseNumber(text, &n) || n < min || n > max) return false;
+    if (!ParseNumber(text, &n) || !(n >= min && n <= max)) return false;  // so "nan" is refused too
     *out = n;
     return true;
   };
