@@ -87,18 +87,18 @@ std::string UsageText() {
 
 std::string VersionText() { return std::string("wellspring ") + WELLSPRING_VERSION; }
 
-ParseResult ParseCommandLine(const std::vector<std::string>& args) {
-  ParseResult r;
-  Options& o = r.options;
+Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
+  Options o;
   CLI::App app("", "wellspring");
   DefineGameOptions(app, o);
   cli::Outcome parsed = cli::Parse(app, args);
   o.help = parsed.help;
-  if (!parsed.ok()) r.error = parsed.error;
-  else if (!parsed.unknown.empty()) r.error = "unknown option '" + parsed.unknown.front() + "' (try --help)";
-  else if (o.record && o.headless) r.error = "--record writes a window session; it cannot be used with --headless";
-  else if (o.record && o.replay) r.error = "--record and --replay cannot be used together: a recording holds only the player's own input";
-  return r;
+  if (!parsed.ok()) return Result<Options>::Fail(parsed.error);
+  if (!parsed.unknown.empty()) return Result<Options>::Fail("unknown option '" + parsed.unknown.front() + "' (try --help)");
+  if (o.record && o.headless) return Result<Options>::Fail("--record writes a window session; it cannot be used with --headless");
+  if (o.record && o.replay)
+    return Result<Options>::Fail("--record and --replay cannot be used together: a recording holds only the player's own input");
+  return Result<Options>::Ok(std::move(o));
 }
 
 }  // namespace ws

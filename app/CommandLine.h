@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Result.h"
+
 namespace CLI {
 class App;
 }
@@ -40,13 +42,8 @@ struct Options {
   int windowHeight = 960;
 };
 
-struct ParseResult {
-  Options options;
-  std::string error;  // empty when the line was understood
-  bool ok() const { return error.empty(); }
-};
-
-ParseResult ParseCommandLine(const std::vector<std::string>& args);
+// The options, or why the line was not understood.
+Result<Options> ParseCommandLine(const std::vector<std::string>& args);
 // The game's --data-dir and its remote settings options, for the subcommands that read the same
 // folder and deployment.
 void AddDataDirOption(CLI::App& app, Options& o);

@@ -14,8 +14,8 @@ namespace {
 TEST(CommandLine, ParsesEveryOption) {
   auto r = ParseCommandLine({"--headless", "--frames", "3", "--screenshot", "g.png", "--data-dir", "/tmp/d", "--seed",
                              "42", "--log", "l.txt", "--assets", "/a", "--size", "1080x2400"});
-  ASSERT_TRUE(r.ok()) << r.error;
-  const Options& o = r.options;
+  ASSERT_TRUE(r.ok()) << r.error();
+  const Options& o = r.value();
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(*o.frames, 3);
   EXPECT_EQ(*o.screenshot, "g.png");
@@ -49,7 +49,7 @@ TEST(CommandLine, RejectsWhatItDoesNotUnderstandWithAReason) {
        }) {
     auto r = ParseCommandLine(c.args);
     EXPECT_FALSE(r.ok()) << c.args[0];
-    EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
+    EXPECT_NE(r.error().find(c.fragment), std::string::npos) << r.error();
   }
 }
 
@@ -57,8 +57,8 @@ TEST(CommandLine, RejectsWhatItDoesNotUnderstandWithAReason) {
 TEST(CommandLine, FrameCountsPast32BitsAreKept) {
   for (long long n : {4294967296LL + 5, 99999999999999LL, kMaxFrames}) {
     auto r = ParseCommandLine({"--headless", "--frames", std::to_string(n)});
-    ASSERT_TRUE(r.ok()) << r.error;
-    EXPECT_EQ(*r.options.frames, n);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(*r.value().frames, n);
   }
 }
 
