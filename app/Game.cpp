@@ -141,10 +141,10 @@ int RunGame(const std::vector<std::string>& args) {
   if (o.replay) {
     ReplayParseResult loaded = LoadReplayFile(*o.replay);
     if (!loaded.ok()) {
-      std::fprintf(stderr, "wellspring: %s\n", loaded.error.c_str());
+      std::fprintf(stderr, "wellspring: %s\n", loaded.error().c_str());
       return kExitReplayMalformed;
     }
-    replayScript = std::move(loaded.script);
+    replayScript = std::move(loaded.value());
   }
   // A recording never replaces a file that is already there ("x": create only).
   std::FILE* record = nullptr;

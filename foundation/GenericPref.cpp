@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "engine/Log.h"
+#include "foundation/NumberText.h"
 #include "platform/PreferenceStore.h"
 
 namespace ws::xml_detail {
@@ -142,17 +143,9 @@ std::string Format(float value) {
   return ec == std::errc() ? std::string(buf, end) : "0";
 }
 
-bool Read(std::string_view text, int& out) {
-  text = Trim(text);
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && p == text.data() + text.size() && !text.empty();
-}
+bool Read(std::string_view text, int& out) { return ParseNumber(Trim(text), &out); }
 
-bool Read(std::string_view text, float& out) {
-  text = Trim(text);
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && p == text.data() + text.size() && !text.empty();
-}
+bool Read(std::string_view text, float& out) { return ParseNumber(Trim(text), &out); }
 
 std::optional<std::string> LoadText(const std::string& key) {
   PreferenceStore& store = PreferenceStore::Current();
