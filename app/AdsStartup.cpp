@@ -20,11 +20,11 @@ std::unique_ptr<AdSandbox> StartAdSandbox(const std::optional<std::string>& adsF
   }
   if (path) {
     SandboxConfigResult r = LoadSandboxConfigFile(*path);
-    if (r.config) {
-      config = std::move(*r.config);
+    if (r.ok()) {
+      config = std::move(r.value());
       Log::Info("ads sandbox: behaviour from " + *path);
     } else {
-      Log::Error("ads sandbox: " + r.error + "; using the default behaviour");
+      Log::Error("ads sandbox: " + r.error() + "; using the default behaviour");
     }
   }
   auto sandbox = std::make_unique<AdSandbox>(std::move(config), std::make_unique<ThreadScheduler>(), seed);

@@ -4,6 +4,7 @@
 // the carried members only warn.
 #include <cstdio>
 
+#include "app/Cli.h"
 #include "app/Subcommands.h"
 #include "content/LevelSolver.h"
 #include "core/LevelManager.h"
@@ -56,16 +57,24 @@ FileReport CheckOne(const std::filesystem::path& file) {
 }  // namespace
 
 int RunCheckLevels(const std::vector<std::string>& args) {
-  if (args.size() != 1 || args[0].rfind("--", 0) == 0) {
+  CLI::App app("", "wellspring check-levels");
+  cli::Describe(app);
+  std::vector<std::string> folders;
+  app.description("Solves every level file of DIR and reports each one.");
+  app.add_option("DIR", folders, "the folder of level files (1.txt, 2.txt, ...)")->type_name("");
+  cli::Outcome parsed = cli::Parse(app, args);
+  if (parsed.help) return std::fputs(app.help().c_str(), stdout), 0;
+  if (!parsed.ok() || !parsed.unknown.empty() || folders.size() != 1) {
     std::fprintf(stderr, "usage: wellspring check-levels DIR\n");
     return 2;
   }
+  const std::string& folder = folders.front();
   std::error_code ec;
-  if (!std::filesystem::is_directory(args[0], ec)) {
-    std::fprintf(stderr, "wellspring check-levels: %s is not a folder\n", args[0].c_str());
+  if (!std::filesystem::is_directory(folder, ec)) {
+    std::fprintf(stderr, "wellspring check-levels: %s is not a folder\n", folder.c_str());
     return 1;
   }
-  std::vector<std::filesystem::path> files = LevelFilesOf(args[0]);
+  std::vector<std::filesystem::path> files = LevelFilesOf(folder);
   int solvable = 0, warned = 0;
   for (const auto& file : files) {
     FileReport report = CheckOne(file);
@@ -76,7 +85,7 @@ int RunCheckLevels(const std::vector<std::string>& args) {
   const int total = static_cast<int>(files.size());
   if (warned == 0) std::printf("%d of %d levels solvable\n", solvable, total);
   else std::printf("%d of %d levels solvable; %d with warnings\n", solvable, total, warned);
-  if (total == 0) std::fprintf(stderr, "wellspring check-levels: no level files (1.txt, 2.txt, ...) in %s\n", args[0].c_str());
+  if (total == 0) std::fprintf(stderr, "wellspring check-levels: no level files (1.txt, 2.txt, ...) in %s\n", folder.c_str());
   return total > 0 && solvable == total ? 0 : 1;
 }
 

@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/Result.h"
+
+namespace CLI {
+class App;
+}
+
 namespace ws {
 
 // The largest --frames: what the engine's 64-bit frame counter holds (2^63 - 1).
@@ -36,13 +42,12 @@ struct Options {
   int windowHeight = 960;
 };
 
-struct ParseResult {
-  Options options;
-  std::string error;  // empty when the line was understood
-  bool ok() const { return error.empty(); }
-};
-
-ParseResult ParseCommandLine(const std::vector<std::string>& args);
+// The options, or why the line was not understood.
+Result<Options> ParseCommandLine(const std::vector<std::string>& args);
+// The game's --data-dir and its remote settings options, for the subcommands that read the same
+// folder and deployment.
+void AddDataDirOption(CLI::App& app, Options& o);
+void AddRemoteSettingsOptions(CLI::App& app, Options& o);
 std::string UsageText();
 std::string VersionText();
 

@@ -3,9 +3,9 @@
 // gives its files in natural name order, leaving out hidden files and editor backups.
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 
+#include "app/Cli.h"
 #include "app/Subcommands.h"
 #include "content/LevelSolver.h"
 #include "editor/LevelCrawler.h"
@@ -31,12 +31,8 @@ struct CrawlArgs {
   bool designAngles = false;
   int first = 1;
   std::string error;
+  std::string help;  // the usage text, when it was asked for
 };
-
-bool ParseFirst(const std::string& text, int* out) {
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
-  return !text.empty() && ec == std::errc() && ptr == text.data() + text.size() && *out >= 1 && *out <= kLastLevelNumber;
-}
 
 // `end` in lower case; the text in any case (".BAK" ends in ".bak").
 bool EndsWith(const std::string& text, const std::string& end) {
@@ -54,29 +50,21 @@ bool HiddenOrBackup(const std::string& name) {
 
 CrawlArgs ParseCrawlArgs(const std::vector<std::string>& args) {
   CrawlArgs c;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--out") {
-      if (i + 1 >= args.size()) {
-        c.error = "--out needs a folder";
-        return c;
-      }
-      c.out = args[++i];
-    } else if (args[i] == "--first") {
-      if (i + 1 >= args.size() || !ParseFirst(args[i + 1], &c.first)) {
-        c.error = "--first needs a level number from 1 to 999";
-        return c;
-      }
-      ++i;
-    } else if (args[i] == "--design-angles") {
-      c.designAngles = true;
-    } else if (args[i].rfind("--", 0) == 0) {
-      c.error = "unknown option '" + args[i] + "'";
-      return c;
-    } else {
-      c.sources.emplace_back(args[i]);
-    }
-  }
-  if (c.sources.empty()) c.error = "no sources given";
+  CLI::App app("", "wellspring crawl");
+  cli::Describe(app);
+  app.description("Converts level sources (files, or folders of them in natural name order) into DIR/1.txt, DIR/2.txt, ...");
+  app.add_option_function<std::vector<std::string>>(
+      "SOURCE", [&c](const std::vector<std::string>& v) { c.sources.assign(v.begin(), v.end()); }, "level source files or folders")
+      ->type_name("");
+  cli::AddText(app, "--out", "DIR", "the level folder written", [&c](const std::string& v) { c.out = v; });
+  cli::AddNumber<int>(app, "--first", "N", "number the levels written from N.txt on (default 1)", &c.first, 1, kLastLevelNumber,
+                      [](const std::string&) { return std::string("--first needs a level number from 1 to 999"); });
+  app.add_flag("--design-angles", c.designAngles, "turn each tile to carry the water along the source's path and write that path as pipeOrder");
+  cli::Outcome parsed = cli::Parse(app, args);
+  if (parsed.help) c.help = app.help();
+  else if (!parsed.ok()) c.error = parsed.error;
+  else if (!parsed.unknown.empty()) c.error = "unknown option '" + parsed.unknown.front() + "'";
+  else if (c.sources.empty()) c.error = "no sources given";
   else if (c.out.empty()) c.error = "--out DIR is required";
   return c;
 }
@@ -103,6 +91,7 @@ std::vector<std::filesystem::path> SourceFiles(const std::vector<std::filesystem
 
 int RunCrawl(const std::vector<std::string>& args) {
   CrawlArgs c = ParseCrawlArgs(args);
+  if (!c.help.empty()) return std::fputs(c.help.c_str(), stdout), 0;
   if (!c.error.empty()) {
     std::fprintf(stderr, "wellspring crawl: %s\nusage: wellspring crawl SOURCE... --out DIR [--first N] [--design-angles]\n", c.error.c_str());
     return 2;

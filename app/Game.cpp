@@ -121,12 +121,12 @@ int RunWindow(Engine& engine, const Options& o, const std::optional<std::string>
 
 int RunGame(const std::vector<std::string>& args) {
   if (std::optional<int> code = RunSubcommand(args)) return *code;
-  ParseResult parsed = ParseCommandLine(args);
+  Result<Options> parsed = ParseCommandLine(args);
   if (!parsed.ok()) {
-    std::fprintf(stderr, "wellspring: %s\n", parsed.error.c_str());
+    std::fprintf(stderr, "wellspring: %s\n", parsed.error().c_str());
     return 2;
   }
-  const Options& o = parsed.options;
+  const Options& o = parsed.value();
   if (o.help) {
     std::fputs(UsageText().c_str(), stdout);
     std::fputs(("\n" + SubcommandUsage()).c_str(), stdout);
@@ -141,10 +141,10 @@ int RunGame(const std::vector<std::string>& args) {
   if (o.replay) {
     ReplayParseResult loaded = LoadReplayFile(*o.replay);
     if (!loaded.ok()) {
-      std::fprintf(stderr, "wellspring: %s\n", loaded.error.c_str());
+      std::fprintf(stderr, "wellspring: %s\n", loaded.error().c_str());
       return kExitReplayMalformed;
     }
-    replayScript = std::move(loaded.script);
+    replayScript = std::move(loaded.value());
   }
   // A recording never replaces a file that is already there ("x": create only).
   std::FILE* record = nullptr;

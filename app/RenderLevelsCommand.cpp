@@ -5,9 +5,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
+#include "app/Cli.h"
 #include "app/Subcommands.h"
 #include "content/BoardLayout.h"
 #include "content/Palette.h"
@@ -39,36 +39,30 @@ struct RenderArgs {
   int from = 1;
   int count = 0;  // 0: every level from `from` on
   std::string error;
+  std::string help;  // the usage text, when it was asked for
 };
-
-bool Whole(const std::string& text, int* out) {
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
-  return !text.empty() && ec == std::errc() && ptr == text.data() + text.size();
-}
 
 RenderArgs ParseRenderArgs(const std::vector<std::string>& args) {
   RenderArgs r;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--out" || a == "--from" || a == "--count") {
-      if (i + 1 >= args.size()) {
-        r.error = a + " needs a value";
-        return r;
-      }
-      const std::string& v = args[++i];
-      if (a == "--out") r.out = v;
-      else if (!Whole(v, a == "--from" ? &r.from : &r.count) || (a == "--from" ? r.from < 1 : r.count < 1)) {
-        r.error = a + " needs a whole number of at least 1";
-        return r;
-      }
-    } else if (a.rfind("--", 0) == 0 || !r.folder.empty()) {
-      r.error = "unexpected '" + a + "'";
-      return r;
-    } else {
-      r.folder = a;
-    }
-  }
-  if (r.folder.empty() || r.out.empty()) r.error = "a level folder and --out FILE are needed";
+  CLI::App app("", "wellspring render-levels");
+  cli::Describe(app);
+  app.description("Draws the levels of DIR, numbered, into one PNG contact sheet.");
+  app.add_option_function<std::vector<std::string>>("DIR", [&r](const std::vector<std::string>& v) {
+       if (v.size() > 1) throw CLI::ValidationError("unexpected '" + v[1] + "'");
+       r.folder = v.front();
+     }, "the level folder")->type_name("");
+  cli::AddText(app, "--out", "FILE", "the PNG contact sheet written", [&r](const std::string& v) { r.out = v; });
+  const auto atLeastOne = [](const char* name) {
+    return [name](const std::string&) { return std::string(name) + " needs a whole number of at least 1"; };
+  };
+  cli::AddNumber<int>(app, "--from", "N", "the first level drawn", &r.from, 1, std::numeric_limits<int>::max(), atLeastOne("--from"));
+  cli::AddNumber<int>(app, "--count", "N", "how many levels are drawn (default: every one from --from on)", &r.count, 1,
+                      std::numeric_limits<int>::max(), atLeastOne("--count"));
+  cli::Outcome parsed = cli::Parse(app, args);
+  if (parsed.help) r.help = app.help();
+  else if (!parsed.ok()) r.error = parsed.error;
+  else if (!parsed.unknown.empty()) r.error = "unexpected '" + parsed.unknown.front() + "'";
+  else if (r.folder.empty() || r.out.empty()) r.error = "a level folder and --out FILE are needed";
   return r;
 }
 
@@ -144,6 +138,7 @@ bool SavePng(SDL_Surface* sheet, const fs::path& out) {
 
 int RunRenderLevels(const std::vector<std::string>& args) {
   RenderArgs r = ParseRenderArgs(args);
+  if (!r.help.empty()) return std::fputs(r.help.c_str(), stdout), 0;
   if (!r.error.empty()) {
     std::fprintf(stderr, "wellspring render-levels: %s\nusage: wellspring render-levels DIR --out FILE [--from N] [--count N]\n", r.error.c_str());
     return 2;

@@ -1,7 +1,6 @@
 // Replay files: parsing, playing and recording.
 #include "app/Replay.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -10,6 +9,7 @@
 #include "core/GridController.h"
 #include "core/LevelMN.h"
 #include "engine/Engine.h"
+#include "foundation/NumberText.h"
 #include "engine/Log.h"
 #include "engine/host/WindowHost.h"
 #include "engine/ui/Graphics.h"
@@ -75,15 +75,8 @@ bool Tokenize(std::string_view line, std::vector<Token>* out, std::string* error
   return true;
 }
 
-template <typename T>
-bool Number(const std::string& text, T* out) {
-  if (text.empty()) return false;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
-  return ec == std::errc() && ptr == text.data() + text.size();
-}
-
 bool Coordinate(const std::string& text, float* out) {
-  return Number(text, out) && std::isfinite(*out) && *out >= 0 && *out <= kMaxCoordinate;
+  return ParseNumber(text, out) && std::isfinite(*out) && *out >= 0 && *out <= kMaxCoordinate;
 }
 
 bool SafeShotPath(const std::string& path, std::string* why) {
@@ -130,14 +123,14 @@ std::string ParseAction(const std::vector<Token>& t, ReplayStep* step) {
     if (!Coordinate(arg(0), &step->from.x) || !Coordinate(arg(1), &step->from.y) || !Coordinate(arg(2), &step->to.x) ||
         !Coordinate(arg(3), &step->to.y))
       return "drag needs its points in logical pixels from 0 to 8192";
-    if (!Number(arg(4), &step->frames) || step->frames < 1 || step->frames > kMaxDragFrames)
+    if (!ParseNumber(arg(4), &step->frames) || step->frames < 1 || step->frames > kMaxDragFrames)
       return "drag needs FRAMES from 1 to " + std::to_string(kMaxDragFrames) + ", not '" + arg(4) + "'";
   } else if (verb == "cell") {
     step->verb = ReplayStep::Verb::Cell;
     if (!(why = count(1, "ROW-COLUMN (cell 2-3)")).empty()) return why;
     const std::string& rc = arg(0);
     size_t dash = rc.find('-');
-    if (dash == std::string::npos || !Number(rc.substr(0, dash), &step->row) || !Number(rc.substr(dash + 1), &step->column) ||
+    if (dash == std::string::npos || !ParseNumber(rc.substr(0, dash), &step->row) || !ParseNumber(rc.substr(dash + 1), &step->column) ||
         step->row < 0 || step->column < 0 || step->row > kMaxCell || step->column > kMaxCell)
       return "cell needs ROW-COLUMN with numbers from 0 to 99, not '" + rc + "'";
   } else if (verb == "solve" || verb == "quit") {
@@ -178,7 +171,7 @@ ReplayParseResult ParseReplay(std::string_view text, const std::string& name) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     auto refuse = [&](const std::string& why) {
       r.errorLine = lineNo;
-      r.error = "replay " + name + " line " + std::to_string(lineNo) + ": " + why;
+      r.Refuse("replay " + name + " line " + std::to_string(lineNo) + ": " + why);
       return r;
     };
     std::vector<Token> tokens;
@@ -190,7 +183,7 @@ ReplayParseResult ParseReplay(std::string_view text, const std::string& name) {
     }
     ReplayStep step;
     step.line = lineNo;
-    if (tokens[0].quoted || !Number(tokens[0].text, &step.wait) || step.wait < 0 || step.wait > kMaxWait)
+    if (tokens[0].quoted || !ParseNumber(tokens[0].text, &step.wait) || step.wait < 0 || step.wait > kMaxWait)
       return refuse("a line starts with the frames to wait (0 to " + std::to_string(kMaxWait) + "), not '" +
                     tokens[0].text + "'");
     if (tokens.size() < 2) return refuse("an action follows the frames to wait (" + std::string(kVerbs) + ")");
@@ -198,7 +191,7 @@ ReplayParseResult ParseReplay(std::string_view text, const std::string& name) {
     script.steps.push_back(std::move(step));
     if (end == text.size()) break;
   }
-  r.script = std::move(script);
+  r.Succeed(std::move(script));
   return r;
 }
 
@@ -206,7 +199,7 @@ ReplayParseResult LoadReplayFile(const std::string& path) {
   ReplayParseResult r;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    r.error = "replay " + path + ": cannot be read; nothing was run";
+    r.Refuse("replay " + path + ": cannot be read; nothing was run");
     return r;
   }
   std::string text;
@@ -214,7 +207,7 @@ ReplayParseResult LoadReplayFile(const std::string& path) {
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<size_t>(in.gcount()));
   if (text.size() > kMaxFileBytes) {
-    r.error = "replay " + path + ": larger than 1 MiB; nothing was run";
+    r.Refuse("replay " + path + ": larger than 1 MiB; nothing was run");
     return r;
   }
   return ParseReplay(text, path);

@@ -20,6 +20,8 @@
 // as the mouse, so a replay sees exactly what a player's hand would.
 #pragma once
 
+#include "engine/Result.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -54,11 +56,9 @@ struct ReplayScript {
   std::vector<ReplayStep> steps;
 };
 
-struct ReplayParseResult {
-  std::optional<ReplayScript> script;
-  int errorLine = 0;   // 0: the file as a whole (unreadable, too large)
-  std::string error;   // "replay FILE line N: ..." when refused
-  bool ok() const { return script.has_value(); }
+// The script, or why it was refused ("replay FILE line N: ...").
+struct ReplayParseResult : Result<ReplayScript> {
+  int errorLine = 0;  // 0: the file as a whole (unreadable, too large)
 };
 
 // Limits: a file of at most 1 MiB; WAIT 0..1,000,000 frames; coordinates 0..8192 logical

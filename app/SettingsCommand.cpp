@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/Cli.h"
 #include "app/CommandLine.h"
 #include "app/DataDir.h"
 #include "app/Subcommands.h"
@@ -21,28 +22,26 @@ int RunSettings(const std::vector<std::string>& args) {
   const char* usage =
       "usage: wellspring settings --show [--data-dir DIR] [--settings-config FILE] [--settings-url URL] "
       "[--settings-hours N]\n";
-  if (args.empty() || args[0] != "--show") {
+  const bool help = !args.empty() && (args[0] == "--help" || args[0] == "-h");
+  if (args.empty() || (args[0] != "--show" && !help)) {
     std::fputs(usage, stderr);
     return 2;
   }
   Options o;
-  for (size_t i = 1; i < args.size(); i += 2) {
-    const std::string& name = args[i];
-    if (name != "--data-dir" && name != "--settings-config" && name != "--settings-url" && name != "--settings-hours") {
-      std::fprintf(stderr, "wellspring settings: unknown option %s\n%s", name.c_str(), usage);
-      return 2;
-    }
-    std::vector<std::string> pair{name};
-    if (i + 1 < args.size()) pair.push_back(args[i + 1]);
-    ParseResult one = ParseCommandLine(pair);
-    if (!one.ok()) {
-      std::fprintf(stderr, "wellspring settings: %s\n", one.error.c_str());
-      return 2;
-    }
-    if (one.options.dataDir) o.dataDir = one.options.dataDir;
-    if (one.options.settingsConfig) o.settingsConfig = one.options.settingsConfig;
-    if (one.options.settingsUrl) o.settingsUrl = one.options.settingsUrl;
-    if (one.options.settingsHours) o.settingsHours = one.options.settingsHours;
+  CLI::App app("", "wellspring settings --show");
+  cli::Describe(app);
+  app.description("Prints the remote settings records in force (from the cache or the defaults) as JSON, the key and IV masked.");
+  AddDataDirOption(app, o);
+  AddRemoteSettingsOptions(app, o);
+  cli::Outcome parsed = cli::Parse(app, std::vector<std::string>(args.begin() + 1, args.end()));
+  if (parsed.help || help) return std::fputs(app.help().c_str(), stdout), 0;
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "wellspring settings: %s\n", parsed.error.c_str());
+    return 2;
+  }
+  if (!parsed.unknown.empty()) {
+    std::fprintf(stderr, "wellspring settings: unknown option %s\n%s", parsed.unknown.front().c_str(), usage);
+    return 2;
   }
 
   std::optional<std::string> dataDir = ResolveDataDir(o.dataDir);  // never created here

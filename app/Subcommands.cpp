@@ -1,28 +1,24 @@
 // Dispatch of the designer subcommands, and the folder listing they share.
 #include "app/Subcommands.h"
 
+#include "app/Cli.h"
+
 #include <algorithm>
 #include <cctype>
 #include <system_error>
 
 namespace ws {
 
+// Listed by CLI11's own layout; each command's --help gives its options.
 std::string SubcommandUsage() {
-  return "designer commands:\n"
-         "  wellspring crawl SOURCE... --out DIR [--first N] [--design-angles]\n"
-         "                      convert level sources (files, or folders of them in natural\n"
-         "                      name order) into DIR/1.txt, DIR/2.txt, ... (or from N.txt on);\n"
-         "                      --design-angles also\n"
-         "                      turns each tile to carry the water along the source's path and\n"
-         "                      writes that path as pipeOrder\n"
-         "  wellspring check-levels DIR\n"
-         "                      solve every level file in DIR and report each one\n"
-         "  wellspring render-levels DIR --out FILE [--from N] [--count N]\n"
-         "                      draw the levels of DIR, numbered, into one PNG contact sheet\n"
-         "  wellspring settings --show [--data-dir DIR] [--settings-config FILE] [--settings-url URL]\n"
-         "                      [--settings-hours N]\n"
-         "                      print the remote settings records in force (from the cache or\n"
-         "                      the defaults) as JSON, the key and IV masked\n";
+  CLI::App app("", "wellspring");
+  CLI::Formatter layout;
+  layout.column_width(26);
+  app.add_subcommand("crawl", "convert level sources (files, or folders of them in natural name order) into level files");
+  app.add_subcommand("check-levels", "solve every level file of a folder and report each one");
+  app.add_subcommand("render-levels", "draw the levels of a folder, numbered, into one PNG contact sheet");
+  app.add_subcommand("settings", "print the remote settings records in force as JSON, the key and IV masked (--show)");
+  return layout.make_subcommands(&app, CLI::AppFormatMode::Normal) + "wellspring COMMAND --help lists the options of a command.\n";
 }
 
 std::optional<int> RunSubcommand(const std::vector<std::string>& args) {

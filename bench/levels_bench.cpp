@@ -27,7 +27,7 @@ void BM_GenerateAndConvert300(benchmark::State& state) {
     size_t bytes = 0;
     for (const GeneratedSource& source : GenerateLevelSources(def)) {
       CrawlResult crawled = CrawlLevel(std::to_string(source.number), source.text);
-      DesignedLevel designed = DesignAnglesFromPath(*crawled.level);
+      DesignedLevel designed = DesignAnglesFromPath(crawled.value());
       if (!designed.ok()) state.SkipWithError(designed.error.c_str());
       bytes += SerializeLevel(*designed.level).size();
     }

@@ -1,11 +1,11 @@
 // The level crawler: source text -> level record -> level file, one source per frame.
 #include "editor/LevelCrawler.h"
 
-#include <charconv>
 #include <fstream>
 #include <system_error>
 
 #include "engine/Log.h"
+#include "foundation/NumberText.h"
 
 namespace ws {
 namespace {
@@ -31,12 +31,6 @@ std::vector<SourceLine> NonEmptyLines(const std::string& text) {
     ++number;
   }
   return lines;
-}
-
-bool Decimal(const std::string& text, int* out) {
-  if (text.empty()) return false;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
-  return ec == std::errc() && ptr == text.data() + text.size();
 }
 
 NodeType KindOfCode(const std::string& code) {
@@ -66,7 +60,7 @@ class SourceReader {
     std::vector<std::string> items = SplitedPipePosition(lines_[first].text);
     if (items.size() < 3) return Fail(lines_[first].number, "the valve needs a row, a column and an angle code");
     int code = 0;
-    if (!Decimal(items[2], &code)) return Fail(lines_[first].number, "the valve's angle code '" + items[2] + "' is not a decimal number");
+    if (!ParseNumber(items[2], &code)) return Fail(lines_[first].number, "the valve's angle code '" + items[2] + "' is not a decimal number");
     start.gridPosition = items[0] + "-" + items[1];
     start.angle = static_cast<float>(GetAngle(code));
 
@@ -85,7 +79,7 @@ class SourceReader {
       items = SplitedPipePosition(lines_[i].text);
       int row = 0, column = 0;
       if (items.size() < 2) return Fail(lines_[i].number, "a path cell needs a row and a column");
-      if (!Decimal(items[0], &row) || !Decimal(items[1], &column))
+      if (!ParseNumber(items[0], &row) || !ParseNumber(items[1], &column))
         return Fail(lines_[i].number, "path cell '" + lines_[i].text + "' is not two decimal numbers");
       if (row < 0 || column < 0 || row >= level.totalRows || column >= level.totalColumns)
         return Fail(lines_[i].number, "path cell " + std::to_string(row) + "-" + std::to_string(column) + " is outside the " +
@@ -95,9 +89,7 @@ class SourceReader {
     }
     // Whatever the checks above miss, the level is read back as the game reads it.
     if (std::string refused = RefusalOf(level); !refused.empty()) return Fail(LastLine(), refused);
-    CrawlResult r;
-    r.level = std::move(level);
-    return r;
+    return CrawlResult::Ok(std::move(level));
   }
 
  private:
@@ -115,7 +107,7 @@ class SourceReader {
 
   // A board larger than the game lays out would be refused by the loader, so it stops here.
   bool ReadSize(size_t line, const char* what, int max, int* out) {
-    if (!Decimal(lines_[line].text, out)) {
+    if (!ParseNumber(lines_[line].text, out)) {
       error_ = Where(lines_[line].number) + what + " '" + lines_[line].text + "' is not a decimal number";
       return false;
     }
@@ -131,11 +123,7 @@ class SourceReader {
     error_ = Where(line) + what;
     return Failed();
   }
-  CrawlResult Failed() const {
-    CrawlResult r;
-    r.error = error_;
-    return r;
-  }
+  CrawlResult Failed() const { return CrawlResult::Fail(error_); }
 
   std::string name_;
   std::vector<SourceLine> lines_;
@@ -222,10 +210,10 @@ bool LevelCrawler::ConvertOne(const LevelText& source, int number) {
   }
   CrawlResult crawled = CrawlLevel(source.name, source.text);
   if (!crawled.ok()) {
-    failure_ = crawled.error;
+    failure_ = crawled.error();
     return false;
   }
-  debugModel = *crawled.level;
+  debugModel = crawled.value();
   if (beforeSave) {
     std::string problem = beforeSave(debugModel);
     if (!problem.empty()) {

@@ -23,6 +23,8 @@
 // crawler never writes a file the game refuses, nor a number past the last one it reads.
 #pragma once
 
+#include "engine/Result.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -34,11 +36,8 @@
 
 namespace ws {
 
-struct CrawlResult {
-  std::optional<LevelDataModel> level;
-  std::string error;  // "<source>: line <n>: <what>", when level is empty
-  bool ok() const { return level.has_value(); }
-};
+// The level, or why not: "<source>: line <n>: <what>".
+using CrawlResult = Result<LevelDataModel>;
 
 // Converts one source text; `sourceName` only names it in errors.
 CrawlResult CrawlLevel(const std::string& sourceName, const std::string& text);

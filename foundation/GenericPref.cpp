@@ -1,11 +1,14 @@
-// The small XML form of GenericPref: writing, a reader for exactly the flat shape written
-// (a root holding text or a list of text-only elements), and the store access.
+// The small XML form of GenericPref: writing, reading through pugixml into exactly the flat shape
+// written (a root holding text or a list of text-only elements), and the store access.
 #include "foundation/GenericPref.h"
 
 #include <charconv>
 #include <cstdint>
 
+#include <pugixml.hpp>
+
 #include "engine/Log.h"
+#include "foundation/NumberText.h"
 #include "platform/PreferenceStore.h"
 
 namespace ws::xml_detail {
@@ -19,161 +22,90 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+bool IsBlank(std::string_view s) { return Trim(s).empty(); }
+
+// pugixml keeps a reference it does not know ("&nbsp;") as literal text and writes code points
+// past U+10FFFF as bytes that are not UTF-8; a stored text with either is refused instead, so
+// what is read back is exactly what a writer meant.
+bool CheckReferences(std::string_view xml, std::string& error) {
+  for (size_t at = xml.find('&'); at != std::string_view::npos; at = xml.find('&', at + 1)) {
+    const size_t end = xml.find(';', at);
+    if (end == std::string_view::npos) return error = "an unterminated entity", false;
+    const std::string_view name = xml.substr(at + 1, end - at - 1);
+    if (name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos") continue;
+    if (name.size() < 2 || name[0] != '#') return error = "an unknown entity &" + std::string(name) + ";", false;
+    const bool hex = name[1] == 'x';
+    const std::string_view digits = name.substr(hex ? 2 : 1);
+    uint32_t cp = 0;
+    auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
+    if (digits.empty() || ec != std::errc() || p != digits.data() + digits.size() || cp > 0x10FFFF)
+      return error = "a bad character reference &" + std::string(name) + ";", false;
   }
+  return true;
 }
 
-// Decodes the five named entities and numeric references.
-bool Decode(std::string_view raw, std::string& out, std::string& error) {
-  out.clear();
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] != '&') {
-      out += raw[i];
+bool IsText(const pugi::xml_node& n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
+
+// The text of an element that may hold only text; false when it holds elements.
+bool TextOf(const pugi::xml_node& element, std::string& text) {
+  text.clear();
+  for (const pugi::xml_node& n : element.children()) {
+    if (n.type() == pugi::node_element) return false;
+    if (IsText(n)) text += n.value();
+  }
+  return true;
+}
+
+// The one root element of a fragment, or an empty node with `error` set.
+pugi::xml_node RootOf(const pugi::xml_document& parsed, std::string& error) {
+  pugi::xml_node root;
+  for (const pugi::xml_node& n : parsed.children()) {
+    if (IsText(n) && IsBlank(n.value())) continue;
+    if (n.type() != pugi::node_element && !IsText(n)) continue;  // a declaration or instruction
+    if (!root && n.type() == pugi::node_element) {
+      root = n;
       continue;
     }
-    size_t end = raw.find(';', i);
-    if (end == std::string_view::npos) {
-      error = "an unterminated entity";
-      return false;
-    }
-    std::string_view name = raw.substr(i + 1, end - i - 1);
-    if (name == "amp") out += '&';
-    else if (name == "lt") out += '<';
-    else if (name == "gt") out += '>';
-    else if (name == "quot") out += '"';
-    else if (name == "apos") out += '\'';
-    else if (name.size() > 1 && name[0] == '#') {
-      bool hex = name[1] == 'x';
-      std::string_view digits = name.substr(hex ? 2 : 1);
-      uint32_t cp = 0;
-      auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
-      if (ec != std::errc() || p != digits.data() + digits.size() || digits.empty() || cp > 0x10FFFF) {
-        error = "a bad character reference &" + std::string(name) + ";";
-        return false;
-      }
-      AppendUtf8(out, cp);
-    } else {
-      error = "an unknown entity &" + std::string(name) + ";";
-      return false;
-    }
-    i = end;
+    error = root ? "text after the root element" : "no root element";
+    return {};
   }
-  return true;
-}
-
-// Reads a tag name at `pos` and skips to the end of the tag; `selfClosing` reports "/>".
-bool ReadTag(std::string_view xml, size_t& pos, std::string& name, bool& selfClosing, std::string& error) {
-  size_t start = pos;
-  while (pos < xml.size() && !IsSpace(xml[pos]) && xml[pos] != '>' && xml[pos] != '/') ++pos;
-  name = std::string(xml.substr(start, pos - start));
-  size_t close = xml.find('>', pos);
-  if (name.empty() || close == std::string_view::npos) {
-    error = "a malformed tag";
-    return false;
-  }
-  selfClosing = close > 0 && xml[close - 1] == '/';
-  pos = close + 1;
-  return true;
-}
-
-bool ExpectClose(std::string_view xml, size_t& pos, const std::string& name, std::string& error) {
-  std::string closing = "</" + name;
-  if (xml.substr(pos, closing.size()) != closing) {
-    error = "<" + name + "> is not closed";
-    return false;
-  }
-  pos += closing.size();
-  while (pos < xml.size() && IsSpace(xml[pos])) ++pos;
-  if (pos >= xml.size() || xml[pos] != '>') {
-    error = "a malformed closing tag of <" + name + ">";
-    return false;
-  }
-  ++pos;
-  return true;
+  if (!root) error = "no root element";
+  return root;
 }
 
 }  // namespace
 
 std::optional<Document> Parse(std::string_view xml, std::string& error) {
-  size_t pos = 0;
-  auto skipSpace = [&] {
-    while (pos < xml.size() && IsSpace(xml[pos])) ++pos;
-  };
-  skipSpace();
-  if (xml.substr(pos, 2) == "<?") {
-    size_t end = xml.find("?>", pos);
-    if (end == std::string_view::npos) {
-      error = "an unterminated declaration";
-      return std::nullopt;
-    }
-    pos = end + 2;
-    skipSpace();
-  }
-  if (pos >= xml.size() || xml[pos] != '<') {
-    error = "no root element";
+  if (!CheckReferences(xml, error)) return std::nullopt;
+  // A fragment, so text around the root is seen (and refused) rather than dropped; blank text is
+  // kept, so a string of spaces reads back as written; line ends are kept as stored.
+  constexpr unsigned kFlags = (pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_fragment) & ~pugi::parse_eol;
+  pugi::xml_document parsed;
+  pugi::xml_parse_result result = parsed.load_buffer(xml.data(), xml.size(), kFlags, pugi::encoding_utf8);
+  if (!result) {
+    error = std::string(result.description()) + " at byte " + std::to_string(result.offset);
     return std::nullopt;
   }
-  ++pos;
+  pugi::xml_node root = RootOf(parsed, error);
+  if (!root) return std::nullopt;
   Document doc;
-  bool selfClosing = false;
-  if (!ReadTag(xml, pos, doc.root, selfClosing, error)) return std::nullopt;
+  doc.root = root.name();
   std::string rawText;
-  while (!selfClosing) {
-    size_t lt = xml.find('<', pos);
-    if (lt == std::string_view::npos) {
-      error = "<" + doc.root + "> is not closed";
-      return std::nullopt;
-    }
-    rawText += xml.substr(pos, lt - pos);
-    pos = lt;
-    if (xml.substr(pos, 2) == "</") {
-      if (!ExpectClose(xml, pos, doc.root, error)) return std::nullopt;
-      break;
-    }
-    ++pos;
-    Element child;
-    bool childClosed = false;
-    if (!ReadTag(xml, pos, child.name, childClosed, error)) return std::nullopt;
-    if (!childClosed) {
-      size_t end = xml.find('<', pos);
-      if (end == std::string_view::npos) {
-        error = "<" + child.name + "> is not closed";
+  for (const pugi::xml_node& n : root.children()) {
+    if (IsText(n)) {
+      rawText += n.value();
+    } else if (n.type() == pugi::node_element) {
+      Element child{n.name(), {}};
+      if (!TextOf(n, child.text)) {
+        error = "<" + child.name + "> holds elements; only text is supported";
         return std::nullopt;
       }
-      if (!Decode(xml.substr(pos, end - pos), child.text, error)) return std::nullopt;
-      pos = end;
-      if (!ExpectClose(xml, pos, child.name, error)) {
-        if (xml.substr(end, 2) != "</") error = "<" + child.name + "> holds elements; only text is supported";
-        return std::nullopt;
-      }
+      doc.children.push_back(std::move(child));
     }
-    doc.children.push_back(std::move(child));
   }
-  skipSpace();
-  if (pos != xml.size()) {
-    error = "text after the root element";
-    return std::nullopt;
-  }
-  if (!doc.children.empty()) {
-    if (!Trim(rawText).empty()) {
-      error = "<" + doc.root + "> mixes text and elements";
-      return std::nullopt;
-    }
-  } else if (!Decode(rawText, doc.text, error)) {
+  if (doc.children.empty()) doc.text = std::move(rawText);
+  else if (!IsBlank(rawText)) {
+    error = "<" + doc.root + "> mixes text and elements";
     return std::nullopt;
   }
   return doc;
@@ -211,17 +143,9 @@ std::string Format(float value) {
   return ec == std::errc() ? std::string(buf, end) : "0";
 }
 
-bool Read(std::string_view text, int& out) {
-  text = Trim(text);
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && p == text.data() + text.size() && !text.empty();
-}
+bool Read(std::string_view text, int& out) { return ParseNumber(Trim(text), &out); }
 
-bool Read(std::string_view text, float& out) {
-  text = Trim(text);
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && p == text.data() + text.size() && !text.empty();
-}
+bool Read(std::string_view text, float& out) { return ParseNumber(Trim(text), &out); }
 
 std::optional<std::string> LoadText(const std::string& key) {
   PreferenceStore& store = PreferenceStore::Current();

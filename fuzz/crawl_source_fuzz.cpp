@@ -45,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   ws::CrawlResult crawled = ws::CrawlLevel("fuzz.txt", text);
   if (!crawled.ok()) {
-    Check(crawled.error.rfind("fuzz.txt: line ", 0) == 0);
+    Check(crawled.error().rfind("fuzz.txt: line ", 0) == 0);
     return 0;
   }
-  const ws::LevelDataModel& level = *crawled.level;
+  const ws::LevelDataModel& level = crawled.value();
   Check(level.nodeDataModels.size() >= 2);
   Check(level.nodeDataModels[0].nodeType == ws::NodeType::Start);
   Check(level.nodeDataModels[1].nodeType == ws::NodeType::Goal);

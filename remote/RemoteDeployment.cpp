@@ -63,8 +63,8 @@ std::optional<std::string> SettingsUrlError(const std::string& url) {
          "scheme are refused";
 }
 
-SettingsResult<RemoteDeployment> LoadRemoteDeployment(const std::string& path, RemoteDeployment d) {
-  using R = SettingsResult<RemoteDeployment>;
+Result<RemoteDeployment> LoadRemoteDeployment(const std::string& path, RemoteDeployment d) {
+  using R = Result<RemoteDeployment>;
   std::ifstream in(path, std::ios::binary);
   if (!in) return R::Fail("cannot read the deployment settings " + path);
   std::stringstream buffer;
@@ -84,15 +84,15 @@ SettingsResult<RemoteDeployment> LoadRemoteDeployment(const std::string& path, R
   return R::Ok(std::move(d));
 }
 
-SettingsResult<std::string> ReadSecretFile(const std::string& path) {
+Result<std::string> ReadSecretFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return SettingsResult<std::string>::Fail("cannot read " + path);
+  if (!in) return Result<std::string>::Fail("cannot read " + path);
   std::stringstream s;
   s << in.rdbuf();
   std::string text = s.str();
   if (!text.empty() && text.back() == '\n') text.pop_back();
   if (!text.empty() && text.back() == '\r') text.pop_back();
-  return SettingsResult<std::string>::Ok(std::move(text));
+  return Result<std::string>::Ok(std::move(text));
 }
 
 void ApplyRemoteDeployment(const RemoteDeployment& d, RemoteServerSelf& server) {

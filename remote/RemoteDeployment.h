@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "remote/SettingsResult.h"
+#include "engine/Result.h"
 
 namespace ws {
 
@@ -28,11 +28,11 @@ struct RemoteDeployment {
 // column of a syntax error, and never quotes the file's text. Refused as a whole: a "url" that
 // is not http:// or https://, a negative "hoursInterval", a time-out that is not positive, a
 // "code" that is not 32 characters or a "codeiv" that is not 16.
-SettingsResult<RemoteDeployment> LoadRemoteDeployment(const std::string& path, RemoteDeployment base = {});
+Result<RemoteDeployment> LoadRemoteDeployment(const std::string& path, RemoteDeployment base = {});
 // Why `url` cannot be a settings address ("must be ..."), or nothing; empty means "no fetch".
 std::optional<std::string> SettingsUrlError(const std::string& url);
 // A key or IV from a file: its bytes, with one trailing line break removed.
-SettingsResult<std::string> ReadSecretFile(const std::string& path);
+Result<std::string> ReadSecretFile(const std::string& path);
 // Copies the deployment into the server component.
 void ApplyRemoteDeployment(const RemoteDeployment& d, RemoteServerSelf& server);
 

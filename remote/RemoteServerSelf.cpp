@@ -101,7 +101,7 @@ void RemoteServerSelf::KeepAnswer(const std::string& body) {
   ModulePlayerPrefManager::Instance().SaveRemoteConfigLastTime();
 }
 
-SettingsResult<std::string> RemoteServerSelf::Decrypt(const std::string& text) const {
+Result<std::string> RemoteServerSelf::Decrypt(const std::string& text) const {
   return settings_cipher::DecodeServedText(text, code, codeiv);
 }
 

@@ -26,41 +26,41 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
-SettingsResult<std::string> CheckKeyAndIv(std::string_view key, std::string_view iv) {
+Result<std::string> CheckKeyAndIv(std::string_view key, std::string_view iv) {
   if (key.size() != kKeyBytes)
-    return SettingsResult<std::string>::Fail("the key must be " + std::to_string(kKeyBytes) + " bytes, not " +
+    return Result<std::string>::Fail("the key must be " + std::to_string(kKeyBytes) + " bytes, not " +
                                              std::to_string(key.size()));
   if (iv.size() != kIvBytes)
-    return SettingsResult<std::string>::Fail("the IV must be " + std::to_string(kIvBytes) + " bytes, not " +
+    return Result<std::string>::Fail("the IV must be " + std::to_string(kIvBytes) + " bytes, not " +
                                              std::to_string(iv.size()));
-  return SettingsResult<std::string>::Ok({});
+  return Result<std::string>::Ok({});
 }
 
 // Runs the cipher without OpenSSL's padding over `in` (whose length the caller has checked).
-SettingsResult<std::string> RunCipher(bool encrypt, std::string_view in, std::string_view key, std::string_view iv) {
+Result<std::string> RunCipher(bool encrypt, std::string_view in, std::string_view key, std::string_view iv) {
   // OpenSSL takes an int length.
   if (in.size() > static_cast<size_t>(std::numeric_limits<int>::max()) - kBlock)
-    return SettingsResult<std::string>::Fail("the text is too long for the cipher: " + std::to_string(in.size()) + " bytes");
+    return Result<std::string>::Fail("the text is too long for the cipher: " + std::to_string(in.size()) + " bytes");
   CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-  if (!ctx) return SettingsResult<std::string>::Fail("out of memory for the cipher");
+  if (!ctx) return Result<std::string>::Fail("out of memory for the cipher");
   auto k = reinterpret_cast<const unsigned char*>(key.data());
   auto v = reinterpret_cast<const unsigned char*>(iv.data());
   if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, k, v, encrypt ? 1 : 0) != 1 ||
       EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1)
-    return SettingsResult<std::string>::Fail("the cipher could not be set up");
+    return Result<std::string>::Fail("the cipher could not be set up");
   std::string out(in.size() + kBlock, '\0');
   int n1 = 0, n2 = 0;
   if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &n1,
                        reinterpret_cast<const unsigned char*>(in.data()), static_cast<int>(in.size())) != 1 ||
       EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + n1, &n2) != 1)
-    return SettingsResult<std::string>::Fail("the cipher failed");
+    return Result<std::string>::Fail("the cipher failed");
   out.resize(static_cast<size_t>(n1 + n2));
-  return SettingsResult<std::string>::Ok(std::move(out));
+  return Result<std::string>::Ok(std::move(out));
 }
 
 }  // namespace
 
-SettingsResult<std::string> Base64Decode(std::string_view text) {
+Result<std::string> Base64Decode(std::string_view text) {
   std::string out;
   out.reserve(text.size() / 4 * 3);
   uint32_t acc = 0;
@@ -72,13 +72,13 @@ SettingsResult<std::string> Base64Decode(std::string_view text) {
     if (IsSpace(c)) continue;
     ++count;
     if (c == '=') {
-      if (++padding > 2) return SettingsResult<std::string>::Fail("body is not valid Base64: too much '=' padding");
+      if (++padding > 2) return Result<std::string>::Fail("body is not valid Base64: too much '=' padding");
       continue;
     }
     int8_t v = kDecode[static_cast<unsigned char>(c)];
     if (v < 0)
-      return SettingsResult<std::string>::Fail("body is not valid Base64: bad character at offset " + std::to_string(i));
-    if (padding > 0) return SettingsResult<std::string>::Fail("body is not valid Base64: data after '=' padding");
+      return Result<std::string>::Fail("body is not valid Base64: bad character at offset " + std::to_string(i));
+    if (padding > 0) return Result<std::string>::Fail("body is not valid Base64: data after '=' padding");
     acc = (acc << 6) | static_cast<uint32_t>(v);
     if (++held == 4) {
       out.push_back(static_cast<char>((acc >> 16) & 0xFF));
@@ -88,20 +88,20 @@ SettingsResult<std::string> Base64Decode(std::string_view text) {
       held = 0;
     }
   }
-  if (count % 4 != 0) return SettingsResult<std::string>::Fail("body is not valid Base64: length is not a multiple of 4");
+  if (count % 4 != 0) return Result<std::string>::Fail("body is not valid Base64: length is not a multiple of 4");
   if (held + padding != 0 && held + padding != 4)
-    return SettingsResult<std::string>::Fail("body is not valid Base64: wrong padding");
+    return Result<std::string>::Fail("body is not valid Base64: wrong padding");
   if (held == 1 || (held == 0 && padding > 0))
-    return SettingsResult<std::string>::Fail("body is not valid Base64: wrong padding");
+    return Result<std::string>::Fail("body is not valid Base64: wrong padding");
   if (held == 2) {
-    if (acc & 0xF) return SettingsResult<std::string>::Fail("body is not valid Base64: stray bits before padding");
+    if (acc & 0xF) return Result<std::string>::Fail("body is not valid Base64: stray bits before padding");
     out.push_back(static_cast<char>((acc >> 4) & 0xFF));
   } else if (held == 3) {
-    if (acc & 0x3) return SettingsResult<std::string>::Fail("body is not valid Base64: stray bits before padding");
+    if (acc & 0x3) return Result<std::string>::Fail("body is not valid Base64: stray bits before padding");
     out.push_back(static_cast<char>((acc >> 10) & 0xFF));
     out.push_back(static_cast<char>((acc >> 2) & 0xFF));
   }
-  return SettingsResult<std::string>::Ok(std::move(out));
+  return Result<std::string>::Ok(std::move(out));
 }
 
 std::string Base64Encode(std::string_view bytes) {
@@ -124,24 +124,24 @@ std::string Base64Encode(std::string_view bytes) {
   return out;
 }
 
-SettingsResult<std::string> DecryptAes256Cbc(std::string_view cipher, std::string_view key, std::string_view iv) {
+Result<std::string> DecryptAes256Cbc(std::string_view cipher, std::string_view key, std::string_view iv) {
   if (auto k = CheckKeyAndIv(key, iv); !k.ok()) return k;
   if (cipher.empty() || cipher.size() % kBlock != 0)
-    return SettingsResult<std::string>::Fail("ciphertext length " + std::to_string(cipher.size()) +
+    return Result<std::string>::Fail("ciphertext length " + std::to_string(cipher.size()) +
                                              " is not a non-empty multiple of 16 bytes");
   auto plain = RunCipher(false, cipher, key, iv);
   if (!plain.ok()) return plain;
   std::string& p = plain.value();
   unsigned pad = static_cast<unsigned char>(p.back());
-  if (pad < 1 || pad > kBlock) return SettingsResult<std::string>::Fail("bad padding (wrong key or damaged data)");
+  if (pad < 1 || pad > kBlock) return Result<std::string>::Fail("bad padding (wrong key or damaged data)");
   for (size_t i = p.size() - pad; i < p.size(); ++i)
     if (static_cast<unsigned char>(p[i]) != pad)
-      return SettingsResult<std::string>::Fail("bad padding (wrong key or damaged data)");
+      return Result<std::string>::Fail("bad padding (wrong key or damaged data)");
   p.resize(p.size() - pad);
   return plain;
 }
 
-SettingsResult<std::string> EncryptAes256Cbc(std::string_view plain, std::string_view key, std::string_view iv) {
+Result<std::string> EncryptAes256Cbc(std::string_view plain, std::string_view key, std::string_view iv) {
   if (auto k = CheckKeyAndIv(key, iv); !k.ok()) return k;
   std::string padded(plain);
   size_t pad = kBlock - plain.size() % kBlock;
@@ -149,10 +149,10 @@ SettingsResult<std::string> EncryptAes256Cbc(std::string_view plain, std::string
   return RunCipher(true, padded, key, iv);
 }
 
-SettingsResult<std::string> Utf8Text(std::string_view bytes) {
+Result<std::string> Utf8Text(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   size_t i = 0;
-  auto fail = [&] { return SettingsResult<std::string>::Fail("text is not valid UTF-8 at byte " + std::to_string(i)); };
+  auto fail = [&] { return Result<std::string>::Fail("text is not valid UTF-8 at byte " + std::to_string(i)); };
   while (i < bytes.size()) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
     if (c < 0x80) { ++i; continue; }
@@ -168,10 +168,10 @@ SettingsResult<std::string> Utf8Text(std::string_view bytes) {
     if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return fail();
     i += static_cast<size_t>(len);
   }
-  return SettingsResult<std::string>::Ok(std::string(bytes));
+  return Result<std::string>::Ok(std::string(bytes));
 }
 
-SettingsResult<std::string> DecodeServedText(std::string_view served, std::string_view key, std::string_view iv) {
+Result<std::string> DecodeServedText(std::string_view served, std::string_view key, std::string_view iv) {
   auto raw = Base64Decode(served);
   if (!raw.ok()) return raw;
   auto plain = DecryptAes256Cbc(raw.value(), key, iv);
@@ -179,10 +179,10 @@ SettingsResult<std::string> DecodeServedText(std::string_view served, std::strin
   return Utf8Text(plain.value());
 }
 
-SettingsResult<std::string> EncodeServedText(std::string_view document, std::string_view key, std::string_view iv) {
+Result<std::string> EncodeServedText(std::string_view document, std::string_view key, std::string_view iv) {
   auto cipher = EncryptAes256Cbc(document, key, iv);
   if (!cipher.ok()) return cipher;
-  return SettingsResult<std::string>::Ok(Base64Encode(cipher.value()));
+  return Result<std::string>::Ok(Base64Encode(cipher.value()));
 }
 
 }  // namespace ws::settings_cipher

@@ -16,23 +16,23 @@
 #include <string>
 #include <string_view>
 
-#include "remote/SettingsResult.h"
+#include "engine/Result.h"
 
 namespace ws::settings_cipher {
 
 constexpr size_t kKeyBytes = 32;
 constexpr size_t kIvBytes = 16;
 
-SettingsResult<std::string> Base64Decode(std::string_view text);
+Result<std::string> Base64Decode(std::string_view text);
 std::string Base64Encode(std::string_view bytes);
-SettingsResult<std::string> DecryptAes256Cbc(std::string_view cipher, std::string_view key, std::string_view iv);
-SettingsResult<std::string> EncryptAes256Cbc(std::string_view plain, std::string_view key, std::string_view iv);
+Result<std::string> DecryptAes256Cbc(std::string_view cipher, std::string_view key, std::string_view iv);
+Result<std::string> EncryptAes256Cbc(std::string_view plain, std::string_view key, std::string_view iv);
 // The bytes as text: checked UTF-8, with a leading byte-order mark removed.
-SettingsResult<std::string> Utf8Text(std::string_view bytes);
+Result<std::string> Utf8Text(std::string_view bytes);
 
 // Base64 -> AES -> UTF-8: the document text from the served text.
-SettingsResult<std::string> DecodeServedText(std::string_view served, std::string_view key, std::string_view iv);
+Result<std::string> DecodeServedText(std::string_view served, std::string_view key, std::string_view iv);
 // The reverse, for the operator's tool and tests: served text (one line of Base64) of `document`.
-SettingsResult<std::string> EncodeServedText(std::string_view document, std::string_view key, std::string_view iv);
+Result<std::string> EncodeServedText(std::string_view document, std::string_view key, std::string_view iv);
 
 }  // namespace ws::settings_cipher

@@ -15,8 +15,8 @@ struct TooDeep : std::runtime_error {
 };
 
 // `*tooDeep` tells the nesting refusal apart from a syntax error.
-SettingsResult<nlohmann::json> ParseLimited(std::string_view text, bool* tooDeep) {
-  using R = SettingsResult<nlohmann::json>;
+Result<nlohmann::json> ParseLimited(std::string_view text, bool* tooDeep) {
+  using R = Result<nlohmann::json>;
   // `depth` is the number of containers open around the one starting: 0 for the document.
   auto limit = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
     using E = nlohmann::json::parse_event_t;
@@ -35,25 +35,25 @@ SettingsResult<nlohmann::json> ParseLimited(std::string_view text, bool* tooDeep
 
 }  // namespace
 
-SettingsResult<nlohmann::json> ParseSettingsJson(std::string_view text) {
+Result<nlohmann::json> ParseSettingsJson(std::string_view text) {
   bool tooDeep = false;
   return ParseLimited(text, &tooDeep);
 }
 
-SettingsResult<nlohmann::json> ParseSettingsDocument(std::string_view text) {
+Result<nlohmann::json> ParseSettingsDocument(std::string_view text) {
   bool tooDeep = false;
   auto parsed = ParseLimited(text, &tooDeep);
   if (!parsed.ok())
-    return SettingsResult<nlohmann::json>::Fail((tooDeep ? "document is " : "document is not JSON: ") + parsed.error());
+    return Result<nlohmann::json>::Fail((tooDeep ? "document is " : "document is not JSON: ") + parsed.error());
   if (!parsed.value().is_object())
-    return SettingsResult<nlohmann::json>::Fail(std::string("document is not a JSON object but ") +
+    return Result<nlohmann::json>::Fail(std::string("document is not a JSON object but ") +
                                                 parsed.value().type_name());
   return parsed;
 }
 
-SettingsResult<nlohmann::json> DecodeSettingsDocument(std::string_view served, std::string_view key,
+Result<nlohmann::json> DecodeSettingsDocument(std::string_view served, std::string_view key,
                                                       std::string_view iv) {
-  using R = SettingsResult<nlohmann::json>;
+  using R = Result<nlohmann::json>;
   if (served.size() > kMaxServedBytes)
     return R::Fail("the settings text is " + std::to_string(served.size()) + " bytes, above the limit of " +
                    std::to_string(kMaxServedBytes));

@@ -19,7 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/HLog.h"
-#include "remote/SettingsResult.h"
+#include "engine/Result.h"
 
 namespace ws {
 
@@ -30,14 +30,14 @@ constexpr int kMaxSettingsDepth = 64;
 constexpr size_t kMaxServedBytes = size_t{1} << 20;
 
 // Any JSON value in `text`, nested at most kMaxSettingsDepth deep, or the parser's reason.
-SettingsResult<nlohmann::json> ParseSettingsJson(std::string_view text);
+Result<nlohmann::json> ParseSettingsJson(std::string_view text);
 
 // The JSON object in `text`, or why not (not JSON, nested too deep, or not an object).
-SettingsResult<nlohmann::json> ParseSettingsDocument(std::string_view text);
+Result<nlohmann::json> ParseSettingsDocument(std::string_view text);
 
 // The served text (as fetched or cached) to the document: the size limit, Base64, AES-256-CBC,
 // UTF-8, then ParseSettingsDocument.
-SettingsResult<nlohmann::json> DecodeSettingsDocument(std::string_view served, std::string_view key,
+Result<nlohmann::json> DecodeSettingsDocument(std::string_view served, std::string_view key,
                                                       std::string_view iv);
 
 // The member's value as text: a JSON string's own text, any other value's JSON text; empty when

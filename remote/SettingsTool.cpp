@@ -22,9 +22,9 @@ int HexDigit(char c) {
 }
 
 // One secret: file, else hex, else the fallback; `what` names it in errors ("key", "IV").
-SettingsResult<std::string> OneSecret(const std::optional<std::string>& file, const std::optional<std::string>& hex,
+Result<std::string> OneSecret(const std::optional<std::string>& file, const std::optional<std::string>& hex,
                                       const std::string& fallback, size_t bytes, const char* what, bool* usedFallback) {
-  using R = SettingsResult<std::string>;
+  using R = Result<std::string>;
   std::string value;
   if (file && hex) return R::Fail(std::string("give the ") + what + " as a file or as hex, not both");
   if (file) {
@@ -47,16 +47,16 @@ SettingsResult<std::string> OneSecret(const std::optional<std::string>& file, co
 
 // The record read from the document's member exactly as the game reads it, or why not.
 template <typename T>
-SettingsResult<T> ReadRecord(const nlohmann::json& doc, const std::string& key) {
+Result<T> ReadRecord(const nlohmann::json& doc, const std::string& key) {
   SettingRead<T> read = ReadJsonSetting<T>(doc, key);
   switch (read.status) {
-    case SettingReadStatus::Read: return SettingsResult<T>::Ok(std::move(read.value));
-    case SettingReadStatus::Missing: return SettingsResult<T>::Fail("not in the cached document");
-    case SettingReadStatus::Empty: return SettingsResult<T>::Fail("empty in the cached document");
-    case SettingReadStatus::Null: return SettingsResult<T>::Fail("null in the cached document");
+    case SettingReadStatus::Read: return Result<T>::Ok(std::move(read.value));
+    case SettingReadStatus::Missing: return Result<T>::Fail("not in the cached document");
+    case SettingReadStatus::Empty: return Result<T>::Fail("empty in the cached document");
+    case SettingReadStatus::Null: return Result<T>::Fail("null in the cached document");
     case SettingReadStatus::Failed: break;
   }
-  return SettingsResult<T>::Fail("unreadable in the cached document: " + read.error);
+  return Result<T>::Fail("unreadable in the cached document: " + read.error);
 }
 
 // The record in force (from the document, else the defaults) and its entry without "value".
@@ -82,8 +82,8 @@ T AddRecord(ordered_json& out, const nlohmann::json* doc, const std::string& key
 
 }  // namespace
 
-SettingsResult<std::string> HexBytes(const std::string& hex) {
-  using R = SettingsResult<std::string>;
+Result<std::string> HexBytes(const std::string& hex) {
+  using R = Result<std::string>;
   if (hex.size() % 2 != 0) return R::Fail("an odd number of hex digits");
   std::string out;
   out.reserve(hex.size() / 2);
@@ -95,8 +95,8 @@ SettingsResult<std::string> HexBytes(const std::string& hex) {
   return R::Ok(std::move(out));
 }
 
-SettingsResult<Secrets> ResolveSecrets(const SecretSources& s) {
-  using R = SettingsResult<Secrets>;
+Result<Secrets> ResolveSecrets(const SecretSources& s) {
+  using R = Result<Secrets>;
   RemoteDeployment d;
   if (s.deploymentFile) {
     auto loaded = LoadRemoteDeployment(*s.deploymentFile, d);
@@ -121,8 +121,8 @@ size_t ServedSize(size_t documentBytes) {
   return (cipher + 2) / 3 * 4;
 }
 
-SettingsResult<std::string> EncryptDocument(const std::string& document, const Secrets& secrets) {
-  using R = SettingsResult<std::string>;
+Result<std::string> EncryptDocument(const std::string& document, const Secrets& secrets) {
+  using R = Result<std::string>;
   // Checked before parsing: the game refuses such an answer, and parsing it costs ~6x its size.
   if (ServedSize(document.size()) > kMaxServedBytes)
     return R::Fail("the document is " + std::to_string(document.size()) + " bytes; its served text would be " +
@@ -134,9 +134,9 @@ SettingsResult<std::string> EncryptDocument(const std::string& document, const S
   return settings_cipher::EncodeServedText(document, secrets.key, secrets.iv);
 }
 
-SettingsResult<std::string> DecryptServedText(const std::string& served, const Secrets& secrets) {
+Result<std::string> DecryptServedText(const std::string& served, const Secrets& secrets) {
   if (served.size() > kMaxServedBytes)
-    return SettingsResult<std::string>::Fail("the served text is " + std::to_string(served.size()) +
+    return Result<std::string>::Fail("the served text is " + std::to_string(served.size()) +
                                              " bytes, above the game's limit of " + std::to_string(kMaxServedBytes));
   return settings_cipher::DecodeServedText(served, secrets.key, secrets.iv);
 }

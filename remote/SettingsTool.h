@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "remote/RemoteDeployment.h"
-#include "remote/SettingsResult.h"
+#include "engine/Result.h"
 
 namespace ws {
 
@@ -38,17 +38,17 @@ struct Secrets {
 };
 
 // The bytes of a hex string (upper or lower case, even length), or why not (without the input).
-SettingsResult<std::string> HexBytes(const std::string& hex);
-SettingsResult<Secrets> ResolveSecrets(const SecretSources& sources);
+Result<std::string> HexBytes(const std::string& hex);
+Result<Secrets> ResolveSecrets(const SecretSources& sources);
 
 // The length of the served text of a document of `documentBytes` bytes.
 size_t ServedSize(size_t documentBytes);
 // The document (checked to be a JSON object the game accepts: nested at most kMaxSettingsDepth,
 // served text at most kMaxServedBytes) as the served text: one line of Base64.
-SettingsResult<std::string> EncryptDocument(const std::string& document, const Secrets& secrets);
+Result<std::string> EncryptDocument(const std::string& document, const Secrets& secrets);
 // The served text back to the document text; text beyond kMaxServedBytes is refused, as the
 // game refuses it.
-SettingsResult<std::string> DecryptServedText(const std::string& served, const Secrets& secrets);
+Result<std::string> DecryptServedText(const std::string& served, const Secrets& secrets);
 
 // "********" for a non-empty secret, "" for an empty one: what may be shown of a key or IV.
 std::string Mask(const std::string& secret);

@@ -12,7 +12,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -172,18 +175,22 @@ bool IsTilePiece(const std::string& name) {
   return name != "background.svg" && name != "board_plane.svg" && name != "icon.svg";
 }
 
+// The command line on CLI11 (header-only, so the one-line g++ build above still works).
 bool Parse(int argc, char** argv, Options* o) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    bool hasValue = i + 1 < argc;
-    if (a == "--art" && hasValue) o->art = argv[++i];
-    else if (a == "--out" && hasValue) o->out = argv[++i];
-    else if (a == "--size" && hasValue) o->size = std::max(32, std::atoi(argv[++i]));
-    else {
-      std::fprintf(stderr, "usage: art-sheet [--art DIR] [--out FILE.png] [--size PIXELS]\n");
-      return false;
-    }
+  CLI::App app("Renders every SVG of the art folder into one contact-sheet PNG.", "art-sheet");
+  app.add_option("--art", o->art, "the art folder (default assets/art)")->type_name("DIR");
+  app.add_option("--out", o->out, "the PNG written (default art-sheet.png)")->type_name("FILE.png");
+  app.add_option("--size", o->size, "the full-size cell in pixels; below 32 draws at 32 (default 128)")->type_name("PIXELS");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::fputs(app.help().c_str(), stdout);
+    std::exit(0);
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "art-sheet: %s\nusage: art-sheet [--art DIR] [--out FILE.png] [--size PIXELS]\n", e.what());
+    return false;
   }
+  o->size = std::max(32, o->size);
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Cli.h"
 #include "foundation/SoundBank.h"
 
 namespace {
@@ -53,14 +54,16 @@ float Peak(const std::vector<float>& s) {
 
 int main(int argc, char** argv) {
   std::filesystem::path dir = "sounds";
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--out" && i + 1 < argc) {
-      dir = argv[++i];
-    } else {
-      std::fprintf(stderr, "usage: sound-preview [--out DIR]\n");
-      return 2;
-    }
+  CLI::App app("", "sound-preview");
+  ws::cli::Describe(app);
+  app.description("Writes every sound the game synthesises as a WAV file.");
+  ws::cli::AddText(app, "--out", "DIR", "the folder the WAV files go to (default sounds)", [&dir](const std::string& v) { dir = v; });
+  ws::cli::Outcome parsed = ws::cli::Parse(app, std::vector<std::string>(argv + 1, argv + argc));
+  if (parsed.help) return std::fputs(app.help().c_str(), stdout), 0;
+  if (!parsed.ok() || !parsed.unknown.empty()) {
+    std::fprintf(stderr, "sound-preview: %s\nusage: sound-preview [--out DIR]\n",
+                 parsed.ok() ? ("unknown option '" + parsed.unknown.front() + "'").c_str() : parsed.error.c_str());
+    return 2;
   }
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);

@@ -134,57 +134,51 @@ void SandboxConfig::Set(const std::string& network, AdFormat format, FormatBehav
 }
 
 SandboxConfigResult ParseSandboxConfig(const std::string& text) {
-  SandboxConfigResult r;
+  using R = SandboxConfigResult;
+  std::string error;
   if (text.size() > kMaxFileBytes) {
-    r.error = "the file is larger than " + std::to_string(kMaxFileBytes) + " bytes";
-    return r;
+    return R::Fail("the file is larger than " + std::to_string(kMaxFileBytes) + " bytes");
   }
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
-    r.error = "not valid JSON";
-    return r;
+    return R::Fail("not valid JSON");
   }
   if (!doc.is_object()) {
-    r.error = "the top level must be an object";
-    return r;
+    return R::Fail("the top level must be an object");
   }
   SandboxConfig staged;
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     if (it.key() == "defaults") {
-      if (!ReadFormats(*it, "defaults", SandboxConfig::DefaultFor, &staged.defaults, &r.error)) return r;
+      if (!ReadFormats(*it, "defaults", SandboxConfig::DefaultFor, &staged.defaults, &error)) return R::Fail(error);
     } else if (it.key() != "networks") {
-      r.error = "unknown member " + it.key() + " (defaults, networks)";
-      return r;
+      return R::Fail("unknown member " + it.key() + " (defaults, networks)");
     }
   }
   if (doc.contains("networks")) {
     const json& nets = doc["networks"];
     if (!nets.is_object()) {
-      r.error = "networks must be an object";
-      return r;
+      return R::Fail("networks must be an object");
     }
     for (auto it = nets.begin(); it != nets.end(); ++it) {
       if (!KnownNetwork(it.key())) {
-        r.error = "unknown network networks." + it.key() + " (AdMob, ironSource, Unity Ads, Facebook)";
-        return r;
+        return R::Fail("unknown network networks." + it.key() + " (AdMob, ironSource, Unity Ads, Facebook)");
       }
       auto base = [&](AdFormat f) { return staged.For("", f); };  // built-in, then the file's defaults
-      if (!ReadFormats(*it, "networks." + it.key(), base, &staged.networks[it.key()], &r.error)) return r;
+      if (!ReadFormats(*it, "networks." + it.key(), base, &staged.networks[it.key()], &error)) return R::Fail(error);
     }
   }
-  r.config = std::move(staged);
-  return r;
+  return R::Ok(std::move(staged));
 }
 
 SandboxConfigResult LoadSandboxConfigFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return {std::nullopt, "cannot open " + path};
+  if (!in) return SandboxConfigResult::Fail("cannot open " + path);
   std::string text;
   text.resize(kMaxFileBytes + 1);
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<size_t>(in.gcount()));
   SandboxConfigResult r = ParseSandboxConfig(text);
-  if (!r.config) r.error = path + ": " + r.error;
+  if (!r.ok()) r.Refuse(path + ": " + r.error());
   return r;
 }
 

@@ -18,6 +18,8 @@
 // naming the member) and a refused file leaves the defaults in force.
 #pragma once
 
+#include "engine/Result.h"
+
 #include <array>
 #include <map>
 #include <optional>
@@ -55,10 +57,7 @@ struct SandboxConfig {
   std::map<AdFormat, FormatBehaviour> defaults;  // the file's "defaults", per format
 };
 
-struct SandboxConfigResult {
-  std::optional<SandboxConfig> config;
-  std::string error;  // set when config is empty
-};
+using SandboxConfigResult = Result<SandboxConfig>;
 
 SandboxConfigResult ParseSandboxConfig(const std::string& text);
 // Reads and parses a file; a missing file is an error too (the caller decides if that matters).

@@ -13,14 +13,14 @@ TEST(SandboxConfigTest, ReadsDefaultsThenNetworkValues) {
     "networks": {"AdMob": {"rewarded": {"fill": 0, "failMessage": "Out of stock"}},
                  "Unity Ads": {"interstitial": {"closesEarly": true, "playSeconds": 4, "closableAfter": 1}}}
   })");
-  ASSERT_TRUE(r.config) << r.error;
-  FormatBehaviour admob = r.config->For("AdMob", AdFormat::Rewarded);
+  ASSERT_TRUE(r.ok()) << r.error();
+  FormatBehaviour admob = r.value().For("AdMob", AdFormat::Rewarded);
   EXPECT_EQ(admob.fill, 0);
   EXPECT_EQ(admob.failMessage, "Out of stock");
   EXPECT_EQ(admob.loadSeconds, 0.25);  // from the file's defaults
-  EXPECT_EQ(r.config->For("ironSource", AdFormat::Rewarded).loadSeconds, 0.25);
-  EXPECT_TRUE(r.config->For("Unity Ads", AdFormat::Interstitial).closesEarly);
-  EXPECT_EQ(r.config->For("ironSource", AdFormat::Banner).fill, SandboxConfig::DefaultFor(AdFormat::Banner).fill);
+  EXPECT_EQ(r.value().For("ironSource", AdFormat::Rewarded).loadSeconds, 0.25);
+  EXPECT_TRUE(r.value().For("Unity Ads", AdFormat::Interstitial).closesEarly);
+  EXPECT_EQ(r.value().For("ironSource", AdFormat::Banner).fill, SandboxConfig::DefaultFor(AdFormat::Banner).fill);
   EXPECT_GT(SandboxConfig::DefaultFor(AdFormat::Banner).fill, 0.5);  // most loads fill
 }
 
@@ -44,11 +44,11 @@ TEST(SandboxConfigTest, RefusesWhatItDoesNotUnderstand) {
   };
   for (const Case& c : cases) {
     auto r = ParseSandboxConfig(c.text);
-    EXPECT_FALSE(r.config) << c.text;
-    EXPECT_NE(r.error.find(c.error), std::string::npos) << c.text << " -> " << r.error;
+    EXPECT_FALSE(r.ok()) << c.text;
+    EXPECT_NE(r.error().find(c.error), std::string::npos) << c.text << " -> " << r.error();
   }
-  EXPECT_FALSE(ParseSandboxConfig(std::string(300 * 1024, ' ')).config);
-  EXPECT_FALSE(LoadSandboxConfigFile("/nonexistent/ads-sandbox.json").config);
+  EXPECT_FALSE(ParseSandboxConfig(std::string(300 * 1024, ' ')).ok());
+  EXPECT_FALSE(LoadSandboxConfigFile("/nonexistent/ads-sandbox.json").ok());
 }
 
 TEST(SdkSchedulerTest, ManualRunsEarliestFirstAndThreadedWaitsForIdle) {

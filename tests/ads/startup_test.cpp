@@ -14,10 +14,10 @@ namespace {
 
 TEST(AdsStartup, CommandLineTakesTheAdvertOptions) {
   auto r = ParseCommandLine({"--ads", "s.json", "--ads-autoplay", "--ads-demo"});
-  ASSERT_TRUE(r.ok()) << r.error;
-  EXPECT_EQ(*r.options.adsFile, "s.json");
-  EXPECT_TRUE(r.options.adsAutoplay);
-  EXPECT_TRUE(r.options.adsDemo);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(*r.value().adsFile, "s.json");
+  EXPECT_TRUE(r.value().adsAutoplay);
+  EXPECT_TRUE(r.value().adsDemo);
   EXPECT_FALSE(ParseCommandLine({"--ads"}).ok());
   EXPECT_NE(UsageText().find("--ads-demo"), std::string::npos);
 }

@@ -184,8 +184,8 @@ TEST_F(LevelCommands, DesigningAnglesRefusesAPathTheTilesCannotCarry) {
   };
   for (const auto& [source, problem] : cases) {
     CrawlResult crawled = CrawlLevel("s", source);
-    ASSERT_TRUE(crawled.ok()) << crawled.error;
-    DesignedLevel d = DesignAnglesFromPath(*crawled.level);
+    ASSERT_TRUE(crawled.ok()) << crawled.error();
+    DesignedLevel d = DesignAnglesFromPath(crawled.value());
     EXPECT_FALSE(d.ok());
     EXPECT_EQ(d.error, problem);
   }

@@ -84,8 +84,8 @@ TEST(ReplayParse, MalformedLinesAreRefusedWithTheirLineNumber) {
     ReplayParseResult r = ParseReplay(c.text, "f.replay");
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.errorLine, c.line);
-    EXPECT_NE(r.error.find("f.replay line " + std::to_string(c.line) + ":"), std::string::npos) << r.error;
-    EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
+    EXPECT_NE(r.error().find("f.replay line " + std::to_string(c.line) + ":"), std::string::npos) << r.error();
+    EXPECT_NE(r.error().find(c.fragment), std::string::npos) << r.error();
   }
 }
 
@@ -102,8 +102,8 @@ TEST(ReplayParse, ReadsEveryActionWithCommentsQuotesAndModifiers) {
       "0 shot shots/end.png\n"
       "0 quit",
       "ok.replay");
-  ASSERT_TRUE(r.ok()) << r.error;
-  const auto& s = r.script->steps;
+  ASSERT_TRUE(r.ok()) << r.error();
+  const auto& s = r.value().steps;
   ASSERT_EQ(s.size(), 8u);
   EXPECT_EQ(s[0].line, 3);
   EXPECT_EQ(s[0].wait, 3);
@@ -244,8 +244,8 @@ TEST(ReplayRecord, AWindowSessionIsWrittenAsTheReplayThatRepeatsIt) {
             "59 drag 50 60 50 60 29\n"
             "89 quit\n");
   ReplayParseResult back = ParseReplay(text, "recorded");
-  ASSERT_TRUE(back.ok()) << back.error;
-  EXPECT_EQ(back.script->steps.size(), 5u);
+  ASSERT_TRUE(back.ok()) << back.error();
+  EXPECT_EQ(back.value().steps.size(), 5u);
 }
 
 }  // namespace

@@ -60,12 +60,12 @@ TEST(LevelCrawler, ConvertsASourceIntoValveGoalAndPathInOrder) {
   for (const CrawlCase& c : cases) {
     SCOPED_TRACE(c.name);
     CrawlResult r = CrawlLevel("a.txt", c.text);
-    ASSERT_TRUE(r.ok()) << r.error;
-    EXPECT_EQ(r.level->totalRows, 2);
-    EXPECT_EQ(r.level->totalColumns, 3);
-    EXPECT_EQ(r.level->nodeDataModels, c.nodes);
-    EXPECT_FALSE(r.level->pipeOrder.has_value());
-    EXPECT_FALSE(r.level->decoyDatas.has_value());
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.value().totalRows, 2);
+    EXPECT_EQ(r.value().totalColumns, 3);
+    EXPECT_EQ(r.value().nodeDataModels, c.nodes);
+    EXPECT_FALSE(r.value().pipeOrder.has_value());
+    EXPECT_FALSE(r.value().decoyDatas.has_value());
   }
 }
 
@@ -94,7 +94,7 @@ TEST(LevelCrawler, ABadSourceIsRefusedNamingTheSourceAndTheLine) {
     SCOPED_TRACE(error);
     CrawlResult r = CrawlLevel("a.txt", text);
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error.substr(0, error.size()), error);
+    EXPECT_EQ(r.error().substr(0, error.size()), error);
   }
 }
 

@@ -49,8 +49,8 @@ TEST(LevelGenerator, EverySourceBecomesASolvedLevelWithKindsByDifficulty) {
     bool sawCrossing = false, sawTwice = false;
     for (const GeneratedSource& source : GenerateLevelSources(def)) {
       CrawlResult crawled = CrawlLevel(std::to_string(source.number), source.text);
-      ASSERT_TRUE(crawled.ok()) << crawled.error;
-      DesignedLevel designed = DesignAnglesFromPath(*crawled.level);
+      ASSERT_TRUE(crawled.ok()) << crawled.error();
+      DesignedLevel designed = DesignAnglesFromPath(crawled.value());
       ASSERT_TRUE(designed.ok()) << designed.error << "\n" << source.text;
       const LevelDataModel& level = *designed.level;
       EXPECT_LE(level.totalRows, 9);

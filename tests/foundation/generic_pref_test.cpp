@@ -53,10 +53,12 @@ TEST_F(GenericPrefTest, PlainValuesRoundTrip) {
   GenericPref<int>::SavePref("i", -42);
   GenericPref<float>::SavePref("f", 3.14159274f);
   GenericPref<std::string>::SavePref("s", "  spaced & kept  ");
+  GenericPref<std::string>::SavePref("blank", " \n ");
   EXPECT_EQ(PreferenceStore::Current().GetString("i"), "<?xml version=\"1.0\" encoding=\"utf-8\"?><int>-42</int>");
   EXPECT_EQ(GenericPref<int>::LoadPref("i"), -42);
   EXPECT_EQ(GenericPref<float>::LoadPref("f"), 3.14159274f);
   EXPECT_EQ(GenericPref<std::string>::LoadPref("s"), "  spaced & kept  ");
+  EXPECT_EQ(GenericPref<std::string>::LoadPref("blank"), " \n ");  // blank text is a value, not padding
 }
 
 TEST_F(GenericPrefTest, ReadingTakesAnyOrderKeepsDefaultsAndIgnoresUnknownMembers) {
@@ -87,6 +89,11 @@ TEST_F(GenericPrefTest, TextsThatAreNotAValidRecordAreRefusedAndLogged) {
       {"unknown entity", "<Reward><note>&nbsp;</note></Reward>"},
       {"text beside members", "<Reward>loose<day>1</day></Reward>"},
       {"text after the root", "<Reward></Reward>tail"},
+      {"text before the root", "tail<Reward></Reward>"},
+      {"two roots", "<Reward></Reward><Reward></Reward>"},
+      {"cut inside a tag", "<Reward><da"},
+      {"code point past Unicode", "<Reward><note>&#x110000;</note></Reward>"},
+      {"unterminated entity", "<Reward><note>a &amp b</note></Reward>"},
   };
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
@@ -96,6 +103,11 @@ TEST_F(GenericPrefTest, TextsThatAreNotAValidRecordAreRefusedAndLogged) {
     EXPECT_TRUE(log.Contains("\"bad\" does not hold a valid <Reward> text"));
     EXPECT_FALSE(log.Contains("secret-value"));
   }
+  // The reason names where the text broke, so a hand-edited value can be mended.
+  PreferenceStore::Current().SetString("bad", "<Reward><day>1</dey></Reward>");
+  LogCapture log;
+  EXPECT_FALSE(GenericPref<Reward>::LoadPref("bad"));
+  EXPECT_TRUE(log.Contains("mismatch at byte 16"));
   PreferenceStore::Current().SetInt("bad", 5);  // a key of another type holds no text
   EXPECT_FALSE(GenericPref<Reward>::LoadPref("bad"));
   PreferenceStore::Current().SetString("bad", "<int>1.5</int>");

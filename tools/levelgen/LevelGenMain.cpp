@@ -5,24 +5,18 @@
 //
 // Writes DIR/<number>.txt for each level (through a temporary name, renamed into place), one
 // line per file on stdout. The same arguments give byte-identical files.
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/Cli.h"
 #include "tools/levelgen/LevelGenerator.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-template <typename T>
-bool Number(const std::string& text, T* out) {
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
-  return !text.empty() && ec == std::errc() && ptr == text.data() + text.size();
-}
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr,
@@ -47,40 +41,45 @@ bool WriteAtomically(const fs::path& target, const std::string& text) {
   return !ec;
 }
 
+// The generator's command line on CLI11; each refused value names its range.
+CLI::App& DefineOptions(CLI::App& app, ws::LevelGenDef& def, fs::path& out) {
+  ws::cli::Describe(app);
+  app.description("Generates level sources for the level crawler.");
+  app.footer("difficulty D from 0 (3x3, straight pipes) to 1 (9x7, long paths with crossings)");
+  ws::cli::AddNumber<uint64_t>(app, "--seed", "N", "the seed: the same arguments give byte-identical files", &def.seed, 0,
+                               std::numeric_limits<uint64_t>::max(),
+                               [](const std::string&) { return std::string("--seed needs a non-negative whole number"); });
+  ws::cli::AddNumber<int>(app, "--count", "N", "how many levels (1 to 999)", &def.count, 1, 999,
+                          [](const std::string&) { return std::string("--count needs 1 to 999"); });
+  ws::cli::AddText(app, "--out", "DIR", "the folder the sources are written to", [&out](const std::string& v) { out = v; });
+  ws::cli::AddNumber<int>(app, "--first", "N", "the number of the first source (1 to 999, default 1)", &def.firstNumber, 1, 999,
+                          [](const std::string&) { return std::string("--first needs 1 to 999"); });
+  for (const char* name : {"--from", "--to"})
+    ws::cli::AddNumber<double>(app, name, "D", std::string("the difficulty of the ") + (name[2] == 'f' ? "first" : "last") + " level",
+                               name[2] == 'f' ? &def.from : &def.to, 0.0, 1.0,
+                               [name](const std::string&) { return std::string(name) + " needs a difficulty from 0 to 1"; });
+  ws::cli::AddValue(
+      app, "--curve", "linear|smooth", "how the difficulty rises from --from to --to",
+      [&def](const std::string& v) {
+        if (v != "linear" && v != "smooth") return false;
+        def.curve = v == "linear" ? ws::DifficultyCurve::Linear : ws::DifficultyCurve::Smooth;
+        return true;
+      },
+      [](const std::string&) { return std::string("--curve is linear or smooth"); });
+  return app;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
   ws::LevelGenDef def;
   fs::path out;
-  bool seeded = false, counted = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help") return Usage("generates level sources"), 0;
-    if (i + 1 >= args.size()) return Usage(a + " needs a value");
-    const std::string& v = args[++i];
-    if (a == "--seed") {
-      if (!Number(v, &def.seed)) return Usage("--seed needs a non-negative whole number");
-      seeded = true;
-    } else if (a == "--count") {
-      if (!Number(v, &def.count) || def.count < 1 || def.count > 999) return Usage("--count needs 1 to 999");
-      counted = true;
-    } else if (a == "--first") {
-      if (!Number(v, &def.firstNumber) || def.firstNumber < 1 || def.firstNumber > 999) return Usage("--first needs 1 to 999");
-    } else if (a == "--from" || a == "--to") {
-      double d = 0;
-      if (!Number(v, &d) || d < 0 || d > 1) return Usage(a + " needs a difficulty from 0 to 1");
-      (a == "--from" ? def.from : def.to) = d;
-    } else if (a == "--curve") {
-      if (v == "linear") def.curve = ws::DifficultyCurve::Linear;
-      else if (v == "smooth") def.curve = ws::DifficultyCurve::Smooth;
-      else return Usage("--curve is linear or smooth");
-    } else if (a == "--out") {
-      out = v;
-    } else {
-      return Usage("unknown option '" + a + "'");
-    }
-  }
+  CLI::App app("", "wellspring-levelgen");
+  ws::cli::Outcome parsed = ws::cli::Parse(DefineOptions(app, def, out), std::vector<std::string>(argv + 1, argv + argc));
+  if (parsed.help) return std::fputs(app.help().c_str(), stdout), 0;
+  if (!parsed.ok()) return Usage(parsed.error);
+  if (!parsed.unknown.empty()) return Usage("unknown option '" + parsed.unknown.front() + "'");
+  const bool seeded = app.count("--seed") > 0, counted = app.count("--count") > 0;
   if (!seeded || !counted || out.empty()) return Usage("--seed, --count and --out are required");
   if (def.firstNumber + def.count - 1 > 999) return Usage("level numbers end at 999");
   std::error_code ec;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Cli.h"
 #include "tools/settings/SettingsServer.h"
 
 namespace {
@@ -55,17 +56,19 @@ int main(int argc, char** argv) {
   const std::string command = args[0];
   if (command != "encrypt" && command != "decrypt" && command != "serve") return Usage("unknown command " + command);
 
-  const std::vector<std::string> known = {"--doc", "--in", "--port", "--host", "--fail", "--key-file",
-                                          "--iv-file", "--key-hex", "--iv-hex", "--config"};
   std::map<std::string, std::string> opt;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& name = args[i];
-    bool isKnown = false;
-    for (const auto& k : known) isKnown |= (k == name);
-    if (!isKnown) return Usage("unknown option " + name);  // never echoes a value
-    if (i + 1 >= args.size()) return Usage(name + " needs a value");
-    if (opt.count(name)) return Usage(name + " given twice");
-    opt[name] = args[++i];
+  CLI::App app("", "wellspring-settings " + command);
+  ws::cli::Describe(app);
+  for (const char* name : {"--doc", "--in", "--port", "--host", "--fail", "--key-file", "--iv-file", "--key-hex", "--iv-hex", "--config"})
+    app.add_option(name)->type_name("VALUE")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  ws::cli::Outcome parsed = ws::cli::Parse(app, std::vector<std::string>(args.begin() + 1, args.end()));
+  if (parsed.help) return std::fputs(kUsage, stdout), 0;
+  if (!parsed.ok()) return Usage(parsed.error);
+  // An unknown option is named without anything after '=', which may be a key.
+  if (!parsed.unknown.empty()) return Usage("unknown option " + parsed.unknown.front().substr(0, parsed.unknown.front().find('=')));
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->count() > 1) return Usage(option->get_name() + " given twice");
+    if (option->count() == 1) opt[option->get_name()] = option->results().front();
   }
   auto get = [&](const char* name) -> std::optional<std::string> {
     auto it = opt.find(name);

@@ -14,8 +14,8 @@
 
 namespace ws::settings_tool {
 
-SettingsResult<ServeOptions> ParseFailMode(const std::string& text, ServeOptions o) {
-  using R = SettingsResult<ServeOptions>;
+Result<ServeOptions> ParseFailMode(const std::string& text, ServeOptions o) {
+  using R = Result<ServeOptions>;
   if (text == "500") {
     o.fail = FailMode::Status500;
   } else if (text == "empty") {

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "remote/SettingsResult.h"
+#include "engine/Result.h"
 #include "remote/SettingsTool.h"
 
 namespace httplib {
@@ -34,7 +34,7 @@ struct ServeOptions {
 };
 
 // "500", "empty", "garbage", "slow" or "slow=MS" as the mode and delay.
-SettingsResult<ServeOptions> ParseFailMode(const std::string& text, ServeOptions options);
+Result<ServeOptions> ParseFailMode(const std::string& text, ServeOptions options);
 
 class SettingsServer {
  public:
