@@ -94,7 +94,6 @@ class LevelStarsTest : public GameDataTest {
   }
   void TearDown() override {
     SetPlayStartLevel(-1);
-    GameDataTest::TearDown();
   }
 
   void TapTile(ThePie* tile) {

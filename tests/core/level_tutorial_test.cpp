@@ -44,7 +44,6 @@ class LevelTutorialTest : public GameDataTest {
   }
   void TearDown() override {
     SetPlayStartLevel(-1);
-    GameDataTest::TearDown();
   }
   static bool Won() { return LevelMN::Instance() && LevelMN::Instance()->completed; }
   // The hand's fingertip on the screen (logical pixels, y down).
