@@ -164,7 +164,7 @@ int RunGame(const std::vector<std::string>& args) {
 
   services.AddLogSink(Log::MakeStderrSink());
   if (o.logFile) services.AddLogSink(Log::MakeFileSink(*o.logFile));
-  if (o.assetDir) Sprites::SetAssetDir(*o.assetDir);
+  if (o.assetDir) services.SetAssetDir(*o.assetDir);
   std::optional<std::string> dataDir = PrepareDataDir(o.dataDir);
   // One running game per data folder: a second copy would overwrite the first one's progress
   // with its own stale copy. Headless runs (scripts, tests) stop; a window runs on a read-only

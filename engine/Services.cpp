@@ -42,9 +42,10 @@ Services::~Services() {
 
 Services& Services::Current() {
   if (Services* installed = gInstalled.load(std::memory_order_acquire)) return *installed;
-  // Tools and benchmarks that install nothing share this one for the whole process.
-  static Services fallback;
-  return fallback;
+  // Tools and benchmarks that install nothing share this one for the whole process. Never
+  // destroyed: a static that logs or counts an event while the process exits still finds it.
+  static Services* fallback = new Services();
+  return *fallback;
 }
 
 Services::Scope::Scope(Services& services)

@@ -116,13 +116,11 @@ class AdsFixture : public ::testing::Test {
     sandbox = std::make_unique<AdSandbox>(InstantConfig(), std::move(s));
     sandbox->Core().SetPresenter(&presenter);
     InstallSandboxBridges(sandbox->CoreShare());
-    HostBridge::ResetForTests();
   }
   void TearDown() override {
     sandbox.reset();
     PreferenceStore::SetCurrent(nullptr);
     AndroidBridges::Reset();
-    HostBridge::ResetForTests();
   }
 
   void Frame() { engine.Step(1 / 60.0f); }

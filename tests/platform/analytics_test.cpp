@@ -24,14 +24,12 @@ namespace fs = std::filesystem;
 class AnalyticsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    AnalyticsService::ResetForTests();
     std::string made = (fs::temp_directory_path() / "ws_analytics_XXXXXX").string();
     ASSERT_NE(mkdtemp(made.data()), nullptr);
     dir = made;
     Clock::SetNowForTests([] { return int64_t{1700000000}; });  // 2023-11-14T22:13:20Z
   }
   void TearDown() override {
-    AnalyticsService::ResetForTests();
     Clock::SetNowForTests(nullptr);
     fs::remove_all(dir);
   }

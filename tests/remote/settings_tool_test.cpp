@@ -114,7 +114,6 @@ class SettingsServeTest : public ::testing::Test {
     EventManager::Instance().RemoveAllListeners();
     dir = MakeTempDir();
     PreferenceStore::SetCurrent(PreferenceStore::InMemory());
-    HostBridge::ResetForTests();
     HostBridge::SetDataDir(dir.string());
     WriteFile(dir / "doc.json", json{{"GameSettings", {{"coin_reward_per_level", 42}}}}.dump());
   }
@@ -122,7 +121,6 @@ class SettingsServeTest : public ::testing::Test {
     engine.reset();
     StopServer();
     PreferenceStore::SetCurrent(nullptr);
-    HostBridge::ResetForTests();
     fs::remove_all(dir);
   }
   void StartServer(FailMode fail, int slowMs = 20000) {

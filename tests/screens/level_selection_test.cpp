@@ -62,7 +62,6 @@ int Pages() { return static_cast<int>(Engine::Current().FindObjectsOfType<PanelL
 class LevelSelectionTest : public GameDataTest {
  protected:
   void SetUp() override {
-    AnalyticsService::ResetForTests();
     GameDataTest::SetUp();
     GameConfigs::isSplashShowed = false;
   }
