@@ -37,11 +37,11 @@ class ScreenChangeAdvertTest : public AdsFixture {
     remote.AdmobNatives.Set("default", "ws-admob-native-0001");
     remote.FacebookNatives.Set("default", "ws-fb-native-0001");
     SetRemoteAdValuesStandIn(remote);
-    GameConfigs::isSplashShowed = true;  // home was shown earlier in the run: it asks for a banner
+    GameConfigs::SetSplashShowed(true);  // home was shown earlier in the run: it asks for a banner
   }
   void TearDown() override {
     SetPlayStartLevel(-1);
-    GameConfigs::isSplashShowed = false;
+    GameConfigs::SetSplashShowed(false);
     AdsFixture::TearDown();
   }
 
