@@ -109,7 +109,6 @@ class AdsFixture : public ::testing::Test {
   void SetUp() override {
     EventManager::Instance().RemoveAllListeners();
     AndroidBridges::Reset();
-    SetRemoteAdValuesStandIn({});
     PreferenceStore::SetCurrent(PreferenceStore::InMemory());
     auto s = std::make_unique<ManualScheduler>();
     scheduler = s.get();
@@ -119,7 +118,6 @@ class AdsFixture : public ::testing::Test {
   }
   void TearDown() override {
     sandbox.reset();
-    PreferenceStore::SetCurrent(nullptr);
     AndroidBridges::Reset();
   }
 

@@ -39,11 +39,6 @@ class ScreenChangeAdvertTest : public AdsFixture {
     SetRemoteAdValuesStandIn(remote);
     GameConfigs::SetSplashShowed(true);  // home was shown earlier in the run: it asks for a banner
   }
-  void TearDown() override {
-    SetPlayStartLevel(-1);
-    GameConfigs::SetSplashShowed(false);
-    AdsFixture::TearDown();
-  }
 
   // Frames with the sandbox's SDK work done between them, as its thread would.
   void Run(float seconds) {

@@ -308,7 +308,6 @@ TEST_F(BoardTest, TheWaterRunsThroughThePathThenTheGoalFillsThenTheEndFlowOpensO
   EXPECT_FLOAT_EQ(basinAtOpen, 1) << "the end flow opened before the basin was full";
   host.RunSeconds(3);  // the fallback does not open it a second time
   EXPECT_EQ(opened, 1);
-  LevelMN::OpenEndScreens() = nullptr;
 }
 
 // Boards where the goal's fill cannot report that it is full: the end flow opens all the same.
@@ -352,7 +351,6 @@ TEST_F(BoardTest, TheEndFlowOpensEvenWhenTheGoalHasNothingToAnimateOrItsFillIsCu
     host.RunSeconds(3);
     EXPECT_EQ(opened, 1);
   }
-  LevelMN::OpenEndScreens() = nullptr;
 }
 
 }  // namespace

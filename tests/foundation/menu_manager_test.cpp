@@ -174,7 +174,6 @@ TEST_F(MenuTest, AdvertsAreHiddenOnOpenAndCloseThroughTheInstalledHook) {
   DialogBase::HideAdverts() = [&](bool native) { calls.push_back(native); };
   PopupA::Show();
   PopupA::Hide();
-  DialogBase::HideAdverts() = nullptr;
   EXPECT_EQ(calls, (std::vector<bool>{true, true}));
 }
 

@@ -97,7 +97,6 @@ class RemoteFetchTest : public ::testing::Test {
     engine.reset();
     http.stop();
     listener.join();
-    PreferenceStore::SetCurrent(nullptr);
     fs::remove_all(dir);
   }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/settings"; }

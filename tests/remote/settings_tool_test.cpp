@@ -120,7 +120,6 @@ class SettingsServeTest : public ::testing::Test {
   void TearDown() override {
     engine.reset();
     StopServer();
-    PreferenceStore::SetCurrent(nullptr);
     fs::remove_all(dir);
   }
   void StartServer(FailMode fail, int slowMs = 20000) {

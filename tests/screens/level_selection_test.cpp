@@ -61,10 +61,6 @@ int Pages() { return static_cast<int>(Engine::Current().FindObjectsOfType<PanelL
 
 class LevelSelectionTest : public GameDataTest {
  protected:
-  void SetUp() override {
-    GameDataTest::SetUp();
-    GameConfigs::SetSplashShowed(false);
-  }
 
   // A bare scene: a camera, a loader holding `levels` level texts (never loaded here) and a menu
   // manager with the home screens; then the selection screen is opened and its page slides in.
