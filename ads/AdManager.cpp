@@ -27,7 +27,7 @@ void AdManager::Awake() {
   SingletonDontDestroyMono::Awake();
   if (IsDuplicate()) return;
   // Every dialog that opens or closes hides the banner, and the native advert unless it says not to.
-  DialogBase::HideAdverts = [](bool hideNative) {
+  DialogBase::HideAdverts() = [](bool hideNative) {
     AdManager* ads = AdManager::Instance();
     if (!ads) return;
     if (hideNative) ads->HideNative();
@@ -43,7 +43,7 @@ void AdManager::Start() {
 }
 
 void AdManager::OnDestroy() {
-  if (!IsDuplicate() && Instance() == this) DialogBase::HideAdverts = nullptr;
+  if (!IsDuplicate() && Instance() == this) DialogBase::HideAdverts() = nullptr;
   EventManager::Instance().RemoveListener<ws::OnNativeAdLoaded>({this, &AdManager::OnNativeAdLoaded});
   SingletonDontDestroyMono::OnDestroy();
 }

@@ -1,14 +1,16 @@
 // Reads the advert values from the remote settings manager, or from the stand-in without one.
 #include "ads/RemoteAdValues.h"
 
+#include "engine/Services.h"
 #include "remote/RemoteSettingsManager.h"
 
 namespace ws {
 namespace {
-RemoteAdValues& StandIn() {
-  static RemoteAdValues values;
-  return values;
-}
+// The stand-in lives in the services: each run or test starts on the defaults.
+struct StandInSlot {
+  RemoteAdValues values;
+};
+RemoteAdValues& StandIn() { return Services::Current().Slot<StandInSlot>().values; }
 }  // namespace
 
 RemoteAdValues ReadRemoteAdValues() {

@@ -4,7 +4,8 @@
 //
 // ReadRemoteAdValues is the one place that reaches the remote settings. It reads the
 // RemoteSettingsManager when one is running; without one (the advert demo, unit tests) it
-// returns the stand-in set with SetRemoteAdValuesStandIn (default: switch off, no placements).
+// returns the stand-in set with SetRemoteAdValuesStandIn (default: switch off, no placements),
+// kept in the current services.
 #pragma once
 
 #include "ads/AdTypes.h"

@@ -20,6 +20,7 @@
 #include "content/PlayScene.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Services.h"
 #include "engine/audio/Audio.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/host/WindowHost.h"
@@ -120,6 +121,10 @@ int RunWindow(Engine& engine, const Options& o, const std::optional<std::string>
 }  // namespace
 
 int RunGame(const std::vector<std::string>& args) {
+  // The run's services: the store, the log sinks, the folders and the hooks live here and go
+  // with the run (the sinks come off the log on every way out).
+  Services services;
+  Services::Scope installed(services);
   if (std::optional<int> code = RunSubcommand(args)) return *code;
   Result<Options> parsed = ParseCommandLine(args);
   if (!parsed.ok()) {
@@ -157,9 +162,9 @@ int RunGame(const std::vector<std::string>& args) {
     }
   }
 
-  LogSink* console = Log::AddSink(Log::MakeStderrSink());
-  LogSink* file = o.logFile ? Log::AddSink(Log::MakeFileSink(*o.logFile)) : nullptr;
-  if (o.assetDir) Sprites::SetAssetDir(*o.assetDir);
+  services.AddLogSink(Log::MakeStderrSink());
+  if (o.logFile) services.AddLogSink(Log::MakeFileSink(*o.logFile));
+  if (o.assetDir) services.SetAssetDir(*o.assetDir);
   std::optional<std::string> dataDir = PrepareDataDir(o.dataDir);
   // One running game per data folder: a second copy would overwrite the first one's progress
   // with its own stale copy. Headless runs (scripts, tests) stop; a window runs on a read-only
@@ -174,8 +179,6 @@ int RunGame(const std::vector<std::string>& args) {
                    "wellspring: the data folder %s is in use by another copy of the game%s; close it or pass another "
                    "--data-dir\n",
                    dataDir->c_str(), holder.c_str());
-      if (file) Log::RemoveSink(file);
-      Log::RemoveSink(console);
       return kExitDataDirInUse;
     }
     Log::Warning("data folder: " + *dataDir + " is in use by another copy of the game" + holder +
@@ -215,9 +218,8 @@ int RunGame(const std::vector<std::string>& args) {
                       : RunWindow(engine, o, secondCopy ? std::nullopt : dataDir, replay, record, seed);
   }
   if (record) std::fclose(record);
-  PreferenceStore::SetCurrent(nullptr);  // closes the file and folds its write-ahead log back in
-  if (file) Log::RemoveSink(file);
-  Log::RemoveSink(console);
+  // Closed while the data folder is still locked: it folds its write-ahead log back in first.
+  PreferenceStore::SetCurrent(nullptr);
   return code;
 }
 

@@ -6,6 +6,7 @@
 
 #include "content/Palette.h"
 #include "engine/Engine.h"
+#include "engine/Services.h"
 #include "engine/ui/Graphics.h"
 #include "foundation/MenuManager.h"
 #include "platform/ads/AdSandbox.h"
@@ -13,7 +14,10 @@
 namespace ws {
 namespace {
 
-bool gAutoplay = false;
+// Whether the simulated adverts play themselves out, per services.
+struct AutoplaySlot {
+  bool on = false;
+};
 
 constexpr Color kCardWhite = Color::Rgb(0xfbfdff);
 constexpr Color kInkDark = Color::Rgb(0x1d2b36);
@@ -75,8 +79,8 @@ Color ColourOr(const std::string& hex, Color fallback) {
 
 }  // namespace
 
-void AdOverlays::SetAutoplay(bool on) { gAutoplay = on; }
-bool AdOverlays::Autoplay() { return gAutoplay; }
+void AdOverlays::SetAutoplay(bool on) { Services::Current().Slot<AutoplaySlot>().on = on; }
+bool AdOverlays::Autoplay() { return Services::Current().Slot<AutoplaySlot>().on; }
 
 void AdOverlays::Awake() {
   SingletonDontDestroyMonoAuto::Awake();
@@ -87,13 +91,13 @@ void AdOverlays::Awake() {
   Object().SetRectStretched();
   if (AdSandbox* sandbox = AdSandbox::Current()) sandbox->Core().SetPresenter(this);
   Ref<AdOverlays> self(this);
-  MenuManager::BackKeyOverlay = [self] { return self && self->TakeBackKey(); };
+  MenuManager::BackKeyOverlay() = [self] { return self && self->TakeBackKey(); };
 }
 
 void AdOverlays::OnDestroy() {
   if (AdSandbox* sandbox = AdSandbox::Current(); sandbox && sandbox->Core().Presenter() == this)
     sandbox->Core().SetPresenter(nullptr);
-  if (!IsDuplicate()) MenuManager::BackKeyOverlay = nullptr;
+  if (!IsDuplicate()) MenuManager::BackKeyOverlay() = nullptr;
   SingletonDontDestroyMonoAuto::OnDestroy();
 }
 
@@ -186,7 +190,7 @@ void AdOverlays::Update() {
   if (!fullscreen_) return;
   elapsed_ += Time().unscaledDeltaTime;
   RefreshFullscreen();
-  if (!gAutoplay) return;
+  if (!Autoplay()) return;
   if (ad_.closesEarly && elapsed_ >= ad_.closableAfter && elapsed_ < ad_.playSeconds) Finish(AdOutcome::ClosedEarly);
   else if (elapsed_ >= ad_.playSeconds) Finish(AdOutcome::Finished);
 }

@@ -316,7 +316,7 @@ void BuildPopupEndGame(SceneObject& root) {
 
 void RegisterLevelScreens(Engine& e) {
   // The stars' measure: the checker's fewest taps from the board as scrambled.
-  LevelScore::FewestTaps = [](const LevelDataModel& level, const std::vector<int>& angles) {
+  LevelScore::FewestTaps() = [](const LevelDataModel& level, const std::vector<int>& angles) {
     TapCount count = MinimumTapsToWin(level, angles, kFewestTapsBudget);
     return TapPlan{count.solvable, count.taps, count.angles};
   };

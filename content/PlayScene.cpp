@@ -17,6 +17,7 @@
 #include "core/LevelManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Services.h"
 #include "engine/ui/Graphics.h"
 #include "engine/audio/AudioSource.h"
 #include "foundation/SoundBank.h"
@@ -26,7 +27,11 @@
 namespace ws {
 namespace {
 
-int gStartLevel = -1;  // -1: the home screen
+// The level --level asked for, per services; -1: the home screen.
+struct StartLevelSlot {
+  int index = -1;
+};
+int& StartLevel() { return Services::Current().Slot<StartLevelSlot>().index; }
 
 constexpr float kBoardCentreY = -0.35f;  // the camera shows at least 5.4 units across
 
@@ -56,7 +61,7 @@ void BuildPlay(Engine& e) {
   }
   auto* manager = e.CreateObject("GameManager")->AddComponent<GameManager>();
   manager->pipeExpTemplate = kBurstTemplate;
-  manager->openLevel = gStartLevel;
+  manager->openLevel = StartLevel();
   e.CreateObject("GameFeatures")->AddComponent<GameFeatures>();  // the end popup's screenshot
 
   SceneObject* soundObj = e.CreateObject("SoundManager");
@@ -82,8 +87,8 @@ void BuildPlay(Engine& e) {
 
 }  // namespace
 
-void SetPlayStartLevel(int index) { gStartLevel = index; }
-int PlayStartLevel() { return gStartLevel; }
+void SetPlayStartLevel(int index) { StartLevel() = index; }
+int PlayStartLevel() { return StartLevel(); }
 
 void RegisterPlayScene(Engine& engine) {
   RegisterTileTemplates(engine);

@@ -17,13 +17,13 @@
 namespace ws {
 
 void GameManager::Awake() {
-  LevelMN::OpenEndScreens = [] { MenuPreEndGame::Show(); };
-  LevelMN::LockPauseButton = [] { MenuGamePlay::LockBtnPause(); };
+  LevelMN::OpenEndScreens() = [] { MenuPreEndGame::Show(); };
+  LevelMN::LockPauseButton() = [] { MenuGamePlay::LockBtnPause(); };
 }
 
 void GameManager::OnDestroy() {
-  LevelMN::OpenEndScreens = nullptr;
-  LevelMN::LockPauseButton = nullptr;
+  LevelMN::OpenEndScreens() = nullptr;
+  LevelMN::LockPauseButton() = nullptr;
 }
 
 void GameManager::Start() {

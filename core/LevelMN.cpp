@@ -6,12 +6,24 @@
 #include "core/WaterFlow.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Services.h"
 #include "foundation/EventManager.h"
 #include "foundation/Events.h"
 #include "foundation/GenericDelegate.h"
 #include "foundation/PlayStates.h"
 
 namespace ws {
+
+namespace {
+struct EndOfLevelHooks {
+  std::function<void()> openEndScreens;
+  std::function<void()> lockPauseButton;
+};
+EndOfLevelHooks& Hooks() { return Services::Current().Slot<EndOfLevelHooks>(); }
+}  // namespace
+
+std::function<void()>& LevelMN::OpenEndScreens() { return Hooks().openEndScreens; }
+std::function<void()>& LevelMN::LockPauseButton() { return Hooks().lockPauseButton; }
 
 LevelMN* LevelMN::Instance() {
   if (!cached_ && Engine::HasCurrent()) cached_ = Ref<LevelMN>(Engine::Current().FindObjectOfType<LevelMN>());
@@ -30,7 +42,7 @@ void LevelMN::CompleteGame() {
       if (auto* anim = last->GetComponent<PieAnimation>()) anim->PlayAnim(before.Get());
   }
   GenericDelegate<ThePieState::PIESTATE>::TriggerEvent(ThePieState::PIESTATE::COMPLETE);
-  if (LockPauseButton) LockPauseButton();
+  if (auto lock = LockPauseButton()) lock();  // a copy, like the end screens' below
   if (!endFlowStarted_) fallback_ = StartRoutine(EndFlowFallback(waterRunSeconds + kEndFlowFallbackMargin));
 }
 
@@ -45,7 +57,7 @@ Routine ShowPopupEndRoutine() {
   co_await WaitForSeconds(1);
   GenericDelegate<MenuGamePlayState::MENU_STATE>::TriggerEvent(MenuGamePlayState::MENU_STATE::HINT_BLOCKING);
   GenericDelegate<MenuGamePlayState::MENU_STATE>::TriggerEvent(MenuGamePlayState::MENU_STATE::CLEANER_BLOCKING);
-  auto open = LevelMN::OpenEndScreens;  // a copy: opening may install a new one
+  auto open = LevelMN::OpenEndScreens();  // a copy: opening may install a new one
   if (open) open();
 }
 }  // namespace

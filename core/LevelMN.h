@@ -41,11 +41,12 @@ class LevelMN : public BasicMethod {
   void PushUpStackAnim() {}
   void AddListAnimation(const std::vector<Ref<SceneObject>>&) {}
 
+  // The end-of-level hooks, kept in the current services (one set per run or test).
   // What opens the end screens once the water has filled the goal. The in-level screens
   // install theirs; until then the game's own flow does (see content).
-  static inline std::function<void()> OpenEndScreens;
+  static std::function<void()>& OpenEndScreens();
   // How pause-button locking reaches the in-level screen once it exists.
-  static inline std::function<void()> LockPauseButton;
+  static std::function<void()>& LockPauseButton();
 
  private:
   Routine EndFlowFallback(float seconds);

@@ -9,9 +9,18 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
+#include "engine/Services.h"
 #include "foundation/EventManager.h"
 
 namespace ws {
+
+namespace {
+struct TapSearchSlot {
+  LevelScore::TapSearch search;
+};
+}  // namespace
+
+LevelScore::TapSearch& LevelScore::FewestTaps() { return Services::Current().Slot<TapSearchSlot>().search; }
 
 int StarMargin(int fewest) { return std::max(2, fewest / 2); }
 
@@ -66,8 +75,9 @@ void LevelScore::Update() {
   std::vector<int> angles = BoardAngles();
   if (angles.empty()) return;  // its tiles start this frame or the next
   readPending_ = false;
-  if (!FewestTaps) return;
-  TapPlan plan = FewestTaps(loader->levelData, angles);
+  const TapSearch& fewestTaps = FewestTaps();
+  if (!fewestTaps) return;
+  TapPlan plan = fewestTaps(loader->levelData, angles);
   if (plan.solvable) fewest_ = plan.taps;
   else Log::Warning("stars: the level as scrambled could not be solved by the checker; any solve earns 3 stars");
 }

@@ -3,7 +3,7 @@
 // The measure is the fewest taps that solve the board as it was scrambled at the level's start
 // (each tile's quarter turns to an angle that carries the water, minimised over every way the
 // water can reach the goal). The level checker finds it; content installs it as
-// `LevelScore::FewestTaps`, since the checker reads the tile geometry table that lives there.
+// `LevelScore::FewestTaps()`, since the checker reads the tile geometry table that lives there.
 //
 //   3 stars   at or under the fewest taps
 //   2 stars   within the margin above it: max(2, fewest / 2) more taps
@@ -47,7 +47,9 @@ struct TapPlan {
 class LevelScore : public Component {
  public:
   // The checker's search, from one angle per node of the level. Unset: no fewest (3 stars).
-  static inline std::function<TapPlan(const LevelDataModel&, const std::vector<int>&)> FewestTaps;
+  // Content installs it in the current services when it registers.
+  using TapSearch = std::function<TapPlan(const LevelDataModel&, const std::vector<int>&)>;
+  static TapSearch& FewestTaps();
 
   // The score of the level on screen, if any.
   static LevelScore* Current();

@@ -77,7 +77,7 @@ void LevelTutorial::HandleGameClear(const OnGameClear&) {
 // ---- the hand ----
 
 bool LevelTutorial::HandWanted() const {
-  if (!hand || levelDone_ || !LevelScore::FewestTaps) return false;
+  if (!hand || levelDone_ || !LevelScore::FewestTaps()) return false;
   LevelManager* loader = LevelManager::Instance();
   if (!loader || loader->levelData.nodeDataModels.empty()) return false;
   // Only until level 1 is first solved: a player who has been further needs no lesson.
@@ -88,7 +88,7 @@ ThePie* LevelTutorial::FindTarget() {
   LevelManager* loader = LevelManager::Instance();
   const std::vector<int> now = LevelScore::BoardAngles();
   if (now.empty()) return nullptr;
-  TapPlan plan = LevelScore::FewestTaps(loader->levelData, now);
+  TapPlan plan = LevelScore::FewestTaps()(loader->levelData, now);
   if (!plan.solvable || plan.angles.size() != now.size()) return nullptr;
   const std::vector<NodeDataModel>& nodes = loader->levelData.nodeDataModels;
   // Along the water first (the level's path, valve to goal), then the rest in file order.

@@ -3,7 +3,7 @@
 // - Level 1, until it is first solved: a pointing hand taps on the tile to turn. It points at the
 //   first tile along the water (the level's path from the valve, then any other tile in file
 //   order) whose angle differs from the fewest-taps solution of the board as it stands
-//   (LevelScore::FewestTaps), so it moves on when that tile is right and goes away once the
+//   (LevelScore::FewestTaps()), so it moves on when that tile is right and goes away once the
 //   level is solved. While a tile is turning it stays where it is.
 // - The first ice block the player ever sees gets a one-line caption above it for a few seconds;
 //   "ice_tip_shown" is stored as it shows, so it shows once per installation.

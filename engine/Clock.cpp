@@ -1,14 +1,12 @@
-// Local clock with a test override.
+// Local clock; a test's "now" comes from the current services.
 #include "engine/Clock.h"
 
 #include <ctime>
-#include <mutex>
+
+#include "engine/Services.h"
 
 namespace ws {
 namespace {
-std::mutex gMutex;
-std::function<int64_t()> gOverride;
-
 // Days from 1970-01-01 to the given civil date (proleptic Gregorian).
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
   y -= m <= 2;
@@ -21,10 +19,7 @@ int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
 }  // namespace
 
 int64_t Clock::NowUtcSeconds() {
-  {
-    std::lock_guard<std::mutex> lock(gMutex);
-    if (gOverride) return gOverride();
-  }
+  if (std::function<int64_t()> now = Services::Current().UtcClock()) return now();
   return static_cast<int64_t>(std::time(nullptr));
 }
 
@@ -41,9 +36,6 @@ int64_t Clock::LocalSecondsFor(int year, int month, int day, int hour, int minut
          minute * 60 + second;
 }
 
-void Clock::SetNowForTests(std::function<int64_t()> utcNow) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  gOverride = std::move(utcNow);
-}
+void Clock::SetNowForTests(std::function<int64_t()> utcNow) { Services::Current().SetUtcClock(std::move(utcNow)); }
 
 }  // namespace ws

@@ -13,8 +13,9 @@ class Clock {
   static int64_t NowLocalSeconds();
   // Seconds since the epoch in UTC (real time), now.
   static int64_t NowUtcSeconds();
-  // Tests: replace the UTC "now" (local seconds follow it through the time zone). Pass an empty
-  // function to restore the system clock.
+  // Tests: replace the UTC "now" of the current services (local seconds follow it through the
+  // time zone); the next services start on the system clock again. An empty function restores
+  // it sooner.
   static void SetNowForTests(std::function<int64_t()> utcNow);
   // Local seconds for a given local calendar date and time.
   static int64_t LocalSecondsFor(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);

@@ -31,6 +31,7 @@
 #include "engine/Physics.h"
 #include "engine/Random.h"
 #include "engine/Routine.h"
+#include "engine/Services.h"
 #include "engine/SceneObject.h"
 #include "engine/Tween.h"
 #include "engine/WorkQueue.h"
@@ -179,6 +180,8 @@ class Engine {
   std::optional<std::type_index> TemplateRootType(const std::string& name) const;
 
   // ---- services ----
+  // The game's services (store, folders, hooks): the set installed when this engine was made.
+  Services& GetServices() const { return *services_; }
   WorkQueue& Work() { return work_; }
   Input& GetInput() { return input_; }
   Physics& GetPhysics() { return physics_; }
@@ -250,6 +253,7 @@ class Engine {
   void WalkActive(SceneObject* obj, const std::function<bool(SceneObject&)>& f);
   friend struct WaitAwaiter;
 
+  Services* services_ = &Services::Current();
   TimeState time_;
   int phase_ = 0;
   bool redraw_ = true;

@@ -1,7 +1,9 @@
-// Tag texts.
+// Tag texts and the run's splash flag.
 #include "foundation/GameConstants.h"
 
 #include <array>
+
+#include "engine/Services.h"
 
 namespace ws {
 
@@ -14,5 +16,14 @@ std::string_view GameTagText(GameTags tag) {
   auto i = static_cast<size_t>(tag);
   return i < kTexts.size() ? kTexts[i] : kTexts[0];
 }
+
+namespace {
+struct SplashSlot {
+  bool shown = false;
+};
+}  // namespace
+
+bool GameConfigs::SplashShowed() { return Services::Current().Slot<SplashSlot>().shown; }
+void GameConfigs::SetSplashShowed(bool shown) { Services::Current().Slot<SplashSlot>().shown = shown; }
 
 }  // namespace ws

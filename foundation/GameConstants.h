@@ -55,8 +55,10 @@ struct GameSortingLayers {
 
 struct GameConfigs {
   static constexpr int level_items_per_page = 24;
-  // Whether the home screen has been shown once in this run (false when the process starts).
-  static inline bool isSplashShowed = false;
+  // Whether the home screen has been shown once in this run (false when the run's services
+  // are new).
+  static bool SplashShowed();
+  static void SetSplashShowed(bool shown);
 };
 
 }  // namespace ws

@@ -1,9 +1,22 @@
 // The menu and dialog stack: drawing orders, uncovering, the back key, transitions.
 #include "foundation/MenuManager.h"
+#include "engine/Services.h"
 
 #include <algorithm>
 
 namespace ws {
+
+namespace {
+// The hooks the advert side installs into the dialogs, per services.
+struct DialogHooks {
+  std::function<void(bool hideNative)> hideAdverts;
+  std::function<bool()> backKeyOverlay;
+};
+DialogHooks& Hooks() { return Services::Current().Slot<DialogHooks>(); }
+}  // namespace
+
+std::function<void(bool hideNative)>& DialogBase::HideAdverts() { return Hooks().hideAdverts; }
+std::function<bool()>& MenuManager::BackKeyOverlay() { return Hooks().backKeyOverlay; }
 
 // ---- drawing orders ----
 
@@ -188,7 +201,7 @@ void MenuManager::CloseTopMenu() {
 
 void MenuManager::Update() {
   if (!Engine::Current().GetInput().BackPressed()) return;
-  if (BackKeyOverlay && BackKeyOverlay()) return;
+  if (auto overlay = BackKeyOverlay(); overlay && overlay()) return;
   Prune();
   Ref<MenuBase> topMenu = menuStack.empty() ? Ref<MenuBase>() : menuStack.back();
   if (dialogs.empty()) {

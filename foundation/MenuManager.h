@@ -61,8 +61,8 @@ class DialogBase : public Component {
   Canvas* Layer() const { return Object().GetComponent<Canvas>(); }
 
   // How opening and closing a dialog hides adverts: the ad manager installs this (argument:
-  // whether to hide the native advert too). Without it, nothing is hidden.
-  static inline std::function<void(bool hideNative)> HideAdverts;
+  // whether to hide the native advert too) in the current services. Without it, nothing is hidden.
+  static std::function<void(bool hideNative)>& HideAdverts();
   static constexpr int kTopOverAllOrder = 30000;
 };
 
@@ -100,8 +100,8 @@ class MenuManager : public Component {
 
   // A layer drawn above every dialog that has the back key first (the advert overlay while a
   // full-screen advert is up). It returns true when the key was its own: the dialogs and menus
-  // under it never hear it.
-  static inline std::function<bool()> BackKeyOverlay;
+  // under it never hear it. Kept in the current services.
+  static std::function<bool()>& BackKeyOverlay();
 
   static int OrderOf(const Component* layerOwner);
   static void SetOrder(Component* layerOwner, int order);
@@ -237,7 +237,7 @@ void Dialog<T>::Open() {
   T* dialog = instance_.Get();
   if (!dialog) return;  // no template: the manager has logged which class is missing
   manager->OpenDialog(dialog);
-  if (auto hide = DialogBase::HideAdverts) hide(!dialog->IsIgnoreNativeAds);
+  if (auto hide = DialogBase::HideAdverts()) hide(!dialog->IsIgnoreNativeAds);
   if (dialog->menuTransition) dialog->menuTransition->Show(nullptr);
   if (dialog->IsTopOverAll) MenuManager::SetOrder(dialog, kTopOverAllOrder);
   EventManager::Instance().TriggerEvent(OnDialogOpen(dialog->TypeName(), dialog->IsAcceptFullAd));
@@ -247,7 +247,7 @@ template <typename T>
 void Dialog<T>::Close() {
   T* dialog = instance_.Get();
   if (!dialog) return;
-  if (auto hide = DialogBase::HideAdverts) hide(!dialog->IsIgnoreNativeAds);
+  if (auto hide = DialogBase::HideAdverts()) hide(!dialog->IsIgnoreNativeAds);
   if (dialog->menuTransition && dialog->Object().ActiveInHierarchy()) {
     Ref<T> ref(dialog);
     dialog->menuTransition->Hide([ref] {

@@ -11,16 +11,14 @@
 
 #include "engine/Clock.h"
 #include "engine/Log.h"
+#include "engine/Services.h"
 
 namespace ws {
 
-struct AnalyticsCapture::State {
-  mutable std::mutex mutex;
-  std::vector<AnalyticsEvent> events;
-};
-
 namespace {
 
+// One per services. Shared, so a thread that is logging an event keeps it alive while the main
+// thread installs other services.
 struct ServiceState {
   std::mutex mutex;
   std::string filePath;                   // empty: memory-only
@@ -29,10 +27,17 @@ struct ServiceState {
   std::vector<AnalyticsCapture*> captures;
 };
 
-ServiceState& Service() {
-  static ServiceState* state = new ServiceState();  // outlives every static that might log
-  return *state;
-}
+std::shared_ptr<ServiceState> Service() { return Services::Current().Share<ServiceState>(); }
+
+}  // namespace
+
+struct AnalyticsCapture::State {
+  mutable std::mutex mutex;
+  std::vector<AnalyticsEvent> events;
+  std::shared_ptr<ServiceState> service;  // the one it listens to, so it leaves that one
+};
+
+namespace {
 
 std::string UtcTimestamp() {
   std::time_t t = static_cast<std::time_t>(Clock::NowUtcSeconds());
@@ -75,7 +80,8 @@ void AppendLocked(ServiceState& s, const std::vector<std::string>& lines) {
 }  // namespace
 
 void AnalyticsService::SetDataDir(const std::string& path) {
-  ServiceState& s = Service();
+  std::shared_ptr<ServiceState> state = Service();
+  ServiceState& s = *state;
   std::lock_guard<std::mutex> lock(s.mutex);
   if (path.empty()) {
     s.filePath.clear();
@@ -92,7 +98,8 @@ void AnalyticsService::SetDataDir(const std::string& path) {
 }
 
 std::string AnalyticsService::LogFilePath() {
-  ServiceState& s = Service();
+  std::shared_ptr<ServiceState> state = Service();
+  ServiceState& s = *state;
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.filePath;
 }
@@ -102,7 +109,8 @@ void AnalyticsService::LogEvent(const std::string& name) { LogEvent(name, {}); }
 void AnalyticsService::LogEvent(const std::string& name, const AnalyticsParams& params) {
   AnalyticsEvent event{name, params, UtcTimestamp()};
   std::string line = ToJsonLine(event);
-  ServiceState& s = Service();
+  std::shared_ptr<ServiceState> state = Service();
+  ServiceState& s = *state;
   std::lock_guard<std::mutex> lock(s.mutex);
   for (AnalyticsCapture* capture : s.captures) capture->Record(event);
   if (s.filePath.empty())
@@ -111,25 +119,19 @@ void AnalyticsService::LogEvent(const std::string& name, const AnalyticsParams& 
     AppendLocked(s, {line});
 }
 
-void AnalyticsService::ResetForTests() {
-  ServiceState& s = Service();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  s.filePath.clear();
-  s.pendingLines.clear();
-  s.failureReported = false;
-}
 
 // ---------------------------------------------------------------------------------------------
 // AnalyticsCapture
 
 AnalyticsCapture::AnalyticsCapture() : state_(std::make_unique<State>()) {
-  ServiceState& s = Service();
+  state_->service = Service();
+  ServiceState& s = *state_->service;
   std::lock_guard<std::mutex> lock(s.mutex);
   s.captures.push_back(this);
 }
 
 AnalyticsCapture::~AnalyticsCapture() {
-  ServiceState& s = Service();
+  ServiceState& s = *state_->service;
   std::lock_guard<std::mutex> lock(s.mutex);
   s.captures.erase(std::remove(s.captures.begin(), s.captures.end(), this), s.captures.end());
 }

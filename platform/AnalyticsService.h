@@ -1,7 +1,8 @@
 // Our analytics service: named custom events with a few values, appended as JSON lines
 //   {"name":"play_level","params":{"level":5},"time":"2024-03-01T12:00:00Z"}
 // to analytics.jsonl in the player's data folder. Until the program sets that folder, events
-// are kept in memory and written out when it is set. A failed write is logged once (again only
+// are kept in memory and written out when it is set. The folder, the kept events and the
+// captures belong to the current services (engine/Services.h), so each test starts memory-only. A failed write is logged once (again only
 // after a later write succeeded) and the event is dropped from the file; nothing here throws.
 // Thread-safe: any thread may log events.
 #pragma once
@@ -58,12 +59,10 @@ class AnalyticsService {
 
   static void LogEvent(const std::string& name);
   static void LogEvent(const std::string& name, const AnalyticsParams& params);
-
-  // Tests only: memory-only again, with nothing kept.
-  static void ResetForTests();
 };
 
-// Records every event logged while it exists; for tests. Safe while other threads log.
+// Records every event logged while it exists (through the services current when it was made);
+// for tests. Safe while other threads log.
 class AnalyticsCapture {
  public:
   AnalyticsCapture();

@@ -5,31 +5,31 @@
 #include <stdexcept>
 
 #include "engine/Log.h"
+#include "engine/Services.h"
 
 namespace ws {
 namespace {
-std::string gDataDir;
-bool gBridge = true;
-bool gActivity = true;
+// Where calls are recorded and what tests pretend is missing, per services.
+struct HostBridgeState {
+  std::string dataDir;
+  bool bridge = true;
+  bool activity = true;
+};
+HostBridgeState& State() { return Services::Current().Slot<HostBridgeState>(); }
 }  // namespace
 
-std::unique_ptr<HostBridge> HostBridge::Create() { return gBridge ? std::make_unique<HostBridge>() : nullptr; }
+std::unique_ptr<HostBridge> HostBridge::Create() { return State().bridge ? std::make_unique<HostBridge>() : nullptr; }
 
 std::optional<HostBridge::Activity> HostBridge::CurrentActivity() {
-  if (!gActivity) return std::nullopt;
+  if (!State().activity) return std::nullopt;
   return Activity{};
 }
 
-void HostBridge::SetDataDir(const std::string& dir) { gDataDir = dir; }
+void HostBridge::SetDataDir(const std::string& dir) { State().dataDir = dir; }
 
 void HostBridge::SetAvailableForTests(bool bridge, bool activity) {
-  gBridge = bridge;
-  gActivity = activity;
-}
-
-void HostBridge::ResetForTests() {
-  gDataDir.clear();
-  gBridge = gActivity = true;
+  State().bridge = bridge;
+  State().activity = activity;
 }
 
 void HostBridge::SetActivity(const Activity& activity) { Record("SetActivity(" + activity.name + ")"); }
@@ -40,8 +40,9 @@ void HostBridge::DisableAds() { Record("DisableAds()"); }
 
 void HostBridge::Record(const std::string& call) {
   Log::Info("host bridge: " + call);
-  if (gDataDir.empty()) return;
-  std::string path = gDataDir + "/" + kRecordFile;
+  const std::string& dataDir = State().dataDir;
+  if (dataDir.empty()) return;
+  std::string path = dataDir + "/" + kRecordFile;
   std::ofstream out(path, std::ios::app);
   out << call << "\n";
   out.flush();

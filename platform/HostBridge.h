@@ -30,11 +30,10 @@ class HostBridge {
 
   static std::unique_ptr<HostBridge> Create();
   static std::optional<Activity> CurrentActivity();
-  // Where calls are recorded (start-up sets it; empty: log lines only).
+  // Where calls are recorded (start-up sets it in the current services; empty: log lines only).
   static void SetDataDir(const std::string& dir);
-  // Tests: pretend the bridge class or the activity is missing, and reset to the defaults.
+  // Tests: pretend the bridge class or the activity is missing (until the next services).
   static void SetAvailableForTests(bool bridge, bool activity);
-  static void ResetForTests();
 
   void SetActivity(const Activity& activity);
   void SetActiveTime(int32_t value);

@@ -1,6 +1,6 @@
 // The preference store over one SQLite file: opening, recovery and the two kinds of failure, the
 // write-through setters and batches, the retry of an unavailable file, the check of the
-// write-ahead log, and the process-wide current store. The rules are in the header.
+// write-ahead log, and the current store (kept in the services). The rules are in the header.
 #include "platform/PreferenceStore.h"
 
 #include <fcntl.h>
@@ -21,14 +21,13 @@
 
 #include "engine/Clock.h"
 #include "engine/Log.h"
+#include "engine/Services.h"
 
 namespace ws {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::unique_ptr<PreferenceStore> gCurrent;
 
 // The stored type codes of the `type` column.
 enum TypeCode : int { kIntCode = 0, kFloatCode = 1, kTextCode = 2 };
@@ -713,18 +712,26 @@ void PreferenceStore::EnterTrouble(const std::string& reason, const std::string&
 }
 
 // ---------------------------------------------------------------------------------------------
-// The process-wide store
+// The current store
+
+namespace {
+// The installed store lives in the services, so each run (and each test) starts without one.
+struct CurrentStoreSlot {
+  std::unique_ptr<PreferenceStore> store;
+};
+}  // namespace
 
 PreferenceStore& PreferenceStore::Current() {
-  if (!gCurrent) {
+  std::unique_ptr<PreferenceStore>& current = Services::Current().Slot<CurrentStoreSlot>().store;
+  if (!current) {
     Log::Warning("preferences: no store was opened; using one in memory, nothing will be saved");
-    gCurrent = InMemory();
+    current = InMemory();
   }
-  return *gCurrent;
+  return *current;
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::SetCurrent(std::unique_ptr<PreferenceStore> store) {
-  std::swap(gCurrent, store);
+  std::swap(Services::Current().Slot<CurrentStoreSlot>().store, store);
   return store;
 }
 

@@ -60,9 +60,10 @@
 // SQL uses bound parameters only. Keys and values are never written to the log except key names
 // (which are the game's own constants).
 //
-// Process-wide current store: start-up opens one in the data folder and installs it
-// (OpenCurrent); game code reaches it through PreferenceStore::Current(). Tests open their own
-// store in a temporary folder and install it with SetCurrent. Main thread only.
+// The current store lives in the services (engine/Services.h): start-up opens one in the data
+// folder and installs it (OpenCurrent); game code reaches it through PreferenceStore::Current().
+// Each test gets fresh services, so it starts with no store; it opens its own in a temporary
+// folder and installs it with SetCurrent. Main thread only.
 #pragma once
 
 #include <chrono>
@@ -170,7 +171,7 @@ class PreferenceStore {
   // How long an unavailable file is left alone between tries; tests set 0 to retry at once.
   void SetRetryDelay(std::chrono::milliseconds delay) { retryDelay_ = delay; }
 
-  // ---- the process-wide store ----
+  // ---- the current store (one per services) ----
   // The installed store. When none was installed, a memory-only one is made (logged).
   static PreferenceStore& Current();
   // Installs `store` (null: none) and returns the previous one. References obtained from

@@ -9,15 +9,20 @@
 #include <thread>
 
 #include "engine/Log.h"
+#include "engine/Services.h"
 
 extern char** environ;
 
 namespace ws {
 namespace {
 
-std::mutex gMutex;
-UrlOpener::Launcher gLauncher;  // empty: the recording default
-std::vector<std::vector<std::string>> gRecorded;
+// The launcher and what the recording default was given, per services.
+struct OpenerState {
+  std::mutex mutex;
+  UrlOpener::Launcher launcher;  // empty: the recording default
+  std::vector<std::vector<std::string>> recorded;
+};
+OpenerState& State() { return Services::Current().Slot<OpenerState>(); }
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
@@ -66,36 +71,41 @@ bool UrlOpener::Open(const std::string& url) {
   Log::Info("open url: " + url);
   Launcher launcher;
   {
-    std::lock_guard<std::mutex> lock(gMutex);
-    launcher = gLauncher;
+    OpenerState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    launcher = s.launcher;
   }
   std::vector<std::string> argv = CommandFor(url);
   return launcher ? launcher(argv) : Record(argv);
 }
 
 UrlOpener::Launcher UrlOpener::SetLauncher(Launcher launcher) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  Launcher previous = std::move(gLauncher);
-  gLauncher = std::move(launcher);
+  OpenerState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  Launcher previous = std::move(s.launcher);
+  s.launcher = std::move(launcher);
   return previous;
 }
 
 UrlOpener::Launcher UrlOpener::SystemLauncher() { return Spawn; }
 
 bool UrlOpener::Record(const std::vector<std::string>& argv) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  gRecorded.push_back(argv);
+  OpenerState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.recorded.push_back(argv);
   return true;
 }
 
 std::vector<std::vector<std::string>> UrlOpener::Recorded() {
-  std::lock_guard<std::mutex> lock(gMutex);
-  return gRecorded;
+  OpenerState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.recorded;
 }
 
 void UrlOpener::ClearRecorded() {
-  std::lock_guard<std::mutex> lock(gMutex);
-  gRecorded.clear();
+  OpenerState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.recorded.clear();
 }
 
 }  // namespace ws

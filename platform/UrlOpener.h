@@ -6,9 +6,9 @@
 // and no control characters are opened; anything else is refused with an error line. The
 // address is one argument of the opener's argument vector; no shell ever sees it.
 //
-// Who opens: a launcher (a function object over the argument vector). The built-in default only
-// records and logs, so tests and headless runs can never start a browser. The desktop game with
-// a window installs the real one at start-up:
+// Who opens: a launcher (a function object over the argument vector), one per services. The
+// built-in default only records and logs, so tests and headless runs can never start a browser.
+// The desktop game with a window installs the real one at start-up:
 //
 //   UrlOpener::SetLauncher(UrlOpener::SystemLauncher());
 //

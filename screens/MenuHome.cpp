@@ -23,11 +23,11 @@ constexpr int kBannerLowerCentre = 7;  // screen anchor code: lower centre
 void MenuHome::Show() {
   SimpleMenu<MenuHome>::Show();
   if (MenuHome* home = Instance()) home->RefreshPlayLabel();
-  if (GameConfigs::isSplashShowed) {
+  if (GameConfigs::SplashShowed()) {
     if (AdManager* ads = AdManager::Instance()) ads->ShowBanner(kBannerLowerCentre);
     return;
   }
-  GameConfigs::isSplashShowed = true;
+  GameConfigs::SetSplashShowed(true);
   // The first showing of the run hands out a pending notification reward; when there is none,
   // the welcome popup opens here once it exists. Neither exists yet, so nothing more happens
   // (and no banner is asked for on this first showing).

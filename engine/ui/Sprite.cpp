@@ -10,23 +10,27 @@
 #include <sstream>
 
 #include "engine/Log.h"
+#include "engine/Services.h"
 
 namespace ws {
 namespace {
 
-std::mutex gDirMutex;
 std::mutex gCacheMutex;
-// Sprites by (path under the asset folder, pixels per unit); emptied when the folder changes.
+// Sprites by (path under the asset folder, pixels per unit), for the folder in gCacheDir; emptied
+// when the services' folder is another one (a new run or test, --assets).
 std::map<std::pair<std::string, float>, Sprite>& SpriteCache() {
   static std::map<std::pair<std::string, float>, Sprite> cache;
   return cache;
 }
-std::string& AssetDirSlot() {
-  static std::string dir = [] {
-    if (const char* env = std::getenv("WELLSPRING_ASSETS"); env && *env) return std::string(env);
-    return std::string(WELLSPRING_DEFAULT_ASSET_DIR);
-  }();
-  return dir;
+std::string gCacheDir;
+
+// The cache for `dir`; caller holds gCacheMutex.
+std::map<std::pair<std::string, float>, Sprite>& CacheFor(const std::string& dir) {
+  if (dir != gCacheDir) {
+    SpriteCache().clear();
+    gCacheDir = dir;
+  }
+  return SpriteCache();
 }
 
 bool ReadSvgSize(const std::string& text, Vec2* out) {
@@ -69,31 +73,23 @@ bool ReadPngSize(const std::string& bytes, Vec2* out) {
 
 }  // namespace
 
-const std::string& Sprites::AssetDir() {
-  std::lock_guard<std::mutex> lock(gDirMutex);
-  return AssetDirSlot();
-}
+const std::string& Sprites::AssetDir() { return Services::Current().AssetDir(); }
 
-void Sprites::SetAssetDir(std::string dir) {
-  {
-    std::lock_guard<std::mutex> lock(gDirMutex);
-    AssetDirSlot() = std::move(dir);
-  }
-  std::lock_guard<std::mutex> lock(gCacheMutex);
-  SpriteCache().clear();
-}
+void Sprites::SetAssetDir(std::string dir) { Services::Current().SetAssetDir(std::move(dir)); }
 
 Sprite Sprites::FromFile(const std::string& relativePath, float pixelsPerUnit) {
   // Templates ask for the same few files for every tile: read each header once.
   std::pair<std::string, float> key{relativePath, pixelsPerUnit};
+  const std::string dir = AssetDir();
   {
     std::lock_guard<std::mutex> lock(gCacheMutex);
-    auto it = SpriteCache().find(key);
-    if (it != SpriteCache().end()) return it->second;
+    auto& cache = CacheFor(dir);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
   }
   Sprite made = ReadSpriteFile(relativePath, pixelsPerUnit);
   std::lock_guard<std::mutex> lock(gCacheMutex);
-  SpriteCache()[key] = made;
+  CacheFor(dir)[key] = made;
   return made;
 }
 

@@ -44,7 +44,8 @@ struct Sprites {
   // A sprite over `rgba` (width * height * 4 bytes, rows from the top). A buffer of the wrong
   // size, or an empty size, logs an error and returns nullptr.
   static Sprite FromPixels(int width, int height, std::vector<uint8_t> rgba, float pixelsPerUnit = 100);
-  // The asset folder (default: the build's source assets; --assets or WELLSPRING_ASSETS override).
+  // The asset folder of the current services (default: the build's source assets; --assets or
+  // WELLSPRING_ASSETS override). Forwards to Services::AssetDir.
   static const std::string& AssetDir();
   static void SetAssetDir(std::string dir);
 

@@ -109,20 +109,16 @@ class AdsFixture : public ::testing::Test {
   void SetUp() override {
     EventManager::Instance().RemoveAllListeners();
     AndroidBridges::Reset();
-    SetRemoteAdValuesStandIn({});
     PreferenceStore::SetCurrent(PreferenceStore::InMemory());
     auto s = std::make_unique<ManualScheduler>();
     scheduler = s.get();
     sandbox = std::make_unique<AdSandbox>(InstantConfig(), std::move(s));
     sandbox->Core().SetPresenter(&presenter);
     InstallSandboxBridges(sandbox->CoreShare());
-    HostBridge::ResetForTests();
   }
   void TearDown() override {
     sandbox.reset();
-    PreferenceStore::SetCurrent(nullptr);
     AndroidBridges::Reset();
-    HostBridge::ResetForTests();
   }
 
   void Frame() { engine.Step(1 / 60.0f); }

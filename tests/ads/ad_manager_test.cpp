@@ -263,7 +263,6 @@ TEST_F(AdManagerTest, DisableAllAdsStoresTheFlagAndTellsTheHost) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
-    HostBridge::ResetForTests();
     HostBridge::SetAvailableForTests(c.bridge, c.activity);
     HostBridge::SetDataDir(c.dataDir);
     PreferenceStore::Current().SetInt("disable_ads", 0);

@@ -34,7 +34,6 @@ class OverlaysTest : public AdsFixture {
   }
   void TearDown() override {
     host.reset();
-    AdOverlays::SetAutoplay(false);
     AdsFixture::TearDown();
   }
   void Pump(int frames) {

@@ -37,12 +37,7 @@ class ScreenChangeAdvertTest : public AdsFixture {
     remote.AdmobNatives.Set("default", "ws-admob-native-0001");
     remote.FacebookNatives.Set("default", "ws-fb-native-0001");
     SetRemoteAdValuesStandIn(remote);
-    GameConfigs::isSplashShowed = true;  // home was shown earlier in the run: it asks for a banner
-  }
-  void TearDown() override {
-    SetPlayStartLevel(-1);
-    GameConfigs::isSplashShowed = false;
-    AdsFixture::TearDown();
+    GameConfigs::SetSplashShowed(true);  // home was shown earlier in the run: it asks for a banner
   }
 
   // Frames with the sandbox's SDK work done between them, as its thread would.

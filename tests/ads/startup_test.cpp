@@ -49,7 +49,6 @@ TEST(AdsStartup, BehaviourFromTheGivenFileTheDataFolderOrTheDefaults) {
     EXPECT_EQ(log.Contains("using the default behaviour"), c.errorLogged);
     EXPECT_TRUE(AdOverlays::Autoplay());
   }
-  AdOverlays::SetAutoplay(false);
   fs::remove_all(dir);
 }
 

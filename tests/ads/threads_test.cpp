@@ -14,7 +14,6 @@ class ThreadedAdsTest : public ::testing::Test {
   void SetUp() override {
     EventManager::Instance().RemoveAllListeners();
     AndroidBridges::Reset();
-    SetRemoteAdValuesStandIn({});
     PreferenceStore::SetCurrent(PreferenceStore::InMemory());
     SandboxConfig config = InstantConfig();
     for (const char* n : {kSandboxAdMob, kSandboxIronSource, kSandboxUnity}) {
@@ -28,7 +27,6 @@ class ThreadedAdsTest : public ::testing::Test {
   }
   void TearDown() override {
     sandbox.reset();
-    PreferenceStore::SetCurrent(nullptr);
   }
   // Waits (without sleeping) for the worker to go idle, then runs a frame to drain what it posted.
   void Settle() {

@@ -13,6 +13,7 @@
 #include "content/PlayScene.h"
 #include "foundation/PlayerPrefManager.h"
 #include "platform/PreferenceStore.h"
+#include "support/TestServices.h"
 
 namespace ws {
 namespace {
@@ -20,13 +21,7 @@ namespace {
 class LevelStartTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("wellspring-level-start-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override {
-    SetPlayStartLevel(-1);
-    std::filesystem::remove_all(dir);
+    dir = TestDataDir();
   }
   int Run(const std::string& level) {
     return RunGame({"--headless", "--frames", "20", "--seed", "1", "--level", level, "--data-dir", dir.string(),

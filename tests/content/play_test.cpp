@@ -288,7 +288,7 @@ TEST_F(PlayTest, EveryShippedLevelIsWonByTappingItsTilesToTheDesignedAngles) {
   LevelManager* loader = LevelManager::Instance();
   ASSERT_NE(loader, nullptr);
   ASSERT_EQ(static_cast<int>(loader->levels.size()), count);
-  LevelMN::OpenEndScreens = nullptr;
+  LevelMN::OpenEndScreens() = nullptr;
   for (int n = 1; n <= count; ++n) {
     SCOPED_TRACE("level " + std::to_string(n));
     completions = {};

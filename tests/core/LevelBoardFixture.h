@@ -38,7 +38,7 @@ class LevelBoardTest : public ::testing::Test {
     EventManager::Instance().RemoveAllListeners();
     GenericDelegate<ThePieState::PIESTATE>::TheEvent().Clear();
     Menu::TheEvent().Clear();
-    previousStore = PreferenceStore::SetCurrent(PreferenceStore::InMemory());
+    PreferenceStore::SetCurrent(PreferenceStore::InMemory());
     engine.Rng().Seed(2024);
     RegisterTileTemplates(engine);
     SceneObject* plane = engine.CreateObject("Plane");
@@ -63,7 +63,6 @@ class LevelBoardTest : public ::testing::Test {
     EventManager::Instance().RemoveAllListeners();
     Menu::TheEvent().Clear();
     GenericDelegate<ThePieState::PIESTATE>::TheEvent().Clear();
-    PreferenceStore::SetCurrent(std::move(previousStore));
   }
 
   static LevelText Text(const LevelDataModel& level, std::string name = "test.txt") {
@@ -96,7 +95,6 @@ class LevelBoardTest : public ::testing::Test {
   LevelManager* loader = nullptr;
   LevelMN* controller = nullptr;
   BoardSignals signals;
-  std::unique_ptr<PreferenceStore> previousStore;
 };
 
 }  // namespace ws

@@ -68,7 +68,7 @@ class LevelScreensTest : public ::testing::Test {
     EventManager::Instance().RemoveAllListeners();
     PieStates::TheEvent().Clear();
     MenuStates::TheEvent().Clear();
-    previousStore = PreferenceStore::SetCurrent(PreferenceStore::InMemory());
+    PreferenceStore::SetCurrent(PreferenceStore::InMemory());
     engine.Rng().Seed(7);
     RegisterContent(engine);
     RegisterBareScreen<PopupNotEnoughCoin>(engine, "PopupNotEnoughCoin");
@@ -79,7 +79,6 @@ class LevelScreensTest : public ::testing::Test {
     EventManager::Instance().RemoveAllListeners();
     PieStates::TheEvent().Clear();
     MenuStates::TheEvent().Clear();
-    PreferenceStore::SetCurrent(std::move(previousStore));
   }
 
   // The play scene on a 0-based level index, its tiles scrambled and the intro running.
@@ -104,7 +103,6 @@ class LevelScreensTest : public ::testing::Test {
     host.RunFrames(1);
   }
 
-  std::unique_ptr<PreferenceStore> previousStore;
   Engine engine;
   HeadlessHost host{engine};
   Heard heard;

@@ -92,10 +92,6 @@ class LevelStarsTest : public GameDataTest {
     ASSERT_NE(LevelScore::Current(), nullptr);
     ASSERT_GE(LevelScore::Current()->Fewest(), 1) << "the scramble was never read";
   }
-  void TearDown() override {
-    SetPlayStartLevel(-1);
-    GameDataTest::TearDown();
-  }
 
   void TapTile(ThePie* tile) {
     host.TapWorld(tile->Object().Position().xy());

@@ -42,10 +42,6 @@ class LevelTutorialTest : public GameDataTest {
     tutorial = engine.FindObjectOfType<LevelTutorial>();
     ASSERT_NE(tutorial, nullptr);
   }
-  void TearDown() override {
-    SetPlayStartLevel(-1);
-    GameDataTest::TearDown();
-  }
   static bool Won() { return LevelMN::Instance() && LevelMN::Instance()->completed; }
   // The hand's fingertip on the screen (logical pixels, y down).
   Vec2 Fingertip() const {

@@ -280,7 +280,7 @@ TEST_F(BoardTest, TheWaterRunsThroughThePathThenTheGoalFillsThenTheEndFlowOpensO
   int opened = 0;
   float basinAtOpen = -1;
   auto* fill = goal->Object().GetComponent<WaterMask>()->fill.Get();
-  LevelMN::OpenEndScreens = [&] {
+  LevelMN::OpenEndScreens() = [&] {
     ++opened;
     basinAtOpen = fill->reveal;
   };
@@ -308,7 +308,6 @@ TEST_F(BoardTest, TheWaterRunsThroughThePathThenTheGoalFillsThenTheEndFlowOpensO
   EXPECT_FLOAT_EQ(basinAtOpen, 1) << "the end flow opened before the basin was full";
   host.RunSeconds(3);  // the fallback does not open it a second time
   EXPECT_EQ(opened, 1);
-  LevelMN::OpenEndScreens = nullptr;
 }
 
 // Boards where the goal's fill cannot report that it is full: the end flow opens all the same.
@@ -331,7 +330,7 @@ TEST_F(BoardTest, TheEndFlowOpensEvenWhenTheGoalHasNothingToAnimateOrItsFillIsCu
     level->Reset();
     counter = {};
     int opened = 0;
-    LevelMN::OpenEndScreens = [&] { ++opened; };
+    LevelMN::OpenEndScreens() = [&] { ++opened; };
     Place(NodeType::Start, 1, 0, 0);
     ThePie* last = c.throughATile ? Place(NodeType::Straight, 1, 1, 0) : nullptr;
     ThePie* goal = Place(NodeType::Goal, 1, c.throughATile ? 2 : 1, 0);
@@ -352,7 +351,6 @@ TEST_F(BoardTest, TheEndFlowOpensEvenWhenTheGoalHasNothingToAnimateOrItsFillIsCu
     host.RunSeconds(3);
     EXPECT_EQ(opened, 1);
   }
-  LevelMN::OpenEndScreens = nullptr;
 }
 
 }  // namespace

@@ -26,7 +26,6 @@ struct Reward {
 class GenericPrefTest : public ::testing::Test {
  protected:
   void SetUp() override { PreferenceStore::SetCurrent(PreferenceStore::InMemory()); }
-  void TearDown() override { PreferenceStore::SetCurrent(nullptr); }
 };
 
 TEST_F(GenericPrefTest, ARecordIsStoredAsXmlAndReadBackExactly) {

@@ -171,10 +171,9 @@ TEST_F(MenuTest, AScreenWithoutATemplateIsNotOpenedAndSaysWhichClass) {
 
 TEST_F(MenuTest, AdvertsAreHiddenOnOpenAndCloseThroughTheInstalledHook) {
   std::vector<bool> calls;
-  DialogBase::HideAdverts = [&](bool native) { calls.push_back(native); };
+  DialogBase::HideAdverts() = [&](bool native) { calls.push_back(native); };
   PopupA::Show();
   PopupA::Hide();
-  DialogBase::HideAdverts = nullptr;
   EXPECT_EQ(calls, (std::vector<bool>{true, true}));
 }
 

@@ -28,6 +28,7 @@
 #include "foundation/ModulePlayerPrefManager.h"
 #include "foundation/PlayerPrefManager.h"
 #include "platform/PreferenceStore.h"
+#include "support/TestServices.h"
 
 namespace ws {
 namespace {
@@ -52,20 +53,13 @@ void RecordChange(const OnCurrencyChange& e) {
 class PlayerStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string made = (fs::temp_directory_path() / "ws_player_XXXXXX").string();
-    ASSERT_NE(mkdtemp(made.data()), nullptr);
-    dir = made;
+    dir = TestDataDir();
     Reopen();
     EventManager::Instance().RemoveAllListeners();
     EventManager::Instance().AddListener<OnCurrencyChange>(&RecordChange);
     gChanges.clear();
   }
-  void TearDown() override {
-    EventManager::Instance().RemoveAllListeners();
-    PreferenceStore::SetCurrent(nullptr);
-    Clock::SetNowForTests(nullptr);
-    fs::remove_all(dir);
-  }
+  void TearDown() override { EventManager::Instance().RemoveAllListeners(); }
   // As a restart of the game: the store is closed and opened again from its file.
   void Reopen() {
     PreferenceStore::SetCurrent(nullptr);

@@ -106,10 +106,7 @@ class SoundBankConfigureTest : public ::testing::Test {
     PreferenceStore::SetCurrent(PreferenceStore::InMemory());
     EventManager::Instance().RemoveAllListeners();
   }
-  void TearDown() override {
-    EventManager::Instance().RemoveAllListeners();
-    PreferenceStore::SetCurrent(nullptr);
-  }
+  void TearDown() override { EventManager::Instance().RemoveAllListeners(); }
   // Steps frames (in real time, so the worker can finish) until `done` or 10 s have passed.
   bool StepUntil(Engine& engine, const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -24,6 +24,7 @@
 #include "foundation/ToggleSound.h"
 #include "foundation/ToggleStatusUI.h"
 #include "platform/PreferenceStore.h"
+#include "support/TestServices.h"
 
 namespace ws {
 namespace {
@@ -52,9 +53,7 @@ class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    std::string made = (fs::temp_directory_path() / "ws_sound_XXXXXX").string();
-    ASSERT_NE(mkdtemp(made.data()), nullptr);
-    dir = made;
+    dir = TestDataDir();
     PreferenceStore::SetCurrent(PreferenceStore::OpenInDir(dir.string()));
     EventManager::Instance().RemoveAllListeners();
     EventManager::Instance().AddListener<OnVolumeChange>(&RecordVolume, true);
@@ -67,8 +66,6 @@ class SoundTest : public ::testing::Test {
     engine.reset();
     audio.reset();
     EventManager::Instance().RemoveAllListeners();
-    PreferenceStore::SetCurrent(nullptr);
-    fs::remove_all(dir);
   }
 
   // A manager as a scene builder makes one: sources on children, every effect with a clip,

@@ -33,7 +33,6 @@ namespace {
 class UtilitiesTest : public ::testing::Test {
  protected:
   void SetUp() override { EventManager::Instance().RemoveAllListeners(); }
-  void TearDown() override { Clock::SetNowForTests(nullptr); }
   Engine engine;
 };
 

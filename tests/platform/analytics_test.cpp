@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "platform/AnalyticsService.h"
+#include "support/TestServices.h"
 
 namespace ws {
 namespace {
@@ -24,16 +25,8 @@ namespace fs = std::filesystem;
 class AnalyticsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    AnalyticsService::ResetForTests();
-    std::string made = (fs::temp_directory_path() / "ws_analytics_XXXXXX").string();
-    ASSERT_NE(mkdtemp(made.data()), nullptr);
-    dir = made;
+    dir = TestDataDir();
     Clock::SetNowForTests([] { return int64_t{1700000000}; });  // 2023-11-14T22:13:20Z
-  }
-  void TearDown() override {
-    AnalyticsService::ResetForTests();
-    Clock::SetNowForTests(nullptr);
-    fs::remove_all(dir);
   }
   std::vector<nlohmann::json> Lines() const {
     std::vector<nlohmann::json> out;

@@ -21,6 +21,7 @@
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "platform/PreferenceStore.h"
+#include "support/TestServices.h"
 
 namespace ws {
 namespace {
@@ -68,17 +69,13 @@ int UserVersion(const fs::path& file) {
 class PreferenceStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string made = (fs::temp_directory_path() / "ws_prefs_XXXXXX").string();
-    ASSERT_NE(mkdtemp(made.data()), nullptr);
-    dir = made;
+    dir = TestDataDir();
     file = dir / PreferenceStore::kFileName;
   }
   void TearDown() override {
-    Clock::SetNowForTests(nullptr);
-    PreferenceStore::SetCurrent(nullptr);
+    // A test may leave the folder read-only; the test's folder is removed after it.
     std::error_code ec;
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir, ec);
   }
   std::unique_ptr<PreferenceStore> Open() { return PreferenceStore::OpenInDir(dir.string()); }
   // Files in the folder other than the live store and its companions.

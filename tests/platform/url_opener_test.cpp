@@ -18,15 +18,7 @@ namespace fs = std::filesystem;
 
 class UrlOpenerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    UrlOpener::ClearRecorded();
-    previous = UrlOpener::SetLauncher(nullptr);  // the recording default
-  }
-  void TearDown() override {
-    UrlOpener::SetLauncher(previous);
-    UrlOpener::ClearRecorded();
-  }
-  UrlOpener::Launcher previous;
+  // Each test's services start on the recording default with nothing recorded.
 };
 
 TEST_F(UrlOpenerTest, PlainAddressesGoToTheOpenerVerbatimAsOneArgument) {

@@ -24,14 +24,12 @@ class CustomEventTrackerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EventManager::Instance().RemoveAllListeners();
-    AnalyticsService::ResetForTests();
     std::string made = (fs::temp_directory_path() / "ws_tracker_XXXXXX").string();
     ASSERT_NE(mkdtemp(made.data()), nullptr);
     dir = made;
     AnalyticsService::SetDataDir(dir.string());
   }
   void TearDown() override {
-    AnalyticsService::ResetForTests();
     fs::remove_all(dir);
   }
   nlohmann::json OnlyLine() const {

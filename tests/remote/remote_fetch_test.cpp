@@ -62,7 +62,6 @@ class RemoteFetchTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(made.data()), nullptr);
     dir = made;
     PreferenceStore::SetCurrent(PreferenceStore::InMemory());
-    HostBridge::ResetForTests();
     HostBridge::SetDataDir(dir.string());
     http.set_tcp_nodelay(true);
     http.Post("/settings", [this](const httplib::Request& req, httplib::Response& res) {
@@ -98,8 +97,6 @@ class RemoteFetchTest : public ::testing::Test {
     engine.reset();
     http.stop();
     listener.join();
-    PreferenceStore::SetCurrent(nullptr);
-    HostBridge::ResetForTests();
     fs::remove_all(dir);
   }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/settings"; }

@@ -114,15 +114,12 @@ class SettingsServeTest : public ::testing::Test {
     EventManager::Instance().RemoveAllListeners();
     dir = MakeTempDir();
     PreferenceStore::SetCurrent(PreferenceStore::InMemory());
-    HostBridge::ResetForTests();
     HostBridge::SetDataDir(dir.string());
     WriteFile(dir / "doc.json", json{{"GameSettings", {{"coin_reward_per_level", 42}}}}.dump());
   }
   void TearDown() override {
     engine.reset();
     StopServer();
-    PreferenceStore::SetCurrent(nullptr);
-    HostBridge::ResetForTests();
     fs::remove_all(dir);
   }
   void StartServer(FailMode fail, int slowMs = 20000) {

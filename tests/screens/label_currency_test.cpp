@@ -34,8 +34,6 @@ TEST(LabelCurrency, ShowsTheBalanceAndFollowsEveryChange) {
   EXPECT_EQ(label->text, "1,000");
   CurrencySystem::AddCurrency(CurrencyType::Currency_Diamond, 7);  // any currency: still coins
   EXPECT_EQ(label->text, "1,000");
-  EventManager::Instance().RemoveAllListeners();
-  PreferenceStore::SetCurrent(nullptr);
 }
 
 }  // namespace

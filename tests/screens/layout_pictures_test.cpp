@@ -64,7 +64,6 @@ TEST_P(LayoutPictures, HomeLevelPagesALevelAndItsCompletion) {
   ASSERT_TRUE(RunUntil(host, [] { return MenuPreEndGame::Instance() != nullptr; }, 6));
   host.RunSeconds(1.6f);
   Shot(host, "level-complete-" + size);
-  SetPlayStartLevel(-1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LayoutPictures,

@@ -61,11 +61,6 @@ int Pages() { return static_cast<int>(Engine::Current().FindObjectsOfType<PanelL
 
 class LevelSelectionTest : public GameDataTest {
  protected:
-  void SetUp() override {
-    AnalyticsService::ResetForTests();
-    GameDataTest::SetUp();
-    GameConfigs::isSplashShowed = false;
-  }
 
   // A bare scene: a camera, a loader holding `levels` level texts (never loaded here) and a menu
   // manager with the home screens; then the selection screen is opened and its page slides in.
@@ -301,7 +296,7 @@ TEST_F(LevelSelectionTest, HomeButtonAndBackKeyLeadHomeAndTheLevelsButtonLeadsBa
   host.RunFrames(2);
   EXPECT_EQ(MenuChooseLevel::Instance(), nullptr);
   ASSERT_NE(MenuHome::Instance(), nullptr);
-  EXPECT_TRUE(GameConfigs::isSplashShowed);  // the first showing of the run
+  EXPECT_TRUE(GameConfigs::SplashShowed());  // the first showing of the run
 
   host.Tap(ScreenCentre(MenuHome::Instance()->buttonLevels->Object()));
   host.RunFrames(2);
@@ -341,7 +336,7 @@ TEST_F(LevelSelectionTest, HomeReachedAgainKeepsTheBannerItAskedFor) {
   auto* ads = adsObj->AddComponent<AdManager>();
   ads->SetEnabled(false);  // no start-up of the real adapters: only its banner requests are used
   ads->adNetworks = {Ref<BaseAdNetwork>(network)};
-  GameConfigs::isSplashShowed = true;  // home was shown earlier in this run
+  GameConfigs::SetSplashShowed(true);  // home was shown earlier in this run
   OpenSelection(engine, host, 50);
   host.Tap(ScreenCentre(MenuChooseLevel::Instance()->buttonHome->Object()));
   host.RunFrames(2);

@@ -41,21 +41,14 @@ class PopupsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EventManager::Instance().RemoveAllListeners();
-    previousStore = PreferenceStore::SetCurrent(PreferenceStore::InMemory());
-    previousLauncher = UrlOpener::SetLauncher(nullptr);
-    UrlOpener::ClearRecorded();
+    PreferenceStore::SetCurrent(PreferenceStore::InMemory());
     RegisterPopups(engine);
     engine.CreateObject("Main Camera")->AddComponent<Camera>();
     settings = engine.CreateObject("RemoteSettings")->AddComponent<RemoteSettingsManager>();
     engine.CreateObject("Menus")->AddComponent<MenuManager>()->dialogTemplates = {"PopupRate", "PopupNotEnoughCoin",
                                                                                  "PopupMoreGame"};
   }
-  void TearDown() override {
-    UrlOpener::SetLauncher(previousLauncher);
-    UrlOpener::ClearRecorded();
-    PreferenceStore::SetCurrent(std::move(previousStore));
-    EventManager::Instance().RemoveAllListeners();
-  }
+  void TearDown() override { EventManager::Instance().RemoveAllListeners(); }
 
   // Taps the middle of a canvas element where it is drawn, then lets a popup's show or hide
   // transition finish.
@@ -75,8 +68,6 @@ class PopupsTest : public ::testing::Test {
   HeadlessHost host{engine};
   AnalyticsCapture analytics;
   RemoteSettingsManager* settings = nullptr;
-  std::unique_ptr<PreferenceStore> previousStore;
-  UrlOpener::Launcher previousLauncher;
 };
 
 // ---- Tabs ----
@@ -280,8 +271,7 @@ TEST(PopupPictures, EachPopupAndAnIceBlockOverARealLevel) {
   if (!std::getenv("WELLSPRING_SHOTS")) GTEST_SKIP() << "set WELLSPRING_SHOTS=DIR to take the pictures";
   EventManager::Instance().RemoveAllListeners();
   GenericDelegate<ThePieState::PIESTATE>::TheEvent().Clear();
-  auto previous = PreferenceStore::SetCurrent(PreferenceStore::InMemory());
-  auto launcher = UrlOpener::SetLauncher(nullptr);
+  PreferenceStore::SetCurrent(PreferenceStore::InMemory());
   {
     Engine engine;
     HeadlessHost host(engine);
@@ -322,8 +312,6 @@ TEST(PopupPictures, EachPopupAndAnIceBlockOverARealLevel) {
     host.RunSeconds(kTransitions);
     Shot(host, "popup-not-enough-coins");
   }
-  UrlOpener::SetLauncher(launcher);
-  PreferenceStore::SetCurrent(std::move(previous));
   EventManager::Instance().RemoveAllListeners();
 }
 

@@ -30,7 +30,6 @@ class SceneLoadingTest : public ::testing::Test {
     host.RunFrames(1);
     controller = SceneLoadingController::Instance();
   }
-  void TearDown() override { PreferenceStore::SetCurrent(nullptr); }
   Engine engine;
   HeadlessHost host{engine};
   SceneLoadingController* controller = nullptr;

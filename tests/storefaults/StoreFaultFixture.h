@@ -18,6 +18,7 @@
 #include "foundation/Events.h"
 #include "platform/PreferenceStore.h"
 #include "storefaults/FaultShim.h"
+#include "support/TestServices.h"
 
 namespace ws {
 
@@ -41,9 +42,7 @@ class StoreFaultTest : public ::testing::Test {
   static constexpr int kCoins = 500, kUnlocked = 4;
 
   void SetUp() override {
-    std::string made = (fs::temp_directory_path() / "ws_faults_XXXXXX").string();
-    ASSERT_NE(mkdtemp(made.data()), nullptr);
-    dir = fs::canonical(made);
+    dir = fs::canonical(TestDataDir());
     file = dir / PreferenceStore::kFileName;
     EventManager::Instance().RemoveAllListeners();
     EventManager::Instance().AddListener<OnCurrencyChange>(&RecordCoinEvent);
@@ -52,9 +51,6 @@ class StoreFaultTest : public ::testing::Test {
   void TearDown() override {
     wsfault_clear();
     EventManager::Instance().RemoveAllListeners();
-    PreferenceStore::SetCurrent(nullptr);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
   // A player with some progress, the game closed cleanly.
   void Seed() {

@@ -1,6 +1,5 @@
+// The game-data fixture: the test's folder, its store and an empty event bus (see the header).
 #include "support/GameDataTest.h"
-
-#include <unistd.h>
 
 #include <cstdlib>
 
@@ -9,23 +8,15 @@
 #include "foundation/GenericDelegate.h"
 #include "foundation/PlayStates.h"
 #include "platform/PreferenceStore.h"
+#include "support/TestServices.h"
 
 namespace ws {
 
 void GameDataTest::SetUp() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  dir = std::filesystem::temp_directory_path() /
-        ("wellspring-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  dir = TestDataDir();
   EventManager::Instance().RemoveAllListeners();
   GenericDelegate<ThePieState::PIESTATE>::TheEvent().Clear();
   PreferenceStore::OpenCurrent(dir.string());
-}
-
-void GameDataTest::TearDown() {
-  PreferenceStore::SetCurrent(nullptr);
-  std::filesystem::remove_all(dir);
 }
 
 void Shot(HeadlessHost& host, const std::string& name) {

@@ -1,6 +1,6 @@
-// For tests that run the game: a fresh data folder per test (named after the test) holding its
-// own preference store, and the event bus and the tile-state broadcast emptied, so no test sees
-// another's state. Shot() leaves a picture for a person when WELLSPRING_SHOTS=DIR is set.
+// For tests that run the game: the test's fresh data folder (TestDataDir) holding its own
+// preference store in the test's fresh services, and the event bus and the tile-state broadcast
+// emptied, so no test sees another's state. Shot() leaves a picture for a person when WELLSPRING_SHOTS=DIR is set.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,7 +15,6 @@ class HeadlessHost;
 class GameDataTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
   std::filesystem::path dir;
 };
 
