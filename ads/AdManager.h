@@ -1,6 +1,6 @@
 // The single entry point through which every screen asks for an advert.
 //
-//   AdManager::Instance()->ShowBanner(7);                 // anchor from the settings, not the argument
+//   AdManager::Instance()->ShowBanner(kAnchorLowerCentre); // anchor from the settings, not the argument
 //   AdManager::Instance()->HideBanner();
 //   AdManager::Instance()->ShowInterstitialAd(true);
 //   AdManager::Instance()->ShowRewardAd([](bool earned) { if (earned) Pay(); });

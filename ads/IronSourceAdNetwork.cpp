@@ -111,7 +111,7 @@ bool IronSourceAdNetwork::ShowReward(RewardCallback onComplete) {
 
 void IronSourceAdNetwork::LoadBanner(int anchor) {
   if (sdk_)
-    sdk_->LoadBanner(iron::kBannerSize, anchor == 7 ? iron::BannerPosition::Bottom : iron::BannerPosition::Top);
+    sdk_->LoadBanner(iron::kBannerSize, anchor == kAnchorLowerCentre ? iron::BannerPosition::Bottom : iron::BannerPosition::Top);
 }
 
 bool IronSourceAdNetwork::ShowBanner(int anchor) {

@@ -21,6 +21,7 @@
 #include "engine/host/HeadlessHost.h"
 #include "engine/ui/Graphics.h"
 #include "foundation/EventManager.h"
+#include "foundation/GameConstants.h"
 #include "platform/PreferenceStore.h"
 
 namespace ws {
@@ -72,7 +73,7 @@ class SheetBoard {
   SheetBoard() {
     RegisterTileTemplates(engine_);
     SceneObject* cam = engine_.CreateObject("Main Camera");
-    cam->SetTag("MainCamera");
+    cam->SetTag(std::string(GameTagText(GameTags::MainCamera)));
     auto* camera = cam->AddComponent<Camera>();
     camera->orthographicSize = 4.05f;
     camera->backgroundColor = palette::kSkyTop;

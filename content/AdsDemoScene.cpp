@@ -53,7 +53,7 @@ class AdsDemo : public Component {
     if (!m) return;
     m->HideBanner();
     m->Settings.bannerAnchor = anchor;
-    Report(m->ShowBanner(7) ? "Banner shown" : "No banner ready yet");
+    Report(m->ShowBanner(kAnchorLowerCentre) ? "Banner shown" : "No banner ready yet");
   }
   void Interstitial(bool video) {
     AdManager* m = Manager();

@@ -7,6 +7,7 @@
 #include "core/GridController.h"
 #include "engine/Engine.h"
 #include "engine/ui/Graphics.h"
+#include "foundation/GameConstants.h"
 
 namespace ws {
 namespace {
@@ -45,7 +46,7 @@ void BuildCellTemplate(SceneObject& root) {
 
 void BuildBoardPreview(Engine& e) {
   SceneObject* cam = e.CreateObject("Main Camera");
-  cam->SetTag("MainCamera");
+  cam->SetTag(std::string(GameTagText(GameTags::MainCamera)));
   auto* camera = cam->AddComponent<Camera>();
   camera->orthographicSize = 4.8f;
   camera->backgroundColor = palette::kSkyTop;

@@ -20,6 +20,7 @@
 #include "engine/Services.h"
 #include "engine/ui/Graphics.h"
 #include "engine/audio/AudioSource.h"
+#include "foundation/GameConstants.h"
 #include "foundation/SoundBank.h"
 #include "foundation/MenuManager.h"
 #include "foundation/SoundManager.h"
@@ -37,7 +38,7 @@ constexpr float kBoardCentreY = -0.35f;  // the camera shows at least 5.4 units 
 
 void BuildPlay(Engine& e) {
   SceneObject* cam = e.CreateObject("Main Camera");
-  cam->SetTag("MainCamera");
+  cam->SetTag(std::string(GameTagText(GameTags::MainCamera)));
   auto* camera = cam->AddComponent<Camera>();
   camera->orthographicSize = 4.8f;
   camera->backgroundColor = palette::kSkyTop;

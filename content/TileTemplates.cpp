@@ -22,7 +22,7 @@ namespace {
 constexpr int kOrderSlot = 0, kOrderFace = 1, kOrderBody = 2, kOrderWater = 3, kOrderTop = 4;
 
 struct KindArt {
-  const char* tag;
+  GameTags tag;
   const char* body;
   std::vector<const char*> water;  // one per channel
   bool hint;
@@ -30,17 +30,17 @@ struct KindArt {
 
 KindArt ArtFor(NodeType kind) {
   switch (kind) {
-    case NodeType::Straight: return {"collumn_pie", "art/pipe_straight.svg", {"art/water_straight.svg"}, true};
+    case NodeType::Straight: return {GameTags::collumn_pie, "art/pipe_straight.svg", {"art/water_straight.svg"}, true};
     case NodeType::Cross:
-      return {"pipe_straight_cross", "art/pipe_cross.svg", {"art/water_cross_h.svg", "art/water_cross_v.svg"}, true};
-    case NodeType::Curve: return {"other_pies", "art/pipe_curve.svg", {"art/water_curve.svg"}, true};
+      return {GameTags::pipe_straight_cross, "art/pipe_cross.svg", {"art/water_cross_h.svg", "art/water_cross_v.svg"}, true};
+    case NodeType::Curve: return {GameTags::other_pies, "art/pipe_curve.svg", {"art/water_curve.svg"}, true};
     case NodeType::DoubleCurve:
-      return {"pipe_curve_double", "art/pipe_double_curve.svg",
+      return {GameTags::pipe_curve_double, "art/pipe_double_curve.svg",
               {"art/water_double_curve_a.svg", "art/water_double_curve_b.svg"}, true};
-    case NodeType::Goal: return {"finish_path", "art/goal.svg", {nullptr}, true};
-    case NodeType::Start: return {"valve", "art/valve.svg", {"art/water_valve.svg"}, false};
+    case NodeType::Goal: return {GameTags::finish_path, "art/goal.svg", {nullptr}, true};
+    case NodeType::Start: return {GameTags::valve, "art/valve.svg", {"art/water_valve.svg"}, false};
   }
-  return {"other_pies", "art/pipe_straight.svg", {nullptr}, false};
+  return {GameTags::other_pies, "art/pipe_straight.svg", {nullptr}, false};
 }
 
 const char* SideName(Side s) {
@@ -127,7 +127,7 @@ void BuildGoalWater(SceneObject& root) {
 
 void BuildTile(SceneObject& root, NodeType kind) {
   KindArt art = ArtFor(kind);
-  root.SetTag(art.tag);
+  root.SetTag(std::string(GameTagText(art.tag)));
   auto* pie = root.AddComponent<ThePie>();
   pie->isHint = art.hint;
   root.AddComponent<Collider>()->size = {0.96f, 0.96f};

@@ -48,6 +48,7 @@ class MainCameraManager : public SingletonDontDestroyMono<MainCameraManager> {
   void Awake() override;
   void Start() override;
   // The main camera's depth becomes defaultDepth + depth.
+  // Kept from the design; nothing calls it yet.
   void SetCamDepth(int depth) { camDepth_ = defaultDepth + depth; }
   int CamDepth() const { return camDepth_; }
 

@@ -23,7 +23,6 @@ namespace {
 void PlayEffect(SoundType type) {
   if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(type, 1);
 }
-constexpr int kBottomCentre = 7;
 }  // namespace
 
 // ---- the pre-end screen ----
@@ -128,7 +127,7 @@ void PopupEndGame::Show() {
     p->uiImageScreenShot->Object().SetActive(p->uiImageScreenShot->sprite != nullptr);  // no picture: the empty frame
   }
   Tweens::Delay(0.25f, [] {
-    if (AdManager* ads = AdManager::Instance()) ads->ShowBanner(kBottomCentre);
+    if (AdManager* ads = AdManager::Instance()) ads->ShowBanner(kAnchorLowerCentre);
   }, p->Liveness());
 }
 

@@ -35,6 +35,8 @@ class LevelMN : public BasicMethod {
   void ShowPopupEnd();
   bool EndFlowStarted() const { return endFlowStarted_; }
   void Reset();
+  // Kept from the design: AddPath, RemovePath and PushUpStackAnim are reached only from
+  // ThePie's animation hooks, and nothing calls CheckPathFinish or AddListAnimation yet.
   void AddPath(SceneObject* tile);
   void RemovePath(SceneObject* tile);
   void CheckPathFinish();

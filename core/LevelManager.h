@@ -88,6 +88,7 @@ class LevelManager : public SingletonMono<LevelManager> {
   // numbers are skipped, so later levels move up. Unreadable or oversized files are skipped
   // with an error.
   void LoadLevelData(const std::string& folder);
+  // Kept from the design; nothing calls it yet.
   void LoadDebugLevel();
   void ActivePipes() {}
 

@@ -65,6 +65,7 @@ class MenuGamePlay : public SimpleMenu<MenuGamePlay> {
   static void LockBtnPause();
   static void UnlockBtnPause();
   void CleanDecoyPipes();
+  // Kept from the design; nothing calls it yet.
   void HintMethod();
   void CreateVFXCoinExp();
 

@@ -30,6 +30,7 @@ class PipeHead : public Component {
   void Awake() override;
   void OnTriggerBegin(TriggerVolume& mine, TriggerVolume& other) override;
   void OnTriggerEnd(TriggerVolume& mine, TriggerVolume& other) override;
+  // Kept from the design; nothing calls it yet.
   PipeExtend* GetParentPipe() const { return parentPipe.Get(); }
 };
 

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "foundation/EventManager.h"
 #include "foundation/Events.h"
+#include "foundation/GameConstants.h"
 #include "foundation/GenericDelegate.h"
 #include "foundation/SoundManager.h"
 
@@ -14,13 +15,13 @@ namespace {
 
 using PieBroadcast = GenericDelegate<ThePieState::PIESTATE>;
 
-bool Tagged(const SceneObject& o, const char* tag) { return o.CompareTag(tag); }
+bool Tagged(const SceneObject& o, GameTags tag) { return o.Tag() == GameTagText(tag); }
 
 }  // namespace
 
 bool ThePie::IsStill() const {
   const SceneObject& o = Object();
-  return Tagged(o, "pipe_static") || Tagged(o, "valve") || Tagged(o, "boongke");
+  return Tagged(o, GameTags::pipe_static) || Tagged(o, GameTags::valve) || Tagged(o, GameTags::boongke);
 }
 
 LevelMN* ThePie::Controller() {
@@ -38,11 +39,11 @@ void ThePie::ApplyRotation() { Object().SetRotation(currentRotation); }
 void ThePie::OnInit() {
   isOperation = true;
   Scramble();
-  if (Tagged(Object(), "boongke")) {
+  if (Tagged(Object(), GameTags::boongke)) {
     if (LevelMN* level = Controller()) Object().SetParent(&level->Object(), true);
     Object().SetRotation(0);
     for (auto* other : Engine::Current().FindObjectsOfType<ThePie>())
-      if (Tagged(other->Object(), "valve")) {
+      if (Tagged(other->Object(), GameTags::valve)) {
         Object().SetPosition(other->Object().Position());
         break;
       }
@@ -152,12 +153,12 @@ void ThePie::DoSelfDestroy(float duration) {
 
 bool ThePie::IsHaveRightRotation(float rotation) const {
   const SceneObject& o = Object();
-  if (Tagged(o, "collumn_pie") || Tagged(o, "pipe_curve_double")) {
+  if (Tagged(o, GameTags::collumn_pie) || Tagged(o, GameTags::pipe_curve_double)) {
     if (completeRotation == 0 || completeRotation == -180) return rotation == 0 || rotation == -180;
     if (completeRotation == -90 || completeRotation == -270) return rotation == -90 || rotation == -270;
     return currentRotation == completeRotation;
   }
-  if (Tagged(o, "pipe_straight_cross")) return true;
+  if (Tagged(o, GameTags::pipe_straight_cross)) return true;
   return currentRotation == completeRotation;
 }
 
@@ -167,7 +168,7 @@ void ThePie::MoveToNextPathAnimation() {
 
 void ThePie::OnBoongkePlayAnim() {
   for (auto* other : Engine::Current().FindObjectsOfType<ThePie>())
-    if (Tagged(other->Object(), "boongke")) {
+    if (Tagged(other->Object(), GameTags::boongke)) {
       other->PlayState("animWin0");
       return;
     }

@@ -45,7 +45,7 @@ class ThePie : public BasicMethod {
   void BurstAway();
   bool IsHaveRightRotation(float rotation) const;
 
-  // Animation hooks (called by the tile's clips).
+  // Animation hooks for the tile's clips. Kept from the design; nothing calls them yet.
   void Animated() { isAnimPlayed = true; }
   void MoveToNextPathAnimation();
   void OnBoongkePlayAnim();

@@ -46,7 +46,9 @@ class TouchHelper : public PointerHandler {
 
   // Which half of the world, seen through the main camera, the touch is in (x > 0: Right;
   // y > 0: Up). Without a main camera the screen centre divides.
+  // Kept from the design; nothing calls it yet.
   static TouchHorizontalType GetTouchHorizontalType(const Touch& touch);
+  // Kept from the design; nothing calls it yet.
   static TouchVerticalType GetTouchVerticalType(const Touch& touch);
 
  private:

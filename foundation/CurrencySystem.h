@@ -49,6 +49,7 @@ class CurrencySystem {
   // synchronously after the balance and the event.
   static void WithDraw(CurrencyType type, int amount, const OnWithdrawCompleted& onWithdrawCompleted = nullptr);
   // Whether the balance is at least `amount`.
+  // Kept from the design; nothing calls it yet.
   static bool IsEnoughCurrency(CurrencyType type, int amount);
 
   // Puts the new balance after adding `amount` (saturated like AddCurrency) into `batch` and

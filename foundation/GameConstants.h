@@ -1,6 +1,7 @@
 // Project constants: layers, layer masks, tags, drawing layers and game configuration.
-// The tile code compares tags by their text ("pipe_static", "valve", "boongke") and the
-// pipe-head contact test compares the layer number (PipeHead, 8).
+// Objects carry their tag as text, so code names a tag through GameTags and compares
+// GameTagText(tag) with the object's tag; the pipe-head contact test compares the layer
+// number (PipeHead, 8). Banner anchor codes live with the adverts (ads/AdTypes.h).
 #pragma once
 
 #include <string_view>

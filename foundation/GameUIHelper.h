@@ -15,10 +15,12 @@ class GameUIHelper : public Singleton<GameUIHelper> {
   static constexpr float kPixelsPerUnit = 100;
 
   // Whether a user-interface ray cast at the current pointer position hits an element.
+  // Kept from the design; nothing calls it yet.
   bool IsPointerOverUIObject() const;
   // `text` cut to at most `limit` (>= 3) characters: unchanged when shorter than `limit`, else
   // its first limit - 3 characters and "...". Characters are code points, so a multi-byte
   // character is never split.
+  // Kept from the design; nothing calls it yet.
   std::string GetClampedText(const std::string& text, int limit) const;
   // A sprite over the whole texture, pivot at the centre, 100 pixels per unit; empty for an
   // empty texture.

@@ -20,8 +20,10 @@ class GameUtilitiesHelper : public Singleton<GameUtilitiesHelper> {
   // 32 bits, as stored in the preference store: good until 2038.
   int GetCurrentTimeStamp() const;
   // The same count for a given local date and time.
+  // Kept from the design; nothing calls it yet.
   int GetTimeStamp(const LocalDateTime& date) const;
   // A duration of `times` seconds (>= 0): "mm:ss", "hh:mm:ss", or "Nd, hh:mm:ss" from one day.
+  // Kept from the design; nothing calls it yet.
   std::string GetTextTime(int times) const;
 
   // The T on `object` or, failing that, on the nearest ancestor that has one (active or not);

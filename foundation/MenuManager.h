@@ -83,6 +83,7 @@ class MenuManager : public Component {
 
   void OpenMenu(MenuBase* instance);
   void CloseMenu(MenuBase* menu);
+  // Kept from the design; nothing calls it yet.
   void CloseTopMenu();
   void OpenDialog(DialogBase* instance);
   void CloseDialog(DialogBase* instance);

@@ -102,6 +102,7 @@ class PlayerPrefManager : public Singleton<PlayerPrefManager> {
   void SetUnlockedLevel(int number);
 
   IntProperty<PlayerPrefManager, &PlayerPrefManager::GetSelectedLevel, &PlayerPrefManager::SetSelectedLevel> SelectedLevel{this};
+  // SelectedPage and UnlockedLevel are kept from the design; the game calls their getters instead.
   IntProperty<PlayerPrefManager, &PlayerPrefManager::GetSelectedPage, &PlayerPrefManager::SetSelectedPage> SelectedPage{this};
   IntProperty<PlayerPrefManager, &PlayerPrefManager::GetUnlockedLevel, &PlayerPrefManager::SetUnlockedLevel> UnlockedLevel{this};
 
@@ -110,6 +111,7 @@ class PlayerPrefManager : public Singleton<PlayerPrefManager> {
   // True when the stored "rated" value is above 0.
   static bool IsRated();
   // Stores GetPlayedTimes() + 1 under "played_times".
+  // Kept from the design; nothing calls it yet.
   static void AddPlayedTimes();
   // The stored count of level starts, 0 when absent.
   static int GetPlayedTimes();

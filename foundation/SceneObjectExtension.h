@@ -12,6 +12,7 @@ struct SceneObjectExtension {
   // hooks that add or remove siblings never disturb the walk.
   static void RemoveAllChild(SceneObject& parent);
   // Sets the active state of every direct child.
+  // Kept from the design; nothing calls it yet.
   static void SetActiveAllChild(SceneObject& parent, bool enable);
 };
 

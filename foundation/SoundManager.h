@@ -79,15 +79,18 @@ class SoundManager : public SingletonMono<SoundManager> {
   void StopMusic();
   // The engine's sources cannot hold a position, so pausing stops the music and resuming
   // starts its clip again from the beginning (no caller in the game relies on the position).
+  // Kept from the design; nothing calls them yet.
   void PauseMusic();
   void ResumeMusic();
   // Plays `clip` on the caller's own source at volumeSound x `volume`; nothing when the source
   // or clip is empty or the effects volume is 0.
+  // Kept from the design; nothing calls it yet.
   void PlaySoundSource(AudioSource* source, const AudioClipPtr& clip, float volume, bool isloop);
 
   // Store the volume clamped to [0, 1] (NaN as 0), then raise OnVolumeChange.
   void SetMusicVolume(float volume);
   void SetSoundVolume(float volume);
+  // Kept from the design; nothing calls them yet.
   float GetMusicVolume() const { return volumeMusic; }
   float GetSoundVolume() const { return volumeSound; }
   // Re-reads both cached volumes from the store.
@@ -98,6 +101,7 @@ class SoundManager : public SingletonMono<SoundManager> {
   // Both volumes to 1, then starts the default music as at creation.
   void EnableSound();
   // True when the stored effects volume is 0 or below.
+  // Kept from the design; nothing calls it yet.
   bool IsMute() const;
 
   // One channel at a time. Music: volume 0 and the music stops / volume 1 and the default music

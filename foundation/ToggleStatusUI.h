@@ -26,6 +26,7 @@ class ToggleStatusUI : public Component {
   void Awake() override;
   void Init(std::function<void()> onEnable, std::function<void()> onDisable);
   // Sets the control's state; the control calls OnToggleChange only when it changes.
+  // Kept from the design; nothing calls it yet.
   void SetToggle(bool enable);
   // Shows a state without notifying any listener of the control.
   void ShowToggle(bool enable);

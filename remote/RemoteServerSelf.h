@@ -47,6 +47,7 @@ class RemoteServerSelf : public RemoteServerBase {
   // Decodes `jsonData` into Data() and announces the outcome; empty text does nothing at all.
   // Returns whether a document was decoded.
   bool CallbackFetchDone(const std::string& jsonData);
+  // Kept from the design; nothing calls it yet.
   Result<std::string> Decrypt(const std::string& text) const;
   // A status-200 body: decoded and announced, then cached and stamped if it is to be kept.
   void KeepAnswer(const std::string& body);

@@ -52,6 +52,7 @@ class RemoteSettingsManager : public SingletonDontDestroyMono<RemoteSettingsMana
 
   int GetRandomCoin() const;
   int GetBigestCoin() const;
+  // Kept from the design; nothing calls it yet.
   void CacheGameSetting();
 
   // What a load made of the document: records replaced, and the members present that failed.

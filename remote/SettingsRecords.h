@@ -79,6 +79,7 @@ struct GameCommonSettings {
 
   // A uniformly chosen element of gift_box_free_coins (from the engine's random numbers); 500
   // when the list is empty.
+  // Kept from the design; nothing calls it yet.
   int GetFreeCoin() const;
 };
 

@@ -16,15 +16,11 @@
 
 namespace ws {
 
-namespace {
-constexpr int kBannerLowerCentre = 7;  // screen anchor code: lower centre
-}  // namespace
-
 void MenuHome::Show() {
   SimpleMenu<MenuHome>::Show();
   if (MenuHome* home = Instance()) home->RefreshPlayLabel();
   if (GameConfigs::SplashShowed()) {
-    if (AdManager* ads = AdManager::Instance()) ads->ShowBanner(kBannerLowerCentre);
+    if (AdManager* ads = AdManager::Instance()) ads->ShowBanner(kAnchorLowerCentre);
     return;
   }
   GameConfigs::SetSplashShowed(true);

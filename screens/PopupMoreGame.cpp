@@ -5,13 +5,9 @@
 #include "remote/RemoteSettingsManager.h"
 
 namespace ws {
-namespace {
-constexpr int kBannerLowerCentre = 7;
-}  // namespace
-
 void PopupMoreGame::Show() {
   SimpleMenu<PopupMoreGame>::Show();
-  if (AdManager* ads = AdManager::Instance()) ads->ShowBanner(kBannerLowerCentre);
+  if (AdManager* ads = AdManager::Instance()) ads->ShowBanner(kAnchorLowerCentre);
 }
 
 void PopupMoreGame::Hide() { SimpleMenu<PopupMoreGame>::Hide(); }

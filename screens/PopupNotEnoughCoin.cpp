@@ -4,13 +4,9 @@
 #include "ads/AdManager.h"
 
 namespace ws {
-namespace {
-constexpr int kBannerLowerCentre = 7;
-}  // namespace
-
 void PopupNotEnoughCoin::Show() {
   Open();
-  if (AdManager* ads = AdManager::Instance()) ads->ShowBanner(kBannerLowerCentre);
+  if (AdManager* ads = AdManager::Instance()) ads->ShowBanner(kAnchorLowerCentre);
 }
 
 void PopupNotEnoughCoin::Hide() { Close(); }

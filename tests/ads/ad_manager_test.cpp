@@ -52,7 +52,7 @@ TEST_F(AdManagerTest, UnlistedIronSourceIsInitialisedButNeverAsked) {
   EXPECT_TRUE(sandbox->IronSource()->IsInterstitialReady());
   log.Clear();
   EXPECT_FALSE(manager->ShowInterstitialAd(true));
-  EXPECT_FALSE(manager->ShowBanner(7) && presenter.banners.count(kSandboxIronSource));
+  EXPECT_FALSE(manager->ShowBanner(kAnchorLowerCentre) && presenter.banners.count(kSandboxIronSource));
   EXPECT_FALSE(log.Contains("Iron"));
   EXPECT_TRUE(presenter.shown.empty());
 }
@@ -98,7 +98,7 @@ TEST_F(AdManagerTest, SwitchesDecideWhichAdvertsAreRefused) {
     PreferenceStore::Current().SetInt("disable_ads", c.storedFlag);
     AdManager* m = StartManager();
     EXPECT_EQ(m->IsDisableAds(false), !c.banner);
-    EXPECT_EQ(m->ShowBanner(7), c.banner);
+    EXPECT_EQ(m->ShowBanner(kAnchorLowerCentre), c.banner);
     EXPECT_EQ(m->ShowInterstitialAd(true), c.interstitial);
     if (c.interstitial) presenter.Close(AdOutcome::Finished);
     EXPECT_EQ(m->ShowRewardAd([](bool) {}), c.rewarded);
@@ -119,7 +119,7 @@ TEST_F(AdManagerTest, TheAdvertSwitchIsReadFromTheRunningRemoteSettings) {
 
 TEST_F(AdManagerTest, AdvertSwitchStillHidesBannersButLeavesNativeAlone) {
   AdManager* m = StartManager();
-  ASSERT_TRUE(m->ShowBanner(7));
+  ASSERT_TRUE(m->ShowBanner(kAnchorLowerCentre));
   presenter.nativeVisible = true;
   RemoteAdValues remote;
   remote.is_disable_for_release = true;
@@ -205,7 +205,7 @@ TEST_F(AdManagerTest, BeforeStartEveryRequestAnswersFalse) {
   AdManager* m = AdManager::Instance();
   ASSERT_NE(m, nullptr);
   int paid = 0;
-  EXPECT_FALSE(m->ShowBanner(7));
+  EXPECT_FALSE(m->ShowBanner(kAnchorLowerCentre));
   EXPECT_FALSE(m->ShowInterstitialAd(true));
   EXPECT_FALSE(m->ShowRewardAd([&](bool) { ++paid; }));
   EXPECT_EQ(paid, 0);
@@ -219,8 +219,8 @@ TEST_F(AdManagerTest, BannerAnchorComesFromTheSettingsNotTheArgument) {
   };
   const Case cases[] = {
       {BannerAnchor::Bottom, 0, BannerSpot::Bottom},
-      {BannerAnchor::Bottom, 7, BannerSpot::Bottom},
-      {BannerAnchor::Top, 7, BannerSpot::Top},
+      {BannerAnchor::Bottom, kAnchorLowerCentre, BannerSpot::Bottom},
+      {BannerAnchor::Top, kAnchorLowerCentre, BannerSpot::Top},
   };
   for (const Case& c : cases) {
     for (const char* first : {"ironSource", "AdMob"}) {
@@ -228,7 +228,7 @@ TEST_F(AdManagerTest, BannerAnchorComesFromTheSettingsNotTheArgument) {
       s.bannerAnchor = c.anchor;
       s.prioritys = {first == std::string("AdMob") ? AdNetwork::Admob : AdNetwork::IronSource};
       AdManager* m = StartManager(s);
-      EXPECT_EQ(m->GetBannerAnchor(), c.anchor == BannerAnchor::Top ? 1 : 7);
+      EXPECT_EQ(m->GetBannerAnchor(), c.anchor == BannerAnchor::Top ? kAnchorUpperCentre : kAnchorLowerCentre);
       presenter.banners.clear();
       ASSERT_TRUE(m->ShowBanner(c.argument)) << first;
       ASSERT_EQ(presenter.banners.count(first), 1u) << first;
@@ -289,7 +289,7 @@ TEST_F(AdManagerTest, DisableAllAdsTakesDownTheBannerAndTheNativeAdvertOnScreen)
   auto calls = std::make_shared<std::vector<BridgeCall>>();
   AndroidBridges::RegisterClass(kNativeAdBridgeClass, [calls] { return std::make_shared<RecordingBridge>(calls, "", BridgeValue{true}); });
   AdManager* m = StartManager();
-  ASSERT_TRUE(m->ShowBanner(7));
+  ASSERT_TRUE(m->ShowBanner(kAnchorLowerCentre));
   ASSERT_TRUE(m->ShowNative(0.5f, 1, 0.8f, "default"));
   m->DisableAllAds();
   EXPECT_TRUE(presenter.banners.empty());
@@ -302,7 +302,7 @@ TEST_F(AdManagerTest, EveryLineOfTheManagerAndItsAdaptersCarriesThePrefix) {
   AdSettingsView s = DefaultAdSettings();
   s.googleAdData.appId = "";
   AdManager* m = StartManager(s);
-  m->ShowBanner(7);
+  m->ShowBanner(kAnchorLowerCentre);
   m->ShowInterstitialAd(false);
   m->ShowRewardAd([](bool) {});
   presenter.Close(AdOutcome::Finished);
@@ -374,11 +374,11 @@ TEST_F(AdManagerTest, OpeningAndClosingADialogHidesTheBanner) {
   }, std::type_index(typeid(PopupOverAdverts)));
   auto* menus = engine.CreateObject("Menus")->AddComponent<MenuManager>();
   menus->dialogTemplates = {"PopupOverAdverts"};
-  ASSERT_TRUE(m->ShowBanner(7));
+  ASSERT_TRUE(m->ShowBanner(kAnchorLowerCentre));
   ASSERT_FALSE(presenter.banners.empty());
   PopupOverAdverts::Show();
   EXPECT_TRUE(presenter.banners.empty());
-  ASSERT_TRUE(m->ShowBanner(7));
+  ASSERT_TRUE(m->ShowBanner(kAnchorLowerCentre));
   PopupOverAdverts::Hide();
   EXPECT_TRUE(presenter.banners.empty());
 }

@@ -56,12 +56,12 @@ TEST_F(AdaptersTest, AdmobBannerThatNeverLoadedIsRequestedAgainOnEachShow) {
   StartWith({AdNetwork::Admob});
   EXPECT_TRUE(log.Contains("[AdManager]===[Admob] Admob: Fail to load banner ad - No fill"));
   int loads = Loads(kSandboxAdMob, AdFormat::Banner);
-  EXPECT_FALSE(Google().ShowBanner(7));
-  EXPECT_FALSE(Google().ShowBanner(7));
+  EXPECT_FALSE(Google().ShowBanner(kAnchorLowerCentre));
+  EXPECT_FALSE(Google().ShowBanner(kAnchorLowerCentre));
   EXPECT_EQ(Loads(kSandboxAdMob, AdFormat::Banner), loads + 2);
   Behave(kSandboxAdMob, AdFormat::Banner, Instant(1));
   Settle();
-  EXPECT_TRUE(Google().ShowBanner(7));
+  EXPECT_TRUE(Google().ShowBanner(kAnchorLowerCentre));
 }
 
 TEST_F(AdaptersTest, AdmobStaticInterstitialWithEmptyIdIsRerequestedOnEveryAsk) {
@@ -258,8 +258,8 @@ TEST_F(AdaptersTest, UnityInterstitialPlacementsAndNoBanner) {
   ASSERT_TRUE(Unity().ShowInterstitial(true));
   EXPECT_TRUE(presenter.open.back().ad.video);
   presenter.Close(AdOutcome::Finished);
-  EXPECT_FALSE(Unity().ShowBanner(7));
-  EXPECT_TRUE(manager->ShowBanner(7));  // falls through to AdMob
+  EXPECT_FALSE(Unity().ShowBanner(kAnchorLowerCentre));
+  EXPECT_TRUE(manager->ShowBanner(kAnchorLowerCentre));  // falls through to AdMob
   EXPECT_EQ(presenter.banners.count(kSandboxAdMob), 1u);
   Behave(kSandboxUnity, AdFormat::Interstitial, Instant(0));
   Settle();

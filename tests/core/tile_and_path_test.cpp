@@ -17,6 +17,7 @@
 #include "engine/host/HeadlessHost.h"
 #include "engine/ui/Graphics.h"
 #include "foundation/EventManager.h"
+#include "foundation/GameConstants.h"
 #include "foundation/GenericDelegate.h"
 
 namespace ws {
@@ -114,7 +115,7 @@ TEST_F(BoardTest, QuarterTurnTakesNineFramesWrapsToZeroAndIgnoresPressesWhileTur
 TEST_F(BoardTest, ValveAndStaticTilesIgnorePressesAndBlockedTilesFreezeMidTurn) {
   ThePie* valve = Place(NodeType::Start, 0, 0, -180);
   ThePie* p = Place(NodeType::Curve, 0, 2, 0);
-  p->Object().SetTag("pipe_static");
+  p->Object().SetTag(std::string(GameTagText(GameTags::pipe_static)));
   host.RunFrames(1);
   Tap(valve);
   Tap(p);
