@@ -240,24 +240,40 @@ Audio::Audio(AudioOptions options) : options_(options) {
 
 Audio::~Audio() {
   // A worker still waiting on SDL holds the exit for at most that wait (~100 ms without a device).
-  if (worker_.joinable()) worker_.join();
+  JoinWorker();
   result_.reset();
   if (gCurrent == this) gCurrent = previous_;
 }
 
 void Audio::StartOpening(std::function<void()> opened) {
-  if (!opening_ || worker_.joinable() || opened_) return;
-  worker_ = std::thread([this, opened = std::move(opened)] {
-    auto mixer = std::make_unique<MixerBackend>(options_);
-    if (mixer->Ok()) {
-      result_ = std::move(mixer);
-    } else {
-      error_ = mixer->Error();
-      mixer.reset();  // closes what it opened, still on this thread
-    }
-    opened_.store(true, std::memory_order_release);
-    if (opened) opened();
-  });
+  if (!opening_ || worker_ || opened_) return;
+  onOpened_ = std::move(opened);
+  worker_ = SDL_CreateThread(&Audio::OpenOnWorker, "audio-open", this);
+  if (!worker_) {  // no thread: open here rather than never
+    Log::Warning(std::string("audio: no thread to open the sound device on (") + SDL_GetError() + "); opening it now");
+    OpenOnWorker(this);
+    Adopt();
+  }
+}
+
+int Audio::OpenOnWorker(void* self) {
+  auto* audio = static_cast<Audio*>(self);
+  auto mixer = std::make_unique<MixerBackend>(audio->options_);
+  if (mixer->Ok()) {
+    audio->result_ = std::move(mixer);
+  } else {
+    audio->error_ = mixer->Error();
+    mixer.reset();  // closes what it opened, still on this thread
+  }
+  audio->opened_.store(true, std::memory_order_release);
+  if (audio->onOpened_) audio->onOpened_();
+  return 0;
+}
+
+void Audio::JoinWorker() {
+  if (!worker_) return;
+  SDL_WaitThread(worker_, nullptr);
+  worker_ = nullptr;
 }
 
 void Audio::Update() {
@@ -265,15 +281,15 @@ void Audio::Update() {
 }
 
 void Audio::FinishOpening() {
-  if (!opening_ || !worker_.joinable()) return;
-  worker_.join();
+  if (!opening_ || !worker_) return;
+  JoinWorker();
   Adopt();
 }
 
 // The worker is done: its device (or silence) replaces the stand-in, and what was asked for
 // meanwhile is carried over.
 void Audio::Adopt() {
-  if (worker_.joinable()) worker_.join();
+  JoinWorker();
   opening_ = false;
   if (!result_) {
     Log::Warning("audio: cannot open the sound device (" + error_ + "); continuing without sound");

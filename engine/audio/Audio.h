@@ -23,11 +23,12 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+
+struct SDL_Thread;
 
 namespace ws {
 
@@ -99,6 +100,8 @@ class Audio {
     float volume = 1;
   };
   void Adopt();
+  void JoinWorker();
+  static int OpenOnWorker(void* self);
   Voice Resolve(Voice v) const;
 
   AudioOptions options_;
@@ -112,8 +115,10 @@ class Audio {
   uint64_t lateIds_ = 0;
   std::vector<LateLoop> lateLoops_;
   std::unordered_map<uint64_t, Voice> lateVoices_;
-  // The worker and what it made; `opened_` says the result may be taken.
-  std::thread worker_;
+  // The worker (an SDL thread: SDL frees its per-thread state only on its own threads) and
+  // what it made; `opened_` says the result may be taken.
+  SDL_Thread* worker_ = nullptr;
+  std::function<void()> onOpened_;
   std::atomic<bool> opened_{false};
   std::unique_ptr<Backend> result_;
   std::string error_;
