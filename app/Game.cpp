@@ -193,9 +193,9 @@ int RunGame(const std::vector<std::string>& args) {
   int code = 0;
   {
     // Sound for windowed play (silent, with one logged line, without a device); headless runs
-    // never open a device.
+    // never open a device. The window host opens it on a worker after its first frame.
     std::optional<Audio> audio;
-    if (!o.headless) audio.emplace();
+    if (!o.headless) audio.emplace(AudioOptions{.openLater = true});
     Engine engine;
     uint64_t seed = ChooseSeed(o);
     engine.Rng().Seed(seed);

@@ -1,7 +1,10 @@
-// libcurl form POST for the settings fetch.
+// libcurl form POST for the settings fetch. libcurl is loaded (dlopen) when the first request
+// is made, not with the program: with the TLS, Kerberos, LDAP and SSH libraries it brings it is
+// ~40 libraries the game would map at every start, and most starts have no settings address.
 #include "remote/SettingsHttp.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cctype>
 
@@ -58,9 +61,50 @@ std::string FormBody(const SettingsHttpRequest& request) {
   return body;
 }
 
-void GlobalInitOnce() {
+// The few libcurl calls the fetch makes, resolved from the library once it is loaded.
+struct CurlApi {
+  CURLcode (*globalInit)(long) = nullptr;
+  CURL* (*easyInit)() = nullptr;
+  CURLcode (*setopt)(CURL*, CURLoption, ...) = nullptr;
+  CURLcode (*perform)(CURL*) = nullptr;
+  CURLcode (*getinfo)(CURL*, CURLINFO, ...) = nullptr;
+  const char* (*strerror)(CURLcode) = nullptr;
+  void (*cleanup)(CURL*) = nullptr;
+};
+
+template <typename F>
+bool Resolve(void* lib, const char* name, F* out) {
+  *out = reinterpret_cast<F>(dlsym(lib, name));
+  return *out != nullptr;
+}
+
+struct LoadedCurl {
+  CurlApi api;
+  std::string error;  // why it could not be loaded; empty when loaded
+};
+
+// Loads and initialises libcurl once; the library stays loaded for the rest of the run.
+const LoadedCurl& GlobalInitOnce() {
+  static LoadedCurl loaded;
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      const char* why = dlerror();
+      loaded.error = std::string("cannot load libcurl (") + (why ? why : "unknown error") + ")";
+      return;
+    }
+    CurlApi& a = loaded.api;
+    if (!Resolve(lib, "curl_global_init", &a.globalInit) || !Resolve(lib, "curl_easy_init", &a.easyInit) ||
+        !Resolve(lib, "curl_easy_setopt", &a.setopt) || !Resolve(lib, "curl_easy_perform", &a.perform) ||
+        !Resolve(lib, "curl_easy_getinfo", &a.getinfo) || !Resolve(lib, "curl_easy_strerror", &a.strerror) ||
+        !Resolve(lib, "curl_easy_cleanup", &a.cleanup)) {
+      loaded.error = "the libcurl found lacks a function the fetch needs";
+      return;
+    }
+    a.globalInit(CURL_GLOBAL_DEFAULT);
+  });
+  return loaded;
 }
 
 bool StartsWithNoCase(const std::string& text, const char* prefix) {
@@ -79,7 +123,7 @@ std::string SettingsUrlScheme(const std::string& url) {
 }
 
 SettingsHttpResult PerformSettingsPost(const SettingsHttpRequest& request, const std::atomic<bool>* cancel) {
-  GlobalInitOnce();
+  const LoadedCurl& loaded = GlobalInitOnce();
   SettingsHttpResult result;
   const std::string scheme = SettingsUrlScheme(request.url);
   if (scheme.empty()) {
@@ -87,46 +131,51 @@ SettingsHttpResult PerformSettingsPost(const SettingsHttpRequest& request, const
     result.error = "the settings address is not an http:// or https:// address; not fetching";
     return result;
   }
-  CURL* curl = curl_easy_init();
+  if (!loaded.error.empty()) {
+    result.error = loaded.error + "; not fetching";  // not completed: as a transfer that could not be set up
+    return result;
+  }
+  const CurlApi& api = loaded.api;
+  CURL* curl = api.easyInit();
   if (!curl) return result;
   std::string body = FormBody(request);
   Body answer;
   answer.limit = request.maxBodyBytes;
   char errorText[CURL_ERROR_SIZE] = {0};
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, scheme.c_str());
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, scheme.c_str());
-  curl_easy_setopt(curl, CURLOPT_POST, 1L);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  api.setopt(curl, CURLOPT_URL, request.url.c_str());
+  api.setopt(curl, CURLOPT_PROTOCOLS_STR, scheme.c_str());
+  api.setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, scheme.c_str());
+  api.setopt(curl, CURLOPT_POST, 1L);
+  api.setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+  api.setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
   // A declared length past the limit is refused before the body starts; the write callback
   // catches the rest (chunked answers, or a length that lies).
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, SettingsHttpRequest::kMaxRedirects);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // time-outs without SIGALRM: we are on a worker
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Append);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-  CURLcode code = curl_easy_perform(curl);
+  api.setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+  api.setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  api.setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  api.setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  api.setopt(curl, CURLOPT_MAXREDIRS, SettingsHttpRequest::kMaxRedirects);
+  api.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+  api.setopt(curl, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
+  api.setopt(curl, CURLOPT_NOSIGNAL, 1L);  // time-outs without SIGALRM: we are on a worker
+  api.setopt(curl, CURLOPT_WRITEFUNCTION, &Append);
+  api.setopt(curl, CURLOPT_WRITEDATA, &answer);
+  api.setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  api.setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
+  api.setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
+  api.setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  CURLcode code = api.perform(curl);
   result.completed = true;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+  api.getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
   if (answer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
     result.error = "the answer is larger than " + std::to_string(request.maxBodyBytes) + " bytes; transfer aborted";
   } else if (code != CURLE_OK) {
-    result.error = errorText[0] ? errorText : curl_easy_strerror(code);
+    result.error = errorText[0] ? errorText : api.strerror(code);
   } else if (result.status >= 400) {
     result.error = "HTTP error " + std::to_string(result.status);
   }
   if (result.error.empty()) result.body = std::move(answer.text);
-  curl_easy_cleanup(curl);
+  api.cleanup(curl);
   return result;
 }
 

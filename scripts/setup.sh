@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev sqlite3
   libcpp-httplib-dev libcli11-dev libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool fonts-dejavu-core xdg-utils ca-certificates
+  xvfb xauth xdotool libxdamage-dev fonts-dejavu-core xdg-utils ca-certificates
 )
 
 missing=()

@@ -1,14 +1,13 @@
-// The audio service over SDL_mixer, and its silent stand-in.
+// The audio service over SDL_mixer, its silent stand-in, and the device opened on a worker.
 #include "engine/audio/Audio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
-#include <vector>
 
 #include "engine/Log.h"
 
@@ -31,7 +30,11 @@ class Audio::Backend {
 namespace {
 
 Audio* gCurrent = nullptr;
-int gMixerUsers = 0;  // Mix_Quit is not counted: only the last open backend may call it
+// Mix_Quit is not counted: only the last open backend may call it. A backend may be made on
+// a worker thread.
+std::atomic<int> gMixerUsers{0};
+// The channel of a loop asked for while the device opened: valid, and beyond any mixer channel.
+constexpr int kLateChannel = INT_MAX;
 
 float Unit(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
 
@@ -217,8 +220,15 @@ class MixerBackend : public Audio::Backend {
 
 }  // namespace
 
-Audio::Audio(AudioOptions options) {
-  auto mixer = std::make_unique<MixerBackend>(options);
+Audio::Audio(AudioOptions options) : options_(options) {
+  previous_ = gCurrent;
+  gCurrent = this;
+  if (options_.openLater) {
+    opening_ = true;
+    backend_ = std::make_unique<SilentBackend>();  // answers while the device opens
+    return;
+  }
+  auto mixer = std::make_unique<MixerBackend>(options_);
   if (mixer->Ok()) {
     backend_ = std::move(mixer);
   } else {
@@ -226,28 +236,134 @@ Audio::Audio(AudioOptions options) {
     mixer.reset();
     backend_ = std::make_unique<SilentBackend>();
   }
-  previous_ = gCurrent;
-  gCurrent = this;
 }
 
 Audio::~Audio() {
+  // A worker still waiting on SDL holds the exit for at most that wait (~100 ms without a device).
+  JoinWorker();
+  result_.reset();
   if (gCurrent == this) gCurrent = previous_;
 }
 
+void Audio::StartOpening(std::function<void()> opened) {
+  if (!opening_ || worker_ || opened_) return;
+  onOpened_ = std::move(opened);
+  worker_ = SDL_CreateThread(&Audio::OpenOnWorker, "audio-open", this);
+  if (!worker_) {  // no thread: open here rather than never
+    Log::Warning(std::string("audio: no thread to open the sound device on (") + SDL_GetError() + "); opening it now");
+    OpenOnWorker(this);
+    Adopt();
+  }
+}
+
+int Audio::OpenOnWorker(void* self) {
+  auto* audio = static_cast<Audio*>(self);
+  auto mixer = std::make_unique<MixerBackend>(audio->options_);
+  if (mixer->Ok()) {
+    audio->result_ = std::move(mixer);
+  } else {
+    audio->error_ = mixer->Error();
+    mixer.reset();  // closes what it opened, still on this thread
+  }
+  audio->opened_.store(true, std::memory_order_release);
+  if (audio->onOpened_) audio->onOpened_();
+  return 0;
+}
+
+void Audio::JoinWorker() {
+  if (!worker_) return;
+  SDL_WaitThread(worker_, nullptr);
+  worker_ = nullptr;
+}
+
+void Audio::Update() {
+  if (opening_ && opened_.load(std::memory_order_acquire)) Adopt();
+}
+
+void Audio::FinishOpening() {
+  if (!opening_ || !worker_) return;
+  JoinWorker();
+  Adopt();
+}
+
+// The worker is done: its device (or silence) replaces the stand-in, and what was asked for
+// meanwhile is carried over.
+void Audio::Adopt() {
+  JoinWorker();
+  opening_ = false;
+  if (!result_) {
+    Log::Warning("audio: cannot open the sound device (" + error_ + "); continuing without sound");
+    lateLoops_.clear();
+    return;
+  }
+  backend_ = std::move(result_);
+  backend_->SetMaster(master_);
+  backend_->SetPaused(paused_);
+  for (const LateLoop& loop : lateLoops_) {
+    Voice v = backend_->Play(loop.clip, loop.volume, true);
+    if (v.Valid()) lateVoices_[loop.id] = v;
+  }
+  lateLoops_.clear();
+}
+
+// A late loop's handle -> the voice it became (invalid while still waiting, or if it never started).
+Voice Audio::Resolve(Voice v) const {
+  if (v.channel != kLateChannel) return v;
+  auto it = lateVoices_.find(v.serial);
+  return it == lateVoices_.end() ? Voice{} : it->second;
+}
+
 Audio* Audio::Current() { return gCurrent; }
-bool Audio::IsSilent() const { return backend_->Silent(); }
-Voice Audio::Play(const AudioClipPtr& clip, float volume, bool loop) { return backend_->Play(clip, volume, loop); }
-bool Audio::IsPlaying(Voice v) const { return backend_->IsPlaying(v); }
-void Audio::Stop(Voice v) { backend_->Stop(v); }
-void Audio::SetVolume(Voice v, float volume) { backend_->SetVolume(v, volume); }
-void Audio::StopAll() { backend_->StopAll(); }
+
+bool Audio::IsSilent() const { return !opening_ && backend_->Silent(); }
+
+Voice Audio::Play(const AudioClipPtr& clip, float volume, bool loop) {
+  Update();
+  if (!opening_) return backend_->Play(clip, volume, loop);
+  if (!loop || !clip || clip->Empty()) return {};
+  lateLoops_.push_back({++lateIds_, clip, Unit(volume)});
+  return {kLateChannel, lateIds_};
+}
+
+bool Audio::IsPlaying(Voice v) const {
+  if (opening_ && v.channel == kLateChannel)
+    return std::any_of(lateLoops_.begin(), lateLoops_.end(), [&](const LateLoop& l) { return l.id == v.serial; });
+  return backend_->IsPlaying(Resolve(v));
+}
+
+void Audio::Stop(Voice v) {
+  Update();
+  if (v.channel == kLateChannel) {
+    std::erase_if(lateLoops_, [&](const LateLoop& l) { return l.id == v.serial; });
+    backend_->Stop(Resolve(v));
+    lateVoices_.erase(v.serial);
+    return;
+  }
+  backend_->Stop(v);
+}
+
+void Audio::SetVolume(Voice v, float volume) {
+  Update();
+  for (LateLoop& l : lateLoops_)
+    if (v.channel == kLateChannel && l.id == v.serial) l.volume = Unit(volume);
+  backend_->SetVolume(Resolve(v), volume);
+}
+
+void Audio::StopAll() {
+  Update();
+  lateLoops_.clear();
+  lateVoices_.clear();
+  backend_->StopAll();
+}
 
 void Audio::PauseAll() {
+  Update();
   paused_ = true;
   backend_->SetPaused(true);
 }
 
 void Audio::ResumeAll() {
+  Update();
   paused_ = false;
   backend_->SetPaused(false);
 }
@@ -255,11 +371,16 @@ void Audio::ResumeAll() {
 bool Audio::Paused() const { return paused_; }
 
 void Audio::SetMasterVolume(float volume) {
+  Update();
   master_ = Unit(volume);
   backend_->SetMaster(master_);
 }
 
 float Audio::MasterVolume() const { return master_; }
-double Audio::LengthSeconds(const AudioClipPtr& clip) { return backend_->Length(clip); }
+
+double Audio::LengthSeconds(const AudioClipPtr& clip) {
+  Update();
+  return backend_->Length(clip);
+}
 
 }  // namespace ws

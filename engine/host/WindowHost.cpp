@@ -21,9 +21,6 @@ namespace {
 
 // Far outside any canvas: a release here never counts as a click.
 constexpr Vec2 kNowhere{-100000, -100000};
-// Output size beyond which Auto moves to the GPU (software costs ~7 ns a pixel per frame).
-constexpr long long kSoftwarePixelLimit = 1500000;
-
 
 // Shrinks a 9:16 window to fit the usable part of the display (a 768-pixel-high laptop
 // screen cannot show 960 pixels of window).
@@ -35,6 +32,18 @@ void FitToDisplay(int* w, int* h) {
   float k = limit / *h;
   *w = std::max(1, static_cast<int>(*w * k));
   *h = std::max(1, static_cast<int>(*h * k));
+}
+
+// After an OpenGL renderer is made its context is current: GL_RENDERER names the driver.
+bool DrawsInSoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0)
+    return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  return name && IsSoftwareGlRenderer(reinterpret_cast<const char*>(name));
 }
 
 }  // namespace
@@ -53,6 +62,10 @@ WindowHost::WindowHost(Engine& engine, WindowOptions options) : engine_(engine),
     return;
   }
   ownsVideo_ = true;
+  RendererDecision choice = DecideRenderer(options_.renderer, ReadRendererSignals());
+  if (!choice.warning.empty()) Log::Warning("window: " + choice.warning);
+  Log::Info(std::string("window: drawing ") + (choice.accelerated ? "with OpenGL" : "in software") + " (" +
+            choice.reason + ")");
   int w = options_.width > 0 ? options_.width : 540, h = options_.height > 0 ? options_.height : 960;
   FitToDisplay(&w, &h);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -60,7 +73,17 @@ WindowHost::WindowHost(Engine& engine, WindowOptions options) : engine_(engine),
   // way F11 does: created with SDL's fullscreen flag on a display without a window manager, the
   // window would keep its windowed size while SDL drew for the whole display.
   if (options_.fullscreen) flags |= SDL_WINDOW_HIDDEN;
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  // Made for OpenGL from the start: SDL would otherwise re-make it when the renderer comes.
+  if (choice.accelerated) {
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               flags | SDL_WINDOW_OPENGL);
+    if (!window_) {
+      Log::Warning(std::string("window: no OpenGL window (") + SDL_GetError() + "); drawing in software");
+      choice.accelerated = false;
+    }
+  }
+  if (!window_)
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window_) {
     Log::Error(std::string("window: cannot create the window (") + SDL_GetError() + ")");
     return;
@@ -74,7 +97,7 @@ WindowHost::WindowHost(Engine& engine, WindowOptions options) : engine_(engine),
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
   }
-  if (!CreateRenderer(options_.renderer == RendererChoice::Accelerated)) {
+  if (!CreateRenderer(choice.accelerated, choice.guessed)) {
     Log::Error(std::string("window: cannot create a renderer (") + SDL_GetError() + ")");
     return;
   }
@@ -90,12 +113,13 @@ WindowHost::WindowHost(Engine& engine, WindowOptions options) : engine_(engine),
     // Only copies go into the waker: a post racing with this host's destruction stays safe.
     Uint32 type = wakeEvent_;
     auto pending = wakePending_;
-    engine_.Work().SetWaker([type, pending] {
+    waker_ = [type, pending] {
       if (pending->exchange(true)) return;  // one wake event in flight is enough
       SDL_Event e{};
       e.type = type;
       if (SDL_PushEvent(&e) <= 0) pending->store(false);  // not queued: let the next post try
-    });
+    };
+    engine_.Work().SetWaker(waker_);
   }
   pacer_.SetRate(engine_.Time().targetFrameRate);
   lastStep_ = startedAt_ = Now();
@@ -104,45 +128,30 @@ WindowHost::WindowHost(Engine& engine, WindowOptions options) : engine_(engine),
                            [this](bool on) { SetFullscreen(on); }});
 }
 
-bool WindowHost::CreateRenderer(bool accelerated) {
+bool WindowHost::CreateRenderer(bool accelerated, bool guessed) {
   if (accelerated) {
     Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     sdl_ = SDL_CreateRenderer(window_, -1, flags);
-    if (sdl_) {
+    if (sdl_ && guessed && DrawsInSoftwareGl(sdl_)) {
+      // The guess was wrong (a GPU device whose OpenGL is still Mesa's rasteriser): the same
+      // window takes SDL's software renderer instead, which needs no new window.
+      Log::Info("window: OpenGL here is a software rasteriser; drawing in software");
+      SDL_DestroyRenderer(sdl_);
+      sdl_ = nullptr;
+    } else if (sdl_) {
       accelerated_ = true;
       return true;
+    } else {
+      Log::Warning(std::string("window: no GPU renderer (") + SDL_GetError() + "); drawing in software");
     }
-    Log::Warning(std::string("window: no GPU renderer (") + SDL_GetError() + "); drawing in software");
-    upgradeFailed_ = true;
   }
   accelerated_ = false;
   sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   return sdl_ != nullptr;
 }
 
-// Auto: after the first frame, or the first time the window is too large for software drawing,
-// move to the GPU. The caches are rebuilt on the new renderer
-// (textures belong to one renderer).
-void WindowHost::MaybeUpgradeRenderer(bool now) {
-  if (options_.renderer != RendererChoice::Auto || accelerated_ || upgradeFailed_ || !renderer_) return;
-  int w = 0, h = 0;
-  SDL_GetWindowSizeInPixels(window_, &w, &h);
-  if (!now && static_cast<long long>(w) * h <= kSoftwarePixelLimit) return;
-  renderer_->ClearCaches();
-  SDL_DestroyRenderer(sdl_);
-  sdl_ = nullptr;
-  if (!CreateRenderer(true)) {
-    Log::Error(std::string("window: lost the renderer while switching (") + SDL_GetError() + "); closing");
-    engine_.SetRenderer(nullptr);
-    renderer_.reset();  // it drew with the renderer just destroyed
-    quit_ = true;
-    return;
-  }
-  renderer_->Rebind(sdl_);
-  engine_.RequestRedraw();
-}
-
 WindowHost::~WindowHost() {
+  if (Audio* a = Audio::Current()) a->FinishOpening();
   engine_.Work().SetWaker({});
   engine_.SetDisplayHooks({});
   if (engine_.Renderer() == renderer_.get()) engine_.SetRenderer(nullptr);
@@ -180,6 +189,7 @@ int WindowHost::Run() {
 bool WindowHost::RunOnce(double maxWaitSeconds) {
   if (!Ok()) return false;
   PumpEvents();
+  if (Audio* a = Audio::Current()) a->Update();  // the sound device, once its worker is done
   if (quit_) return false;
   auto decide = [&] {
     LoopState s;
@@ -241,13 +251,11 @@ void WindowHost::StepFrame(bool afterIdle) {
   if (drawn) {
     SDL_RenderPresent(sdl_);
     drewAny_ = true;
-    if (presented_++ == 0 && onFirstPresent_) onFirstPresent_();
-    // The first frame is up in software, where a window opens fastest; right after it, while
-    // the loading screen shows, drawing moves to the GPU (the window is re-made for it once).
-    if (!accelerated_ && presented_ == 1) {
-      Log::Info("window: first frame in " + std::to_string(static_cast<int>(took * 1000)) +
-                " ms in software; drawing on the GPU from now on");
-      MaybeUpgradeRenderer(true);
+    if (presented_++ == 0) {
+      if (onFirstPresent_) onFirstPresent_();
+      Log::Info("window: first frame drawn in " + std::to_string(static_cast<int>(took * 1000)) + " ms");
+      // Only now the sound device, on a worker: without one SDL would hold this thread ~100 ms.
+      if (Audio* a = Audio::Current()) a->StartOpening(waker_);
     }
   }
 }
@@ -285,7 +293,6 @@ Vec2 WindowHost::WindowToScreen(Vec2 window) const {
 }
 
 void WindowHost::UpdateScreenSize() {
-  MaybeUpgradeRenderer();
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   Vec2 logical = LogicalSizeForWindow(static_cast<float>(w), static_cast<float>(h));

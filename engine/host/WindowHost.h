@@ -14,12 +14,10 @@
 // but not relied on). The idle rule is in engine/host/FramePacing.h: an unchanging screen
 // costs nothing but the event wait.
 //
-// Drawing starts in software: the first frame is up in ~40 ms, where bringing up OpenGL alone
-// takes 50-60 ms under Xvfb (Mesa's llvmpipe) and is not much quicker on real drivers. At the
-// default size a plain screen costs ~3 ms a frame in software, but a full board with screens over
-// it costs ~13 ms (the GPU: ~1.4 ms). So right after the first frame is presented (the loading
-// screen) the host moves to the GPU renderer; SDL re-makes the window once for it. If there is
-// no GPU renderer it stays in software.
+// The renderer is chosen before the window exists (engine/host/RendererProbe.h): SDL's software
+// renderer unless a real GPU is behind OpenGL, so the window is made once, with the right
+// flags, and never re-made. The sound device is opened on a worker once the first frame is up
+// (engine/audio/Audio.h), so a machine without one does not hold the window back.
 #pragma once
 
 #include <atomic>
@@ -30,6 +28,7 @@
 
 #include "engine/Engine.h"
 #include "engine/host/FramePacing.h"
+#include "engine/host/RendererProbe.h"
 #include "engine/render/Renderer.h"
 
 struct SDL_Window;
@@ -38,19 +37,13 @@ union SDL_Event;
 
 namespace ws {
 
-enum class RendererChoice {
-  Auto,         // software first, the GPU once the window is large
-  Software,     // always software
-  Accelerated,  // the GPU from the start (software only if there is none)
-};
-
 struct WindowOptions {
   std::string title = "Wellspring";
   int width = 540;  // initial window size; shrunk (keeping 9:16) to fit the display
   int height = 960;
   bool fullscreen = false;
   bool vsync = true;
-  RendererChoice renderer = RendererChoice::Auto;
+  RendererChoice renderer = RendererChoice::Auto;  // Auto: WELLSPRING_RENDERER, else the machine
   // Stop after this many frames (0: run until the window closes). Such runs never idle.
   long long maxFrames = 0;
   // Written at the end of the last frame of a --frames run, or of the last drawn frame when
@@ -116,8 +109,7 @@ class WindowHost {
   void Observe(HostInput input);
   double Now() const;
   void StepFrame(bool afterIdle);
-  bool CreateRenderer(bool accelerated);
-  void MaybeUpgradeRenderer(bool now = false);
+  bool CreateRenderer(bool accelerated, bool guessed);
   void CoverDisplay(bool on);
 
   Engine& engine_;
@@ -130,9 +122,8 @@ class WindowHost {
   uint32_t wakeEvent_ = 0;
   std::shared_ptr<std::atomic<bool>> wakePending_ = std::make_shared<std::atomic<bool>>(false);
   bool pointerHeld_ = false;
-  int slowSoftwareFrames_ = 0;
   int screenshots_ = 0;  // F12 presses this run
-  std::string screenshotStamp_;  // software frames slower than the upgrade threshold
+  std::string screenshotStamp_;
   std::optional<long long> finger_;  // the touchscreen finger acting as the pointer
   Vec2 lastPointer_{};
   double lastStep_ = 0;
@@ -146,7 +137,8 @@ class WindowHost {
   double startedAt_ = 0;
   bool ownsVideo_ = false;
   bool accelerated_ = false;
-  bool upgradeFailed_ = false;
+  // Pushes the host's wake event; copies only, so it is safe to call after the host is gone.
+  std::function<void()> waker_;
   // Fullscreen made by hand, without a window manager, and the window's place before it.
   bool coveringDisplay_ = false;
   struct { int x = 0, y = 0, w = 540, h = 960; } windowedRect_;

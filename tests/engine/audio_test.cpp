@@ -2,12 +2,16 @@
 // plays at real-time pace), sources, clips from samples and from WAV files.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
+
+#include <SDL_mixer.h>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -166,6 +170,72 @@ TEST_F(audioService, ClipsFromWavFilesDecodeAndMissingFilesPlayNothing) {
   EXPECT_TRUE(log.Contains("nothing.wav"));
   EXPECT_FALSE(audio.Play(missing).Valid());
   std::filesystem::remove_all(dir);
+}
+
+// Opened later on a worker: music asked for meanwhile starts when the device is there, with the
+// pause and handle it has by then; one-shots from before are dropped.
+TEST_F(audioService, LoopsAskedForWhileOpeningStartWhenTheDeviceOpens) {
+  AudioOptions options;
+  options.openLater = true;
+  Audio audio(options);
+  EXPECT_TRUE(audio.Opening());
+  EXPECT_FALSE(audio.IsSilent()) << "not known to be silent yet";
+  Engine engine;
+  auto* music = engine.CreateObject("music")->AddComponent<AudioSource>();
+  music->clip = Tone(2.0);
+  music->loop = true;
+  music->Play();
+  EXPECT_TRUE(music->IsPlaying()) << "a waiting loop counts as playing";
+  EXPECT_FALSE(audio.Play(Tone(0.2)).Valid()) << "a one-shot before the device is dropped";
+  Voice stopped = audio.Play(Tone(2.0), 1, true);
+  audio.Stop(stopped);  // stopped while waiting: never starts
+  audio.PauseAll();     // focus lost while opening
+
+  std::atomic<bool> done{false};
+  audio.StartOpening([&] { done = true; });
+  ASSERT_TRUE(WaitFor([&] { return done.load(); }, 5.0));
+  audio.Update();
+  ASSERT_FALSE(audio.Opening());
+  ASSERT_FALSE(audio.IsSilent()) << "the dummy driver should open";
+  EXPECT_TRUE(music->IsPlaying());
+  EXPECT_FALSE(audio.IsPlaying(stopped));
+  EXPECT_EQ(Mix_Playing(-1), 1) << "only the music started";
+  EXPECT_EQ(Mix_Paused(-1), 1) << "and it starts paused, as asked while opening";
+  audio.ResumeAll();
+  EXPECT_EQ(Mix_Paused(-1), 0);
+  music->Stop();  // through the handle it got before the device opened
+  EXPECT_EQ(Mix_Playing(-1), 0);
+  EXPECT_TRUE(audio.Play(Tone(0.5)).Valid()) << "one-shots play once the device is there";
+}
+
+TEST_F(audioService, ALaterOpenThatFailsGoesSilentAndAnUnfinishedOneIsWaitedFor) {
+  std::string saved = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  LogCapture log;
+  {
+    AudioOptions options;
+    options.openLater = true;
+    Audio audio(options);
+    Voice music = audio.Play(Tone(1.0), 1, true);
+    std::atomic<bool> done{false};
+    audio.StartOpening([&] { done = true; });
+    audio.StartOpening([] { ADD_FAILURE() << "a second start opens nothing"; });
+    ASSERT_TRUE(WaitFor([&] { return done.load(); }, 5.0));
+    audio.Update();
+    EXPECT_TRUE(audio.IsSilent());
+    EXPECT_FALSE(audio.IsPlaying(music));
+    EXPECT_EQ(log.Count("continuing without sound"), 1);
+    audio.Stop(music);
+  }
+  setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  {
+    // Gone while its worker may still be opening: the destructor waits for it.
+    AudioOptions options;
+    options.openLater = true;
+    Audio audio(options);
+    audio.StartOpening();
+  }
+  EXPECT_EQ(Audio::Current(), nullptr);
 }
 
 TEST_F(audioService, SourcesWithoutAnAudioServiceAreSilent) {

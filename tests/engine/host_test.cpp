@@ -16,8 +16,11 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/host/FramePacing.h"
 #include "engine/host/HeadlessHost.h"
+#include "engine/host/RendererProbe.h"
 #include "engine/host/WindowHost.h"
 #include "engine/host/WindowManagerProbe.h"
 #include "engine/render/Viewport.h"
@@ -257,6 +260,52 @@ TEST(hostViewport, LogicalSizeGrowsForTallWindowsAndLetterboxesWideOnes) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The renderer decision, from what the environment says (the machine's own signals are below)
+
+TEST(hostRenderer, SoftwareUnlessARealGpuIsBehindOpenGL) {
+  RendererSignals gpu;  // a desktop with a GPU and an X server that renders directly
+  gpu.videoDriver = "x11";
+  gpu.gpuDevice = true;
+  gpu.serverDirect = true;
+  struct Case {
+    const char* what;
+    RendererChoice option;
+    std::function<void(RendererSignals&)> change;
+    bool accelerated;
+  };
+  const Case cases[] = {
+      {"a real GPU", RendererChoice::Auto, [](RendererSignals&) {}, true},
+      {"wayland with a GPU", RendererChoice::Auto, [](RendererSignals& s) { s.videoDriver = "wayland", s.serverDirect.reset(); }, true},
+      {"no GPU device", RendererChoice::Auto, [](RendererSignals& s) { s.gpuDevice = false; }, false},
+      {"Xvfb on a GPU machine", RendererChoice::Auto, [](RendererSignals& s) { s.serverDirect = false; }, false},
+      {"X server not asked", RendererChoice::Auto, [](RendererSignals& s) { s.serverDirect.reset(); }, true},
+      {"LIBGL_ALWAYS_SOFTWARE=1", RendererChoice::Auto, [](RendererSignals& s) { s.libglAlwaysSoftware = "1"; }, false},
+      {"LIBGL_ALWAYS_SOFTWARE=0", RendererChoice::Auto, [](RendererSignals& s) { s.libglAlwaysSoftware = "0"; }, true},
+      {"GALLIUM_DRIVER=llvmpipe", RendererChoice::Auto, [](RendererSignals& s) { s.galliumDriver = "llvmpipe"; }, false},
+      {"GALLIUM_DRIVER=radeonsi", RendererChoice::Auto, [](RendererSignals& s) { s.galliumDriver = "radeonsi"; }, true},
+      {"dummy video", RendererChoice::Auto, [](RendererSignals& s) { s.videoDriver = "dummy"; }, false},
+      {"forced software", RendererChoice::Auto, [](RendererSignals& s) { s.forced = "Software"; }, false},
+      {"forced gpu without one", RendererChoice::Auto, [](RendererSignals& s) { s.forced = "gpu", s.gpuDevice = false; }, true},
+      {"unknown value: decided", RendererChoice::Auto, [](RendererSignals& s) { s.forced = "fast"; }, true},
+      {"asked for software", RendererChoice::Software, [](RendererSignals& s) { s.forced = "gpu"; }, false},
+      {"asked for the GPU", RendererChoice::Accelerated, [](RendererSignals& s) { s.gpuDevice = false; }, true},
+  };
+  for (const Case& c : cases) {
+    RendererSignals s = gpu;
+    c.change(s);
+    RendererDecision d = DecideRenderer(c.option, s);
+    EXPECT_EQ(d.accelerated, c.accelerated) << c.what << ": " << d.reason;
+    EXPECT_FALSE(d.reason.empty()) << c.what;
+    // Only a guess from the machine may be undone after the renderer is made.
+    EXPECT_EQ(d.guessed, c.option == RendererChoice::Auto && s.forced != "gpu" && s.forced != "Software") << c.what;
+    EXPECT_EQ(d.warning.empty(), s.forced != "fast") << c.what;
+  }
+  EXPECT_TRUE(IsSoftwareGlRenderer("llvmpipe (LLVM 15.0.6, 256 bits)"));
+  EXPECT_TRUE(IsSoftwareGlRenderer("Software Rasterizer"));
+  EXPECT_FALSE(IsSoftwareGlRenderer("AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)"));
+}
+
+// ---------------------------------------------------------------------------------------------
 // The window host, on the dummy video driver
 
 class WindowHostTest : public ::testing::Test {
@@ -420,8 +469,7 @@ TEST_F(hostWindow, ResizingKeepsTheLogicalScreenAndTheDrawing) {
     int w, h;
     Vec2 logical;
   };
-  // The last one is large enough for the GPU; the dummy driver has none, so drawing carries on
-  // in software.
+  // The renderer never changes with the size (it was chosen before the window): software here.
   for (Case c : {Case{500, 1000, {540, 1080}}, Case{800, 600, {540, 960}}, Case{1600, 1200, {540, 960}}}) {
     long long presented = host.FramesPresented();
     SDL_SetWindowSize(host.Window(), c.w, c.h);
@@ -478,6 +526,50 @@ TEST_F(hostWindow, FullscreenCoversTheDisplayAndASecondToggleRestoresTheWindow) 
       EXPECT_EQ(std::pair(xw, xh), std::pair(w, h)) << "as the X server has it";
     }
   }
+}
+
+// The game's way: the device opens on a worker once the first frame is up, the idle loop is
+// woken for it, and the music asked for before then starts.
+TEST_F(hostWindow, OpensTheSoundDeviceAfterTheFirstFrameAndStartsTheWaitingMusic) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  AudioOptions audioOptions;
+  audioOptions.openLater = true;
+  Audio audio(audioOptions);
+  Engine engine;
+  ButtonScene scene(engine);
+  auto* music = engine.CreateObject("music")->AddComponent<AudioSource>();
+  music->clip = AudioClip::FromSamples("hum", std::vector<float>(22050 * 2, 0.1f), 22050, 1);
+  music->loop = true;
+  music->Play();
+  WindowOptions options;
+  options.vsync = false;
+  WindowHost host(engine, options);
+  if (!host.Ok()) GTEST_SKIP() << "no video driver";
+  EXPECT_TRUE(audio.Opening()) << "nothing opens before the first frame";
+  for (int i = 0; i < 100 && audio.Opening(); ++i) host.RunOnce(0.05);
+  ASSERT_FALSE(audio.Opening());
+  ASSERT_FALSE(audio.IsSilent());
+  EXPECT_TRUE(music->IsPlaying());
+}
+
+// Forced to OpenGL where the video driver has none: the window is made without it and draws.
+TEST_F(hostWindow, AGpuAskedForWhereThereIsNoneDrawsInSoftware) {
+  setenv("WELLSPRING_RENDERER", "gpu", 1);
+  Engine engine;
+  ButtonScene scene(engine);
+  WindowOptions options;
+  options.vsync = false;
+  options.maxFrames = 2;
+  LogCapture log;
+  WindowHost host(engine, options);
+  unsetenv("WELLSPRING_RENDERER");
+  if (std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "") != "dummy")
+    GTEST_SKIP() << "needs the dummy video driver, which has no OpenGL";
+  ASSERT_TRUE(host.Ok());
+  EXPECT_FALSE(host.Accelerated());
+  EXPECT_TRUE(log.Contains("drawing in software"));
+  EXPECT_EQ(host.Run(), 0);
+  EXPECT_EQ(host.FramesPresented(), 2);
 }
 
 TEST_F(hostWindow, FixedLengthRunStopsAndWritesItsScreenshot) {
