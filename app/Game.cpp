@@ -60,6 +60,8 @@ int RunHeadless(Engine& engine, const Options& o, ReplayPlayer* replay) {
     const long long cap = o.frames.value_or(kMaxFrames);
     // The game's own quit ("Leave Wellspring?" answered yes) ends it as it closes a window.
     for (long long frame = 0; frame < cap && !replay->Finished() && !engine.QuitRequested(); ++frame) host.Step();
+    // Two runs of one file and seed end with the same line, or something is not deterministic.
+    Log::Info("state hash: " + StateHasher::Hex(engine.StateHash()));
     if (replay->ExitCode() != 0) return replay->ExitCode();
   } else {
     // Counted in 64 bits: the host's RunFrames takes an int, and a count past 2^31 must not wrap.
