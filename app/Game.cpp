@@ -24,6 +24,7 @@
 #include "engine/host/HeadlessHost.h"
 #include "engine/host/WindowHost.h"
 #include "engine/ui/Sprite.h"
+#include "foundation/SoundBank.h"
 #include "platform/AnalyticsService.h"
 #include "platform/HostBridge.h"
 #include "platform/PreferenceStore.h"
@@ -55,6 +56,9 @@ int RunHeadless(Engine& engine, const Options& o, ReplayPlayer* replay) {
   ho.height = o.windowHeight;
   HeadlessHost host(engine, ho);
   if (replay) {
+    // The music is made on a worker and handed over on the first frame it is ready, which would
+    // make the run depend on the machine's speed: a replay waits for it (about 40 ms) instead.
+    SoundBank::WaitForMusic();
     // A replay runs to its end (or its quit, or a failed step); --frames, if given, caps it.
     replay->savePng = [&host](const std::string& path) { return host.Renderer().SavePng(path); };
     const long long cap = o.frames.value_or(kMaxFrames);

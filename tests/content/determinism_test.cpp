@@ -18,6 +18,7 @@
 #include "core/ThePie.h"
 #include "engine/Engine.h"
 #include "engine/host/HeadlessHost.h"
+#include "foundation/SoundBank.h"
 #include "screens/MenuChooseLevel.h"
 #include "screens/MenuHome.h"
 #include "support/GameDataTest.h"
@@ -72,6 +73,9 @@ class DeterminismTest : public GameDataTest {
   void Play(bool extraTap, Journey* out) {
     TearDown();  // a data folder and event buses as new as the first run's
     SetUp();
+    // The music comes from a worker on the first frame it is ready: have it ready for every
+    // run, as a headless replay does, or the first run would depend on the machine's speed.
+    SoundBank::WaitForMusic();
     Engine engine;
     HeadlessHost host(engine);
     engine.Rng().Seed(7);
@@ -138,17 +142,19 @@ TEST_F(DeterminismTest, AHeadlessReplayEndsByLoggingTheHashTheSameForTheSameFile
   // No advert fills, so nothing that loads on a real-time thread enters the run.
   std::ofstream(dir / "ads.json") << R"({"defaults": {"banner": {"fill": 0}, "interstitial": {"fill": 0},
                                         "rewarded": {"fill": 0}, "native": {"fill": 0}}})";
-  // Level 1 won, then on level 2 a tap on its one tile, or on an empty cell beside it.
+  // Level 1 won, then on level 2 a tap on its one tile, or on the empty cell beside it.
   const std::string journey = "30 press \"Levels\"\n30 press \"1\"\n60 solve\n90 press \"Next\"\n"
                               "30 press \"Next level\"\n90 cell ";
   struct Run {
-    const char* lastCell;
+    std::string replay;
     std::string hash;
-  } runs[] = {{"1-1", ""}, {"1-1", ""}, {"1-0", ""}};
+  } runs[] = {{journey + "1-1\n30 key Left\n", ""},
+              {journey + "1-1\n30 key Left\n", ""},
+              {journey + "1-0\n30 key Left\n", ""}};
   for (size_t i = 0; i < std::size(runs); ++i) {
     SCOPED_TRACE(i);
     const fs::path replay = dir / ("run" + std::to_string(i) + ".replay");
-    std::ofstream(replay) << journey << runs[i].lastCell << "\n30 key Left\n";
+    std::ofstream(replay) << runs[i].replay;
     ::testing::internal::CaptureStderr();
     int code = RunGame({"--headless", "--seed", "5", "--data-dir", (dir / ("data" + std::to_string(i))).string(),
                         "--ads", (dir / "ads.json").string(), "--replay", replay.string()});

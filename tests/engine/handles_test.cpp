@@ -92,6 +92,7 @@ struct Listener : Component {
 };
 
 TEST(HandlesTest, TriggerReportsGoInCreationOrderWhateverTheAddressesAndRegistrationOrder) {
+  std::vector<std::string> log;  // outlives the engine, whose teardown still reports ends
   Engine engine;
   // Scramble the free lists so the volumes below get addresses out of creation order.
   std::vector<SceneObject*> filler;
@@ -100,7 +101,6 @@ TEST(HandlesTest, TriggerReportsGoInCreationOrderWhateverTheAddressesAndRegistra
     engine.DestroyNow(filler[static_cast<size_t>(i)]);
   engine.Step(1 / 60.0f);  // frees them
 
-  std::vector<std::string> log;
   std::vector<SceneObject*> v;
   for (const char* name : {"a", "b", "c", "d", "e"}) {
     SceneObject* o = engine.CreateObject(name);
