@@ -68,8 +68,8 @@ class DeterminismTest : public GameDataTest {
     host.RunSeconds(0.5f);
   }
 
-  // The journey on a fresh data folder, as a new player's; with `extraTap`, level 4's first
-  // tile gets one more tap at the end. Every run waits the same frames either way.
+  // The journey on a fresh data folder, as a new player's; with `extraTap`, the tile of level 4
+  // that a solving player would tap next gets one more tap at the end. Every run waits the same frames either way.
   void Play(bool extraTap, Journey* out) {
     TearDown();  // a data folder and event buses as new as the first run's
     SetUp();
