@@ -25,6 +25,7 @@
 #include "engine/host/HeadlessHost.h"
 #include "engine/host/WindowHost.h"
 #include "engine/ui/Sprite.h"
+#include "foundation/SoundBank.h"
 #include "platform/AnalyticsService.h"
 #include "platform/HostBridge.h"
 #include "platform/PreferenceStore.h"
@@ -56,11 +57,16 @@ int RunHeadless(Engine& engine, const Options& o, ReplayPlayer* replay) {
   ho.height = o.windowHeight;
   HeadlessHost host(engine, ho);
   if (replay) {
+    // The music is made on a worker and handed over on the first frame it is ready, which would
+    // make the run depend on the machine's speed: a replay waits for it (about 40 ms) instead.
+    SoundBank::WaitForMusic();
     // A replay runs to its end (or its quit, or a failed step); --frames, if given, caps it.
     replay->savePng = [&host](const std::string& path) { return host.Renderer().SavePng(path); };
     const long long cap = o.frames.value_or(kMaxFrames);
     // The game's own quit ("Leave Wellspring?" answered yes) ends it as it closes a window.
     for (long long frame = 0; frame < cap && !replay->Finished() && !engine.QuitRequested(); ++frame) host.Step();
+    // Two runs of one file and seed end with the same line, or something is not deterministic.
+    Log::Info("state hash: " + StateHasher::Hex(engine.StateHash()));
     if (replay->ExitCode() != 0) return replay->ExitCode();
   } else {
     // Counted in 64 bits: the host's RunFrames takes an int, and a count past 2^31 must not wrap.

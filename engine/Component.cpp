@@ -1,9 +1,13 @@
-// Component state changes that go through the engine.
+// Component state changes that go through the engine, and the state hasher.
 #include "engine/Component.h"
 
 #include <cxxabi.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <typeinfo>
 
 #include "engine/Engine.h"
@@ -42,6 +46,42 @@ void Component::StopAllRoutines() { Engine::Current().StopRoutinesOf(this); }
 void Component::SetWantsFrames(bool wants) {
   wantsFrames_ = wants;
   if (wants && Engine::HasCurrent()) Engine::Current().MarkDirty();
+}
+
+// ---- StateHasher ----
+
+void StateHasher::AddBits(uint64_t v) {
+  constexpr uint64_t kPrime = 1099511628211ull;  // the FNV-1a 64-bit prime
+  for (int i = 0; i < 8; ++i) {
+    hash_ ^= (v >> (8 * i)) & 0xffu;
+    hash_ *= kPrime;
+  }
+}
+
+void StateHasher::AddFloat(float v) {
+  if (std::isnan(v)) v = std::numeric_limits<float>::quiet_NaN();
+  if (v == 0) v = 0;  // -0 == 0
+  AddBits(std::bit_cast<uint32_t>(v));
+}
+
+void StateHasher::AddDouble(double v) {
+  if (std::isnan(v)) v = std::numeric_limits<double>::quiet_NaN();
+  if (v == 0) v = 0;
+  AddBits(std::bit_cast<uint64_t>(v));
+}
+
+void StateHasher::AddText(std::string_view text) {
+  AddBits(text.size());
+  for (unsigned char c : text) {
+    hash_ ^= c;
+    hash_ *= 1099511628211ull;
+  }
+}
+
+std::string StateHasher::Hex(uint64_t hash) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
 }
 
 }  // namespace ws

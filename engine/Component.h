@@ -25,12 +25,15 @@
 //   OnDisable   when the component stops being enabled-and-active (disable, deactivation,
 //               destruction). Its routines stop when its object is deactivated.
 //   OnDestroy   once, when the component or its object is destroyed, if Awake had run.
+//   HashState   on demand (Engine::StateHash), never by the frame; it must change nothing.
 // A destroyed component gets no further calls. Its memory stays valid until the end of the
 // frame, so a hook that destroys its own object may finish running safely (it should not touch
 // other objects through raw pointers afterwards; test Refs).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/Ref.h"
 #include "engine/Routine.h"
@@ -39,6 +42,28 @@ namespace ws {
 
 class SceneObject;
 class TriggerVolume;
+
+// Folds the state that decides how a run goes on into one 64-bit number, to tell whether two
+// runs of the same input went alike (Engine::StateHash). FNV-1a over each value's bytes, low
+// byte first, so the number depends neither on struct padding nor on the machine's byte order.
+// Floats go in by their bits, with -0 taken as 0 and every NaN as one NaN: equal states hash
+// equal, and any other difference, however small, shows.
+class StateHasher {
+ public:
+  void AddBits(uint64_t v);
+  void AddInt(int64_t v) { AddBits(static_cast<uint64_t>(v)); }
+  void AddBool(bool v) { AddBits(v ? 1 : 0); }
+  void AddFloat(float v);
+  void AddDouble(double v);
+  // The length goes in first, so ("ab", "c") and ("a", "bc") differ.
+  void AddText(std::string_view text);
+  uint64_t Value() const { return hash_; }
+  // Sixteen lower-case hex digits, as logs and tests print it.
+  static std::string Hex(uint64_t hash);
+
+ private:
+  uint64_t hash_ = 14695981039346656037ull;  // the FNV-1a 64-bit offset basis
+};
 
 class Component {
  public:
@@ -49,6 +74,8 @@ class Component {
 
   SceneObject& Object() const { return *object_; }
   const AliveHandle& Liveness() const { return alive_; }
+  // Unique for the process and never reused (engine/Ref.h): compare and order components by it.
+  ObjectId InstanceId() const { return alive_->id; }
   bool IsDestroyed() const { return !alive_->alive; }
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -76,6 +103,11 @@ class Component {
   virtual void OnTriggerEnd(TriggerVolume& /*mine*/, TriggerVolume& /*other*/) {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // Adds the fields that decide how the run goes on and that the engine cannot see: not the
+  // object's name, activity or transform, nor this component's type and enabled flag, which
+  // the engine hashes itself. Fields recomputed from others each frame, caches and pointers
+  // (addresses differ from run to run) stay out. Most components add nothing.
+  virtual void HashState(StateHasher& /*hash*/) const {}
 
  private:
   friend class Engine;

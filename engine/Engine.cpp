@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <exception>
 #include <mutex>
+#include <sstream>
+#include <typeinfo>
 
 #include "engine/Log.h"
 #include "engine/ui/Graphics.h"
@@ -483,6 +485,38 @@ void Engine::VisitAll(const std::function<void(SceneObject&)>& f) const {
   };
   for (auto& r : active_->roots) walk(*r);
   for (auto& r : persistent_.roots) walk(*r);
+}
+
+uint64_t Engine::StateHash() {
+  StateHasher h;
+  h.AddInt(time_.frameCount);
+  h.AddFloat(time_.timeScale);
+  std::ostringstream rng;  // the generator's whole state: one extra draw shows
+  rng << random_.Generator();
+  h.AddText(rng.str());
+  VisitAll([&](SceneObject& o) {
+    h.AddText(o.name_);
+    h.AddText(o.tag_);
+    h.AddInt(o.layer_);
+    h.AddBool(o.activeSelf_);
+    for (float f : {o.localPosition_.x, o.localPosition_.y, o.localPosition_.z, o.localRotation_, o.localScale_.x,
+                    o.localScale_.y, o.localScale_.z})
+      h.AddFloat(f);
+    h.AddBool(o.hasRect_);
+    if (o.hasRect_)
+      for (Vec2 v : {o.rect_.anchorMin, o.rect_.anchorMax, o.rect_.pivot, o.rect_.sizeDelta}) {
+        h.AddFloat(v.x);
+        h.AddFloat(v.y);
+      }
+    h.AddBits(o.children_.size());
+    for (auto& c : o.components_) {
+      if (o.IsComponentDestroyed(c.get())) continue;
+      h.AddText(typeid(*c).name());
+      h.AddBool(c->enabled_);
+      c->HashState(h);
+    }
+  });
+  return h.Value();
 }
 
 SceneObject* Engine::FindObject(const std::string& name) const {

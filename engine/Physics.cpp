@@ -8,6 +8,10 @@
 #include "engine/SceneObject.h"
 
 namespace ws {
+namespace {
+// Creation order: stable from run to run, unlike addresses.
+bool Older(const TriggerVolume* a, const TriggerVolume* b) { return a->InstanceId() < b->InstanceId(); }
+}  // namespace
 
 // ---- TriggerVolume ----
 
@@ -25,6 +29,12 @@ bool TriggerVolume::IsOverlapping(const TriggerVolume* other) const {
 void TriggerVolume::OnEnable() { Engine::Current().GetPhysics().Register(this); }
 void TriggerVolume::OnDisable() { Engine::Current().GetPhysics().Unregister(this); }
 
+void TriggerVolume::HashState(StateHasher& hash) const {
+  hash.AddFloat(radius);
+  hash.AddFloat(offset.x);
+  hash.AddFloat(offset.y);
+}
+
 // ---- Collider ----
 
 bool Collider::ContainsWorldPoint(Vec2 world) const {
@@ -35,13 +45,19 @@ bool Collider::ContainsWorldPoint(Vec2 world) const {
 void Collider::OnEnable() { Engine::Current().GetPhysics().Register(this); }
 void Collider::OnDisable() { Engine::Current().GetPhysics().Unregister(this); }
 
+void Collider::HashState(StateHasher& hash) const {
+  hash.AddFloat(size.x);
+  hash.AddFloat(size.y);
+  hash.AddFloat(offset.x);
+  hash.AddFloat(offset.y);
+}
+
 // ---- Physics ----
 
 void Physics::Refresh() { Engine::Current().GetPhysics().Step(); }
 
 void Physics::Register(TriggerVolume* v) {
   if (v->slot_ >= 0) return;
-  v->id_ = nextId_++;
   v->slot_ = static_cast<int>(volumes_.size());
   volumes_.push_back(v);
 }
@@ -153,14 +169,18 @@ void Physics::Step() {
   for (size_t i = 0; i < n; ++i) {
     TriggerVolume* v = snapshot[i];
     auto& now = newPartners_[i];
-    std::sort(now.begin(), now.end());
+    std::sort(now.begin(), now.end(), Older);
     auto& before = v->partners_;
+    // Each pair once, from its older volume.
     for (TriggerVolume* p : now)
-      if (!std::binary_search(before.begin(), before.end(), p) && v < p) begins.emplace_back(v, p);
+      if (Older(v, p) && !std::binary_search(before.begin(), before.end(), p, Older)) begins.emplace_back(v, p);
     for (TriggerVolume* p : before)
-      if (!std::binary_search(now.begin(), now.end(), p) && v < p) ends.emplace_back(v, p);
+      if (Older(v, p) && !std::binary_search(now.begin(), now.end(), p, Older)) ends.emplace_back(v, p);
     before = now;
   }
+  // The volume list is in registration order, shuffled by swap-removes: report by id instead.
+  std::sort(begins.begin(), begins.end());
+  std::sort(ends.begin(), ends.end());
   stepping_ = false;
   for (auto& [a, b] : ends)
     if (a && b) {

@@ -7,6 +7,9 @@
 // Physics::Refresh() recomputes and reports at once, so code that has just moved something sees
 // the overlaps of the new positions; the engine also refreshes at step 8 of every frame.
 // Disabling or destroying a volume ends its overlaps at once: its partners hear OnTriggerEnd.
+// Reports go out in the order of the volumes' ids (creation order, engine/Ref.h): ends before
+// begins, each pair by its older volume, then its newer one; so the same scene reports in the
+// same order in every run, whatever addresses the allocator gave.
 //
 // A Collider is an axis-aligned box in its object's local space that receives pointer presses
 // (Component::OnPointerDown on every component of its object).
@@ -27,19 +30,18 @@ class TriggerVolume : public Component {
 
   Vec2 WorldCenter() const;
   float WorldRadius() const;
-  // Volumes it overlaps now (alive ones only), in no particular order.
+  // Volumes it overlaps now (alive ones only), oldest first (by InstanceId).
   const std::vector<TriggerVolume*>& Overlaps() const { return partners_; }
   bool IsOverlapping(const TriggerVolume* other) const;
-  uint32_t Id() const { return id_; }
 
   void OnEnable() override;
   void OnDisable() override;
+  void HashState(StateHasher& hash) const override;
 
  private:
   friend class Physics;
-  uint32_t id_ = 0;
   int slot_ = -1;                         // index in the physics list while registered
-  std::vector<TriggerVolume*> partners_;  // sorted by address
+  std::vector<TriggerVolume*> partners_;  // sorted by InstanceId
 };
 
 class Collider : public Component {
@@ -49,6 +51,7 @@ class Collider : public Component {
   bool ContainsWorldPoint(Vec2 world) const;
   void OnEnable() override;
   void OnDisable() override;
+  void HashState(StateHasher& hash) const override;
 };
 
 class Physics {
@@ -69,7 +72,6 @@ class Physics {
  private:
   void ReportBegin(TriggerVolume* a, TriggerVolume* b);
   void ReportEnd(TriggerVolume* a, TriggerVolume* b);
-  uint32_t nextId_ = 1;
   std::vector<TriggerVolume*> volumes_;
   std::vector<Collider*> colliders_;
   bool stepping_ = false;

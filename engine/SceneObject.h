@@ -53,6 +53,8 @@ class SceneObject {
   int Layer() const { return layer_; }
   void SetLayer(int layer) { layer_ = layer; }
   const AliveHandle& Liveness() const { return alive_; }
+  // Unique for the process and never reused (engine/Ref.h): compare and order objects by it.
+  ObjectId InstanceId() const { return alive_->id; }
   bool IsDestroyed() const { return !alive_->alive; }
   // Survives scene loads (it, or its root, was moved to the persistent scene).
   bool IsPersistent() const;
