@@ -14,14 +14,14 @@
 #include "content/Palette.h"
 #include "content/ScreenTemplates.h"
 #include "content/UiParts.h"
-#include "core/EndScreens.h"
 #include "core/LevelStars.h"
 #include "core/LevelTutorial.h"
-#include "core/MenuGamePlay.h"
 #include "engine/Engine.h"
 #include "engine/ui/Graphics.h"
 #include "foundation/SoundBank.h"
+#include "screens/EndScreens.h"
 #include "screens/LabelCurrency.h"
+#include "screens/MenuGamePlay.h"
 
 namespace ws {
 namespace {

@@ -3,9 +3,9 @@
 // the dialog stack's transition.
 #include "content/Palette.h"
 #include "content/UiParts.h"
-#include "core/PopupPause.h"
 #include "engine/Engine.h"
 #include "engine/ui/Graphics.h"
+#include "screens/PopupPause.h"
 
 namespace ws {
 namespace {
