@@ -3,10 +3,10 @@
 #include <string>
 
 #include "content/Content.h"
-#include "content/Palette.h"
 #include "core/GridController.h"
 #include "engine/Engine.h"
 #include "engine/ui/Graphics.h"
+#include "foundation/Palette.h"
 
 namespace ws {
 namespace {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "content/BoardLayout.h"
-#include "content/Palette.h"
 #include "content/ScreenTemplates.h"
 #include "content/TileTemplates.h"
 #include "core/CameraFitting.h"
@@ -20,6 +19,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Graphics.h"
 #include "foundation/MenuManager.h"
+#include "foundation/Palette.h"
 #include "foundation/SoundBank.h"
 #include "foundation/SoundManager.h"
 #include "screens/GameManager.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "content/AdOverlays.h"
+#include "ads/AdOverlays.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
 #include "core/LevelManager.h"

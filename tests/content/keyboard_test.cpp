@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "content/AdOverlays.h"
+#include "ads/AdOverlays.h"
 #include "content/AutoPlayer.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
