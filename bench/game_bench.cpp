@@ -20,10 +20,8 @@
 #include "content/AutoPlayer.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
-#include "core/EndScreens.h"
 #include "core/LevelMN.h"
 #include "core/LevelManager.h"
-#include "core/MenuGamePlay.h"
 #include "core/ThePie.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -32,6 +30,8 @@
 #include "engine/ui/UiRaycast.h"
 #include "foundation/PlayerPrefManager.h"
 #include "platform/PreferenceStore.h"
+#include "screens/EndScreens.h"
+#include "screens/MenuGamePlay.h"
 #include "screens/MenuHome.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/MenuGamePlay.h"
+#include "core/CoinScreen.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/UiRaycast.h"
@@ -132,8 +132,7 @@ void BlockerIceCoin::Pulse() {
 void BlockerIceCoin::Break() {
   finished_ = true;
   CurrencySystem::AddCurrency(CurrencyType::Currency_Coin, coin);
-  if (MenuGamePlay* screen = MenuGamePlay::Instance())
-    if (screen->panelDoubleCoin) screen->panelDoubleCoin->Show(coin);
+  if (CoinScreen* screen = CoinScreen::Current()) screen->OfferDoubleCoins(coin);
   ShowEffect(vfxDisappear);
   FlyCoins();
   if (!labelCoinTemplate.empty()) {
@@ -150,9 +149,9 @@ Vec2 BlockerIceCoin::CoinCounterInWorld() const {
   Camera* camera = Camera::Main();
   if (!camera) return Object().Position().xy();
   Vec2 screen = kFallbackCounterScreen;
-  MenuGamePlay* menu = MenuGamePlay::Instance();
-  if (menu && menu->coinTransform) {
-    const SceneObject& counter = *menu->coinTransform;
+  CoinScreen* menu = CoinScreen::Current();
+  if (const SceneObject* found = menu ? menu->CoinCounter() : nullptr) {
+    const SceneObject& counter = *found;
     Rect r = TransformedRectBounds(counter, counter.LocalRect());  // canvas space, centre origin
     screen = CanvasToScreen(e, {r.x + r.w / 2, r.y + r.h / 2});
   }
@@ -176,7 +175,7 @@ void BlockerIceCoin::FlyCoins() {
       c->SetPosition({from.x, from.y, 0});
       Ref<SceneObject> ref(c);
       Tweens::Move(c, {to.x, to.y, 0}, kCoinFlightSeconds)->SetEase(Ease::Linear)->OnComplete([ref] {
-        if (MenuGamePlay* menu = MenuGamePlay::Instance()) menu->CreateVFXCoinExp();
+        if (CoinScreen* menu = CoinScreen::Current()) menu->CoinLanded();
         if (ref) Engine::Current().Destroy(ref.Get());
       });
     });
