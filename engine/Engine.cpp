@@ -106,8 +106,8 @@ void Engine::RunFrame(float unscaledDt, float tweenUnscaledDt) {
   phase_ = 8;
   physics_.Step();
   phase_ = 9;
+  redraw_ = false;  // before drawing: the renderer may ask for one more frame (engine/render/Renderer.h)
   if (renderer_ && (renderEveryFrame_ || !endOfFrame_.empty())) renderer_->Render();
-  redraw_ = false;
   phase_ = 10;
   {
     auto callbacks = std::move(endOfFrame_);

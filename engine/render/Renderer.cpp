@@ -30,7 +30,13 @@ constexpr const char* kDefaultBoldFont = "DejaVuSans-Bold.ttf";
 constexpr int kMaxTexturePixels = 4096;
 constexpr long long kEvictAfterFrames = 300;  // unused this long: released
 constexpr long long kEvictEvery = 60;
-constexpr size_t kTextureBudget = 192u << 20;  // bytes; beyond it the least recently used go first
+// Cache bounds. Beyond any of them the least recently used go first (never one drawn in this
+// frame). The home screen holds ~12 MB of textures, the largest level with its screens ~20 MB.
+constexpr size_t kTextureBudget = 48u << 20;  // bytes
+constexpr size_t kMaxTextures = 768;
+constexpr size_t kMaxFonts = 24;              // an open face with its glyph cache: ~50-200 KB
+constexpr size_t kMaxLayouts = 256;
+constexpr size_t kSurfaceBudget = 8u << 20;   // CPU rasters of radial fills, bytes
 constexpr Color kPlaceholder{1, 0, 1, 1};
 
 // Pixel sizes are bucketed so animated sizes reuse rasterisations: exact below 32 px, then
@@ -42,6 +48,18 @@ int Bucket(float px) {
   while (p * 2 <= n) p *= 2;
   int step = std::max(1, p / 16);
   return std::min(kMaxTexturePixels, (n + step - 1) / step * step);
+}
+
+// While something grows or shrinks, it is rasterised at a few size classes only: 16 px and
+// below share the 16 px raster, then powers of the square root of two (23, 32, 45, 64, 91, 128,
+// 181, 256 ...), the class at or above the size, scaled down by the renderer. A pop-in from
+// nothing to 200 px makes 9 rasters instead of ~60 buckets; at rest the exact bucket is drawn.
+int SizeClass(float px) {
+  constexpr float kSmallest = 16;
+  if (px <= kSmallest) return static_cast<int>(kSmallest);
+  float steps = std::ceil(2 * std::log2(px / kSmallest) - 1e-3f);
+  int n = static_cast<int>(std::ceil(kSmallest * std::exp2(steps / 2) - 1e-3f));
+  return std::clamp(n, 1, kMaxTexturePixels);
 }
 
 float Round(float v) { return std::floor(v + 0.5f); }
@@ -85,6 +103,15 @@ struct CachedFont {
   long long lastUsed = 0;
 };
 
+// What a drawable measured in output pixels the last time it was drawn: whether its size is
+// changing from one frame to the next (an animation) decides between size classes and exact
+// rasters.
+struct SeenSize {
+  long long frame = 0;
+  float w = 0, h = 0;
+  bool animating = false;
+};
+
 // What a label looked like last time; laying out again costs a measure per word.
 struct CachedLayout {
   TextLayout layout;
@@ -119,6 +146,12 @@ struct SdlRenderer::Impl : TextMeasurer {
   std::unique_ptr<RasterWorker> worker;  // progressive mode: SVGs rasterise off the main thread
   std::unordered_map<std::string, CachedLayout> layouts;
   std::set<std::string> reported;  // problems already logged once
+  // Sizes drawables were drawn at, by drawable (the address is only a hint: a new object at an
+  // old address is at worst drawn at a size class for one frame).
+  std::unordered_map<const Component*, SeenSize> seen;
+  bool animating = false;        // the item being drawn changes size this frame
+  bool anyAnimating = false;     // some item did: one more frame draws it exact once it stops
+  size_t surfaceBytes = 0;
 
   // The label being laid out: fonts for the measurer.
   std::string labelFont;
@@ -145,6 +178,8 @@ struct SdlRenderer::Impl : TextMeasurer {
     textures.clear();
     for (auto& [k, sf] : surfaces) SDL_FreeSurface(sf.surface);
     surfaces.clear();
+    surfaceBytes = 0;
+    seen.clear();
     for (auto& [k, f] : fonts) TTF_CloseFont(f.font);
     fonts.clear();
     layouts.clear();
@@ -231,8 +266,8 @@ struct SdlRenderer::Impl : TextMeasurer {
 
   SpriteRaster RasterFor(const SpriteData& s, float pxW, float pxH) {
     SpriteRaster r;
-    r.w = Bucket(pxW);
-    r.h = Bucket(pxH);
+    r.w = animating ? SizeClass(pxW) : Bucket(pxW);
+    r.h = animating ? SizeClass(pxH) : Bucket(pxH);
     std::string size = std::to_string(r.w) + "x" + std::to_string(r.h);
     switch (s.kind) {
       case SpriteData::Kind::SolidRect: r.key = "solid:" + size; break;
@@ -319,6 +354,7 @@ struct SdlRenderer::Impl : TextMeasurer {
         textures.erase(t);
       }
       if (auto sf = surfaces.find(it->first); sf != surfaces.end()) {
+        surfaceBytes -= SurfaceBytes(sf->second.surface);
         SDL_FreeSurface(sf->second.surface);
         surfaces.erase(sf);
       }
@@ -365,6 +401,8 @@ struct SdlRenderer::Impl : TextMeasurer {
     }
   }
 
+  static size_t SurfaceBytes(const SDL_Surface* sf) { return static_cast<size_t>(sf->pitch) * sf->h; }
+
   // The raster on the CPU, for effects drawn into pixels (radial fills); cached like textures.
   SDL_Surface* SpriteSurface(const SpriteData& s, float pxW, float pxH) {
     SpriteRaster r = RasterFor(s, pxW, pxH);
@@ -378,6 +416,7 @@ struct SdlRenderer::Impl : TextMeasurer {
     SDL_FreeSurface(raw);
     if (!argb) return nullptr;
     surfaces[r.key] = CachedSurface{argb, frame};
+    surfaceBytes += SurfaceBytes(argb);
     return argb;
   }
 
@@ -644,6 +683,7 @@ struct SdlRenderer::Impl : TextMeasurer {
       ReportOnce("font:" + path, "renderer: cannot open font " + path + " (" + TTF_GetError() + ")");
       return nullptr;
     }
+    stats.fontsOpened++;
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     if (synthBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
     if (outline > 0) TTF_SetFontOutline(f, outline);
@@ -733,6 +773,14 @@ struct SdlRenderer::Impl : TextMeasurer {
     if (c.a <= 0.002f || label.text.empty() || !ttfReady) return;
     float kx = T.ApplyVector({1, 0}).Length(), ky = T.ApplyVector({0, 1}).Length();
     if (kx < 1e-4f || ky < 1e-4f) return;
+    if (animating && label.fontSize > 0) {
+      // Laid out and rendered at the font's size class, the quads scaled back down to the size
+      // seen: a growing label opens a font per class, not per frame.
+      float px = label.fontSize * ky;
+      float k = static_cast<float>(SizeClass(px)) / px;
+      kx *= k;
+      ky *= k;
+    }
     Rect r = obj.LocalRect();
     float boxW = r.w * kx, boxH = r.h * ky;
     labelFont = label.font;
@@ -848,6 +896,8 @@ struct SdlRenderer::Impl : TextMeasurer {
     SceneObject& obj = *item.object;
     Affine T = pass * obj.LocalToWorld();
     if (!SetClip(item.clip, pass)) return;
+    animating = SizeChanging(*item.drawable, obj, T);
+    anyAnimating = anyAnimating || animating;
     if (auto* sr = dynamic_cast<SpriteRenderer*>(d)) {
       Color c = sr->color;
       c.a *= item.alpha;
@@ -858,6 +908,25 @@ struct SdlRenderer::Impl : TextMeasurer {
     } else if (auto* label = dynamic_cast<Label*>(d)) {
       DrawLabel(*label, obj, T, item.alpha);
     }
+  }
+
+  // Whether the drawable's size in output pixels differs from the engine frame before (drawn
+  // then too). A first sight, or a draw after frames that were not drawn (headless pictures), is
+  // at rest: exact rasters. A second draw in one frame (CaptureWorld) keeps the frame's answer.
+  bool SizeChanging(const Component& drawable, const SceneObject& obj, const Affine& T) {
+    Rect rect = obj.LocalRect();
+    Vec2 size{rect.w, rect.h};
+    if (auto* sr = dynamic_cast<const SpriteRenderer*>(&drawable)) size = sr->DrawSize();
+    float w = T.ApplyVector({size.x, 0}).Length(), h = T.ApplyVector({0, size.y}).Length();
+    const long long now = engine.FrameNumber();
+    SeenSize& s = seen[&drawable];
+    if (s.frame == now) return s.animating;
+    bool consecutive = s.frame == now - 1;
+    s.animating = consecutive && (std::fabs(w - s.w) > 0.01f || std::fabs(h - s.h) > 0.01f);
+    s.frame = now;
+    s.w = w;
+    s.h = h;
+    return s.animating;
   }
 
   Camera* MainCamera() {
@@ -890,6 +959,7 @@ struct SdlRenderer::Impl : TextMeasurer {
     SDL_RenderClear(sdl);
 
     CollectDrawList(engine, list);
+    anyAnimating = false;
     float s = box.scale;
     Affine canvasPass{s, 0, 0, -s, box.x + screen.x / 2 * s, box.y + screen.y / 2 * s};
     DrawBackdropIntoBars(list.behindWorld, canvasPass, outW, outH);
@@ -907,14 +977,86 @@ struct SdlRenderer::Impl : TextMeasurer {
     currentClip.reset();
     SDL_RenderFlush(sdl);
     drawn = true;
+    animating = false;
+    // Something was drawn at a size class: the frame after it stops is drawn exact, even when
+    // nothing else asks for one.
+    if (anyAnimating) engine.RequestRedraw();
     if (!pixelOwners.empty()) DropOrphanedPixels();
-    if (frame - lastEvict >= kEvictEvery || stats.textureBytes > kTextureBudget) {
+    if (frame - lastEvict >= kEvictEvery || OverBudget()) {
       lastEvict = frame;
       Evict();
     }
   }
 
+  bool OverBudget() const {
+    return stats.textureBytes > kTextureBudget || textures.size() > kMaxTextures || fonts.size() > kMaxFonts ||
+           layouts.size() > kMaxLayouts || surfaceBytes > kSurfaceBudget;
+  }
+
+  // Keys of a cache, least recently used first, leaving out what this frame used.
+  template <typename Map>
+  std::vector<std::string> OldestFirst(const Map& m) const {
+    std::vector<std::pair<long long, std::string>> byAge;
+    for (auto& [k, v] : m)
+      if (v.lastUsed < frame) byAge.emplace_back(v.lastUsed, k);
+    std::sort(byAge.begin(), byAge.end());
+    std::vector<std::string> keys;
+    for (auto& [used, k] : byAge) keys.push_back(k);
+    return keys;
+  }
+
+  void DropTexture(const std::string& key) {
+    auto it = textures.find(key);
+    if (it == textures.end() || key == "white") return;
+    stats.textureBytes -= it->second.bytes;
+    SDL_DestroyTexture(it->second.texture);
+    textures.erase(it);
+  }
+
+  void DropSurface(const std::string& key) {
+    auto it = surfaces.find(key);
+    if (it == surfaces.end()) return;
+    surfaceBytes -= SurfaceBytes(it->second.surface);
+    SDL_FreeSurface(it->second.surface);
+    surfaces.erase(it);
+  }
+
+  void DropFont(const std::string& key) {
+    auto it = fonts.find(key);
+    if (it == fonts.end()) return;
+    TTF_CloseFont(it->second.font);
+    fonts.erase(it);
+  }
+
+  // Least recently used first until every cache is within its bounds.
+  void EvictOverBudget() {
+    if (stats.textureBytes > kTextureBudget || textures.size() > kMaxTextures)
+      for (const std::string& k : OldestFirst(textures)) {
+        if (stats.textureBytes <= kTextureBudget && textures.size() <= kMaxTextures) break;
+        DropTexture(k);
+      }
+    if (surfaceBytes > kSurfaceBudget)
+      for (const std::string& k : OldestFirst(surfaces)) {
+        if (surfaceBytes <= kSurfaceBudget) break;
+        DropSurface(k);
+      }
+    if (fonts.size() > kMaxFonts)
+      for (const std::string& k : OldestFirst(fonts)) {
+        if (fonts.size() <= kMaxFonts) break;
+        DropFont(k);
+      }
+    if (layouts.size() > kMaxLayouts)
+      for (const std::string& k : OldestFirst(layouts)) {
+        if (layouts.size() <= kMaxLayouts) break;
+        layouts.erase(k);
+      }
+  }
+
   void Evict() {
+    for (auto it = seen.begin(); it != seen.end();)
+      it = frame - it->second.frame > kEvictAfterFrames && engine.FrameNumber() - it->second.frame > kEvictAfterFrames
+               ? seen.erase(it)
+               : std::next(it);
     for (auto it = textures.begin(); it != textures.end();) {
       if (frame - it->second.lastUsed > kEvictAfterFrames && it->first != "white") {
         stats.textureBytes -= it->second.bytes;
@@ -924,21 +1066,9 @@ struct SdlRenderer::Impl : TextMeasurer {
         ++it;
       }
     }
-    if (stats.textureBytes > kTextureBudget) {
-      std::vector<std::pair<long long, std::string>> byAge;
-      for (auto& [k, t] : textures)
-        if (t.lastUsed < frame) byAge.emplace_back(t.lastUsed, k);  // never drop this frame's
-      std::sort(byAge.begin(), byAge.end());
-      for (auto& [used, k] : byAge) {
-        if (stats.textureBytes <= kTextureBudget) break;
-        auto it = textures.find(k);
-        stats.textureBytes -= it->second.bytes;
-        SDL_DestroyTexture(it->second.texture);
-        textures.erase(it);
-      }
-    }
     for (auto it = surfaces.begin(); it != surfaces.end();) {
       if (frame - it->second.lastUsed > kEvictAfterFrames) {
+        surfaceBytes -= SurfaceBytes(it->second.surface);
         SDL_FreeSurface(it->second.surface);
         it = surfaces.erase(it);
       } else {
@@ -955,7 +1085,10 @@ struct SdlRenderer::Impl : TextMeasurer {
     }
     for (auto it = layouts.begin(); it != layouts.end();)
       it = frame - it->second.lastUsed > kEvictAfterFrames ? layouts.erase(it) : std::next(it);
+    EvictOverBudget();
     stats.textures = textures.size();
+    stats.fonts = fonts.size();
+    stats.layouts = layouts.size();
   }
 
   Sprite CaptureFrame() {

@@ -44,9 +44,12 @@ class SdlRenderer : public FrameRenderer {
     long long svgRasterised = 0;   // SVG rasterisations
     long long shapesRasterised = 0;
     long long textRendered = 0;    // SDL_ttf renders
+    long long fontsOpened = 0;     // SDL_ttf font opens (one per face, size and outline)
     long long drawCalls = 0;
     size_t textureBytes = 0;       // held by the caches now
     size_t textures = 0;
+    size_t fonts = 0;              // open fonts and laid-out labels held, as of the last sweep
+    size_t layouts = 0;
   };
 
   // `renderer` is borrowed and must outlive this object.

@@ -503,6 +503,66 @@ TEST_F(renderPixels, LabelTextIsRenderedOnceWhileItDoesNotChange) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Size classes and cache bounds
+
+// A picture and a label grow from a twentieth of their size over a second, drawn every frame as a
+// window draws: they are rasterised at a few size classes, not at every size they pass through,
+// and once they stop, one more frame draws them exact.
+TEST_F(renderPixels, AGrowingPictureAndLabelUseAFewSizeClassesThenRestExact) {
+  SceneObject* canvas = MakeCanvas();
+  Image* img = MakeImage(canvas, {200, 100}, Color::White());
+  img->sprite = Sprites::FromFile("two_tone.svg");
+  Label* label = MakeLabel(canvas, {400, 100}, "Growing", 48);
+  label->Object().SetLocalPosition({0, -200, 0});
+  img->Object().SetLocalScale(0.05f);
+  label->Object().SetLocalScale(0.05f);
+  host.RenderFrame();
+  const auto& stats = host.Renderer().GetStats();
+  const long long svgBefore = stats.svgRasterised, fontsBefore = stats.fontsOpened;
+  Tweens::Scale(&img->Object(), 1.0f, 1.0f)->SetEase(Ease::Linear);
+  Tweens::Scale(&label->Object(), 1.0f, 1.0f)->SetEase(Ease::Linear);
+  for (int frame = 0; frame < 60; ++frame) {
+    host.Step();
+    host.RenderFrame();
+  }
+  // Up to 200 px: the classes 16 .. 256 (nine); per-pixel buckets made ~60.
+  EXPECT_LE(stats.svgRasterised - svgBefore, 10);
+  EXPECT_LE(stats.fontsOpened - fontsBefore, 8) << "a font per size class of 2.4 .. 48 px";
+  EXPECT_TRUE(engine.WantsFrames()) << "the last grown frame asks for the exact one after it";
+  host.Step();
+  host.RenderFrame();
+  EXPECT_FALSE(engine.WantsFrames());
+  // Exact at rest: crisp where the colours meet, as a raster made at this size.
+  EXPECT_TRUE(Near(At(267, 450), kRed, 2));
+  EXPECT_TRUE(Near(At(272, 450), kBlue, 2));
+  const long long settled = stats.svgRasterised + stats.fontsOpened;
+  host.Step();
+  host.RenderFrame();
+  EXPECT_EQ(stats.svgRasterised + stats.fontsOpened, settled) << "a still frame rasterises nothing";
+}
+
+// Each cache keeps within its bounds by dropping the least recently used: a frame that needed
+// sixty font sizes holds them while drawn, and the next frame without them lets them go.
+TEST_F(renderPixels, CachesDropTheLeastRecentlyUsedBeyondTheirBounds) {
+  SceneObject* canvas = MakeCanvas();
+  std::vector<SceneObject*> many;
+  for (int i = 0; i < 60; ++i) many.push_back(&MakeLabel(canvas, {500, 80}, "Size " + std::to_string(i), 10.0f + i)->Object());
+  MakeLabel(canvas, {300, 60}, "Stays", 75)->Object().SetLocalPosition({0, 300, 0});
+  host.RenderFrame();
+  const auto& stats = host.Renderer().GetStats();
+  EXPECT_GE(stats.fontsOpened, 61);
+  for (SceneObject* o : many) engine.DestroyNow(o);
+  host.RenderFrame();
+  EXPECT_LE(stats.fonts, 24u);
+  EXPECT_GE(stats.fonts, 1u) << "what is still drawn keeps its font";
+  EXPECT_LE(stats.layouts, 256u);
+  EXPECT_LE(stats.textureBytes, size_t{48} << 20);
+  const long long opened = stats.fontsOpened;
+  host.RenderFrame();
+  EXPECT_EQ(stats.fontsOpened, opened) << "the label still drawn was not evicted";
+}
+
+// ---------------------------------------------------------------------------------------------
 // Output sizes
 
 TEST(renderOutput, LogicalScreenIsLetterboxedIntoTheOutput) {
