@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/Component.h"
@@ -111,8 +112,11 @@ class Engine {
   // Seconds of real time until the next timed routine wakes or a resting tween moves (nullopt:
   // none pending).
   std::optional<double> SecondsUntilNextWake() const;
-  void RequestRedraw() { redraw_ = true; }
+  // A frame, drawn in full even if it looks the same as the last (the window was exposed or
+  // resized, a picture is wanted). MarkDirty asks for a frame that draws only if it changed.
+  void RequestRedraw() { redraw_ = repaint_ = true; }
   bool ConsumeRedraw();
+  bool TakeRepaint() { return std::exchange(repaint_, false); }
 
   // ---- scenes ----
   using SceneBuilder = std::function<void(Engine&)>;
@@ -256,6 +260,7 @@ class Engine {
   TimeState time_;
   int phase_ = 0;
   bool redraw_ = true;
+  bool repaint_ = true;
   bool renderEveryFrame_ = true;
   Scene persistent_;
   std::unique_ptr<Scene> active_;

@@ -91,6 +91,27 @@ struct CachedTexture {
   long long lastUsed = 0;
   float fill = -1;      // radial fills: the amount the pixels were cut for
   bool opaque = false;  // no transparent pixel: axis-aligned opaque draws skip blending
+  uint64_t serial = 0;  // new pixels, new serial: a frame that draws the same serials looks the same
+};
+
+// One step of a frame as it goes to SDL. A frame is recorded first and sent only when it differs
+// from the frame last sent (or a repaint was asked for), so a screen whose animations move by
+// less than a pixel, or not at all, costs no drawing and no present.
+struct DrawCmd {
+  enum class Kind : uint8_t { Clear, Clip, Copy } kind = Kind::Copy;
+  SDL_Texture* texture = nullptr;
+  uint64_t serial = 0;
+  SDL_Rect src{0, 0, 0, 0};   // Clip: the clip rect; Clear: w, h = the output size
+  SDL_FRect dst{0, 0, 0, 0};
+  double angle = 0;
+  int flip = 0;
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  bool blend = true;
+  bool operator==(const DrawCmd& o) const {
+    return kind == o.kind && serial == o.serial && texture == o.texture && SDL_RectEquals(&src, &o.src) &&
+           dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h && angle == o.angle &&
+           flip == o.flip && r == o.r && g == o.g && b == o.b && a == o.a && blend == o.blend;
+  }
 };
 
 struct CachedSurface {
@@ -146,6 +167,10 @@ struct SdlRenderer::Impl : TextMeasurer {
   std::unique_ptr<RasterWorker> worker;  // progressive mode: SVGs rasterise off the main thread
   std::unordered_map<std::string, CachedLayout> layouts;
   std::set<std::string> reported;  // problems already logged once
+  std::vector<DrawCmd> cmds, sentCmds;  // this frame's steps; the last frame sent to SDL
+  bool sentStale = true;                // the output may not hold sentCmds (nothing sent yet, caches cleared)
+  bool skipUnchanged = true;
+  uint64_t nextSerial = 1;
   // Sizes drawables were drawn at, by drawable (the address is only a hint: a new object at an
   // old address is at worst drawn at a size class for one frame).
   std::unordered_map<const Component*, SeenSize> seen;
@@ -183,6 +208,8 @@ struct SdlRenderer::Impl : TextMeasurer {
     for (auto& [k, f] : fonts) TTF_CloseFont(f.font);
     fonts.clear();
     layouts.clear();
+    sentCmds.clear();
+    sentStale = true;
     stats.textureBytes = 0;
     stats.textures = 0;
   }
@@ -222,7 +249,7 @@ struct SdlRenderer::Impl : TextMeasurer {
       SDL_DestroyTexture(c.texture);
       stats.textureBytes -= c.bytes;
     }
-    c = CachedTexture{t, w, h, static_cast<size_t>(w) * h * 4, frame, -1, opaque};
+    c = CachedTexture{t, w, h, static_cast<size_t>(w) * h * 4, frame, -1, opaque, nextSerial++};
     stats.textureBytes += c.bytes;
     stats.textures = textures.size();
     return &c;
@@ -422,9 +449,47 @@ struct SdlRenderer::Impl : TextMeasurer {
 
   // ---- drawing primitives ----
 
-  void SetMods(SDL_Texture* t, Color c) {
-    SDL_SetTextureColorMod(t, ToByte(c.r), ToByte(c.g), ToByte(c.b));
-    SDL_SetTextureAlphaMod(t, ToByte(c.a));
+  void Record(const CachedTexture& tex, const SDL_Rect& src, const SDL_FRect& dst, double angle, int flip, Color c,
+              bool blend) {
+    DrawCmd d;
+    d.texture = tex.texture;
+    d.serial = tex.serial;
+    d.src = src;
+    d.dst = dst;
+    d.angle = angle;
+    d.flip = flip;
+    d.r = ToByte(c.r);
+    d.g = ToByte(c.g);
+    d.b = ToByte(c.b);
+    d.a = ToByte(c.a);
+    d.blend = blend;
+    cmds.push_back(d);
+  }
+
+  // Sends a recorded frame to SDL.
+  void Send(const std::vector<DrawCmd>& frameCmds) {
+    for (const DrawCmd& d : frameCmds) {
+      switch (d.kind) {
+        case DrawCmd::Kind::Clear:
+          SDL_RenderSetClipRect(sdl, nullptr);
+          SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+          SDL_SetRenderDrawColor(sdl, d.r, d.g, d.b, 255);
+          SDL_RenderClear(sdl);
+          break;
+        case DrawCmd::Kind::Clip: SDL_RenderSetClipRect(sdl, &d.src); break;
+        case DrawCmd::Kind::Copy:
+          SDL_SetTextureColorMod(d.texture, d.r, d.g, d.b);
+          SDL_SetTextureAlphaMod(d.texture, d.a);
+          SDL_SetTextureBlendMode(d.texture, d.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+          if (d.angle == 0 && d.flip == 0)
+            SDL_RenderCopyF(sdl, d.texture, &d.src, &d.dst);
+          else
+            SDL_RenderCopyExF(sdl, d.texture, &d.src, &d.dst, d.angle, nullptr, static_cast<SDL_RendererFlip>(d.flip));
+          break;
+      }
+    }
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_RenderFlush(sdl);
   }
 
   // Draws the `src` part of a texture onto the local rectangle `local`, mapped by T (local ->
@@ -449,26 +514,20 @@ struct SdlRenderer::Impl : TextMeasurer {
       hflip = !hflip;
       vflip = !vflip;
     }
-    SetMods(tex.texture, c);
     bool straight = std::fabs(angle) < 0.01;
     // Opaque art drawn straight needs no blending (several times faster in software); rotated,
     // its corners are transparent, so it blends like everything else.
-    SDL_SetTextureBlendMode(tex.texture, tex.opaque && straight && c.a >= 0.999f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    bool blend = !(tex.opaque && straight && c.a >= 0.999f);
     int flip = (hflip ? SDL_FLIP_HORIZONTAL : 0) | (vflip ? SDL_FLIP_VERTICAL : 0);
     stats.drawCalls++;
     if (straight) {
       float x0 = Round(centre.x - w / 2), x1 = Round(centre.x + w / 2);
       float y0 = Round(centre.y - h / 2), y1 = Round(centre.y + h / 2);
       if (x1 <= x0 || y1 <= y0) return;
-      SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
-      if (!flip)
-        SDL_RenderCopyF(sdl, tex.texture, &src, &dst);
-      else
-        SDL_RenderCopyExF(sdl, tex.texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      Record(tex, src, SDL_FRect{x0, y0, x1 - x0, y1 - y0}, 0, flip, c, blend);
       return;
     }
-    SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
-    SDL_RenderCopyExF(sdl, tex.texture, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    Record(tex, src, SDL_FRect{centre.x - w / 2, centre.y - h / 2, w, h}, angle, flip, c, blend);
   }
 
   static SDL_Rect Whole(const CachedTexture& t) { return {0, 0, t.w, t.h}; }
@@ -603,7 +662,7 @@ struct SdlRenderer::Impl : TextMeasurer {
         SDL_DestroyTexture(tex->texture);
         stats.textureBytes -= tex->bytes;
       }
-      textures[key] = CachedTexture{t, src->w, src->h, static_cast<size_t>(src->w) * src->h * 4, frame, -1};
+      textures[key] = CachedTexture{t, src->w, src->h, static_cast<size_t>(src->w) * src->h * 4, frame, -1, false, 0};
       tex = &textures[key];
       stats.textureBytes += tex->bytes;
       stats.textures = textures.size();
@@ -612,6 +671,7 @@ struct SdlRenderer::Impl : TextMeasurer {
       CutPie(src, origin, img.fillClockwise, f, pieScratch);
       SDL_UpdateTexture(tex->texture, nullptr, pieScratch.data(), src->w * 4);
       tex->fill = f;
+      tex->serial = nextSerial++;
     }
     Quad(*tex, Whole(*tex), r, T, c);
   }
@@ -856,7 +916,10 @@ struct SdlRenderer::Impl : TextMeasurer {
       if (!SDL_IntersectRect(&c, &viewport, &want)) return false;
     }
     if (!currentClip || !SDL_RectEquals(&*currentClip, &want)) {
-      SDL_RenderSetClipRect(sdl, &want);
+      DrawCmd d;
+      d.kind = DrawCmd::Kind::Clip;
+      d.src = want;
+      cmds.push_back(d);
       currentClip = want;
     }
     return true;
@@ -919,9 +982,10 @@ struct SdlRenderer::Impl : TextMeasurer {
     if (auto* sr = dynamic_cast<const SpriteRenderer*>(&drawable)) size = sr->DrawSize();
     float w = T.ApplyVector({size.x, 0}).Length(), h = T.ApplyVector({0, size.y}).Length();
     const long long now = engine.FrameNumber();
-    SeenSize& s = seen[&drawable];
-    if (s.frame == now) return s.animating;
-    bool consecutive = s.frame == now - 1;
+    auto [it, first] = seen.try_emplace(&drawable);
+    SeenSize& s = it->second;
+    if (!first && s.frame == now) return s.animating;
+    bool consecutive = !first && s.frame == now - 1;
     s.animating = consecutive && (std::fabs(w - s.w) > 0.01f || std::fabs(h - s.h) > 0.01f);
     s.frame = now;
     s.w = w;
@@ -950,13 +1014,17 @@ struct SdlRenderer::Impl : TextMeasurer {
     Camera* cam = MainCamera();
     Color bg = cam ? cam->backgroundColor : Camera{}.backgroundColor;
 
-    SDL_RenderSetClipRect(sdl, nullptr);
     currentClip.reset();
-    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    cmds.clear();
     // The whole output, bars included, takes the camera's background; the backdrop then reaches
     // into the bars too, so a landscape or fullscreen window shows the scene's art, not black.
-    SDL_SetRenderDrawColor(sdl, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255);
-    SDL_RenderClear(sdl);
+    DrawCmd clear;
+    clear.kind = DrawCmd::Kind::Clear;
+    clear.src = {0, 0, outW, outH};
+    clear.r = ToByte(bg.r);
+    clear.g = ToByte(bg.g);
+    clear.b = ToByte(bg.b);
+    cmds.push_back(clear);
 
     CollectDrawList(engine, list);
     anyAnimating = false;
@@ -973,14 +1041,20 @@ struct SdlRenderer::Impl : TextMeasurer {
     }
     if (screenCanvases)
       for (const CanvasItem& item : list.overlay) DrawItem(item, canvasPass);
-    SDL_RenderSetClipRect(sdl, nullptr);
     currentClip.reset();
-    SDL_RenderFlush(sdl);
-    drawn = true;
     animating = false;
     // Something was drawn at a size class: the frame after it stops is drawn exact, even when
     // nothing else asks for one.
-    if (anyAnimating) engine.RequestRedraw();
+    if (anyAnimating) engine.MarkDirty();
+    const bool repaint = engine.TakeRepaint() || sentStale || !skipUnchanged;
+    if (repaint || cmds != sentCmds) {
+      Send(cmds);
+      std::swap(cmds, sentCmds);
+      sentStale = false;
+      drawn = true;
+    } else {
+      stats.framesUnchanged++;  // the output already shows this frame: nothing sent, nothing to present
+    }
     if (!pixelOwners.empty()) DropOrphanedPixels();
     if (frame - lastEvict >= kEvictEvery || OverBudget()) {
       lastEvict = frame;
@@ -1091,7 +1165,14 @@ struct SdlRenderer::Impl : TextMeasurer {
     stats.layouts = layouts.size();
   }
 
+  // After a present the output's contents are undefined on some drivers, and a frame that was
+  // not sent left them so: reads send the last frame again first.
+  void EnsureOutputHoldsFrame() {
+    if (!drawn && !sentCmds.empty()) Send(sentCmds);
+  }
+
   Sprite CaptureFrame() {
+    EnsureOutputHoldsFrame();
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(sdl, &w, &h) != 0 || w <= 0 || h <= 0) {
       Log::Error(std::string("capture: the renderer has no output (") + SDL_GetError() + ")");
@@ -1107,6 +1188,7 @@ struct SdlRenderer::Impl : TextMeasurer {
   }
 
   bool SavePng(const std::string& path) {
+    EnsureOutputHoldsFrame();
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(sdl, &w, &h) != 0 || w <= 0 || h <= 0) {
       Log::Error("screenshot " + path + ": the renderer has no output (" + SDL_GetError() + "); nothing written");
@@ -1184,6 +1266,7 @@ void SdlRenderer::SetProgressiveRasters(bool on) {
   // idle window loop so the crisp raster shows without waiting for input.
   impl_->worker = std::make_unique<RasterWorker>([engine] { engine->Work().Post([engine] { engine->RequestRedraw(); }); });
 }
+void SdlRenderer::SetSkipUnchangedFrames(bool on) { impl_->skipUnchanged = on; }
 SDL_Renderer* SdlRenderer::Sdl() const { return impl_->sdl; }
 
 }  // namespace ws

@@ -46,6 +46,7 @@ class SdlRenderer : public FrameRenderer {
     long long textRendered = 0;    // SDL_ttf renders
     long long fontsOpened = 0;     // SDL_ttf font opens (one per face, size and outline)
     long long drawCalls = 0;
+    long long framesUnchanged = 0;  // renders that matched the frame on the output: not sent
     size_t textureBytes = 0;       // held by the caches now
     size_t textures = 0;
     size_t fonts = 0;              // open fonts and laid-out labels held, as of the last sweep
@@ -81,6 +82,9 @@ class SdlRenderer : public FrameRenderer {
   // until they arrive, so a new size never stalls a frame. Off (headless): every raster is
   // made before the frame is drawn, so pictures are exact at once.
   void SetProgressiveRasters(bool on);
+  // On (the default): a frame that would look exactly like the one on the output is not sent
+  // and TakeFrameDrawn says false, so nothing is presented. Off: every Render draws.
+  void SetSkipUnchangedFrames(bool on);
   SDL_Renderer* Sdl() const;
 
  private:

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -560,6 +562,53 @@ TEST_F(renderPixels, CachesDropTheLeastRecentlyUsedBeyondTheirBounds) {
   const long long opened = stats.fontsOpened;
   host.RenderFrame();
   EXPECT_EQ(stats.fontsOpened, opened) << "the label still drawn was not evicted";
+}
+
+// A frame that would put the same pixels on the output is not sent: nothing to present. What
+// changes a pixel is sent: a move of a whole pixel, new pixels in a texture (a radial fill), a
+// repaint asked for by the host.
+TEST_F(renderPixels, AFrameThatLooksTheSameIsNotSentAgain) {
+  SceneObject* canvas = MakeCanvas();
+  Image* img = MakeImage(canvas, {100, 100}, kRed);
+  Image* pie = MakeImage(canvas, {100, 100}, kGreen, {0, 200});
+  pie->type = Image::Type::Filled;
+  pie->fillMethod = Image::FillMethod::Radial360;
+  pie->fillAmount = 0.5f;
+  SdlRenderer& r = host.Renderer();
+  auto sent = [&] {
+    host.Step();
+    long long unchanged = r.GetStats().framesUnchanged;
+    r.Render();
+    bool drawn = r.TakeFrameDrawn();
+    EXPECT_EQ(drawn, r.GetStats().framesUnchanged == unchanged);
+    return drawn;
+  };
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, false},
+      {"a tenth of a pixel", [&] { img->Object().SetLocalPosition({0.1f, 0, 0}); }, false},
+      {"two pixels", [&] { img->Object().SetLocalPosition({2, 0, 0}); }, true},
+      {"a radial fill", [&] { pie->SetFillAmount(0.7f); }, true},
+      {"a colour", [&] { img->SetColor(kBlue); }, true},
+      {"nothing again", [] {}, false},
+      {"a repaint", [&] { engine.RequestRedraw(); }, true},
+  };
+  sent();
+  for (const Case& c : cases) {
+    c.apply();
+    EXPECT_EQ(sent(), c.sent) << c.change;
+  }
+  EXPECT_TRUE(Near(At(272, 480), kBlue)) << "the output keeps the last frame sent";
+  auto dir = std::filesystem::temp_directory_path() / ("ws-unchanged-" + std::to_string(::getpid()));
+  ASSERT_TRUE(r.SavePng((dir / "still.png").string())) << "a picture of a frame that was not sent";
+  SDL_Surface* shot = IMG_Load((dir / "still.png").string().c_str());
+  ASSERT_NE(shot, nullptr);
+  SDL_FreeSurface(shot);
+  std::filesystem::remove_all(dir);
 }
 
 // ---------------------------------------------------------------------------------------------
