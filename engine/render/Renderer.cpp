@@ -543,7 +543,45 @@ struct SdlRenderer::Impl : TextMeasurer {
 
   void DrawSprite(const SpriteData* s, Rect local, const Affine& T, Color c, bool flipX = false, bool flipY = false) {
     Vec2 px{T.ApplyVector({local.w, 0}).Length(), T.ApplyVector({0, local.h}).Length()};
+    if (s && s->kind == SpriteData::Kind::RoundedRect && DrawRoundedSliced(*s, local, T, c, px)) return;
     if (CachedTexture* tex = TextureFor(s, px.x, px.y, c)) Quad(*tex, Whole(*tex), local, T, c, flipX, flipY);
+  }
+
+  // A big rounded rectangle is drawn as nine slices of a small raster (its corners, a one-pixel
+  // middle) instead of a raster of its whole size: a 540 x 720 panel is 19 KB instead of 1.5 MB,
+  // and a popup scaling in makes no big rasters at all. The corners are the same pixels as a
+  // whole-size raster's (same radius, same anti-aliasing); the edges and the middle are flat.
+  // False for small ones, which keep one texture and one copy.
+  bool DrawRoundedSliced(const SpriteData& s, Rect local, const Affine& T, Color c, Vec2 px) {
+    constexpr float kSliceArea = 96 * 96;  // below this a whole raster costs little
+    if (px.x * px.y < kSliceArea || local.w == 0 || local.h == 0) return false;
+    float scale = std::min(px.x / std::max(1.0f, s.pixelSize.x), px.y / std::max(1.0f, s.pixelSize.y));
+    int rad = static_cast<int>(Round(s.cornerRadius * scale));
+    const int corner = rad + 2, n = 2 * corner + 1;
+    float kx = px.x / std::fabs(local.w), ky = px.y / std::fabs(local.h);
+    float cw = corner / kx, ch = corner / ky;
+    if (2 * cw >= std::fabs(local.w) || 2 * ch >= std::fabs(local.h)) return false;
+    std::string key = "rr:" + std::to_string(n) + "x" + std::to_string(n) + "r" + std::to_string(rad);
+    CachedTexture* tex = Find(key);
+    if (!tex) {
+      stats.shapesRasterised++;
+      tex = Remember(key, RasteriseRoundedRect(n, n, static_cast<float>(rad)));
+    }
+    if (!tex) return false;
+    Rect r = local;
+    if (r.w < 0) { r.x += r.w; r.w = -r.w; }
+    if (r.h < 0) { r.y += r.h; r.h = -r.h; }
+    float xs[4] = {r.x, r.x + cw, r.x + r.w - cw, r.x + r.w};
+    float ys[4] = {r.y, r.y + ch, r.y + r.h - ch, r.y + r.h};  // local, bottom to top
+    int us[4] = {0, corner, corner + 1, n};
+    int vs[4] = {n, corner + 1, corner, 0};
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 3; ++col) {
+        Rect part{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+        SDL_Rect src{us[col], vs[row + 1], us[col + 1] - us[col], vs[row] - vs[row + 1]};
+        Quad(*tex, src, part, T, c);
+      }
+    return true;
   }
 
   // Sprites::FromFile returns a solid rectangle that keeps the path when the file is missing.

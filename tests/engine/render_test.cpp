@@ -328,6 +328,26 @@ TEST_F(renderPixels, SlicedRoundedPanelKeepsItsCornerRadius) {
   EXPECT_TRUE(Near(At(125, 440), Color::Black()));
 }
 
+// A big rounded rectangle looks the same whether drawn from one raster of its size or from nine
+// slices of a small one, which is how it is drawn now: the small one is a few KB, not ~1 MB.
+TEST_F(renderPixels, ABigRoundedRectangleIsDrawnFromASmallRaster) {
+  Image* img = MakeImage(MakeCanvas(), {400, 600}, Color::White());  // x 70..470, y 180..780
+  img->sprite = Sprites::Rounded({200, 300}, 30);                      // radius 60 px as drawn
+  struct Probe {
+    int x, y;
+    bool bright;
+  };
+  const Probe probes[] = {
+      {72, 182, false}, {80, 190, false},    // outside the top-left arc
+      {92, 202, true},  {270, 181, true},    // inside it; the top edge
+      {468, 778, false}, {445, 755, true},   // the bottom-right arc
+      {71, 480, true},  {270, 480, true},    // the left edge; the middle
+  };
+  host.RenderFrame();
+  for (const Probe& p : probes) EXPECT_EQ(Bright(At(p.x, p.y)), p.bright) << p.x << "," << p.y;
+  EXPECT_LT(host.Renderer().GetStats().textureBytes, size_t{64} << 10);
+}
+
 TEST_F(renderPixels, PreserveAspectFitsTheSpriteInsideItsRect) {
   Image* img = MakeImage(MakeCanvas(), {200, 200}, Color::White());  // the art is 2:1 -> 200 x 100
   img->sprite = Sprites::FromFile("two_tone.svg");
