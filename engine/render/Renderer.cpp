@@ -548,9 +548,10 @@ struct SdlRenderer::Impl : TextMeasurer {
   }
 
   // A big rounded rectangle is drawn as nine slices of a small raster (its corners, a one-pixel
-  // middle) instead of a raster of its whole size: a 540 x 720 panel is 19 KB instead of 1.5 MB,
-  // and a popup scaling in makes no big rasters at all. The corners are the same pixels as a
-  // whole-size raster's (same radius, same anti-aliasing); the edges and the middle are flat.
+  // middle) instead of a raster of its whole size: a 540 x 720 panel with 43 px corners is 33 KB
+  // instead of 1.5 MB, and a popup scaling in makes no big rasters at all. The corners are the
+  // same pixels as a whole-size raster's (same radius, same anti-aliasing); edges and middle are
+  // flat.
   // False for small ones, which keep one texture and one copy.
   bool DrawRoundedSliced(const SpriteData& s, Rect local, const Affine& T, Color c, Vec2 px) {
     constexpr float kSliceArea = 96 * 96;  // below this a whole raster costs little
