@@ -31,7 +31,7 @@ constexpr int kMaxTexturePixels = 4096;
 constexpr long long kEvictAfterFrames = 300;  // unused this long: released
 constexpr long long kEvictEvery = 60;
 // Cache bounds. Beyond any of them the least recently used go first (never one drawn in this
-// frame). The home screen holds ~12 MB of textures, the largest level with its screens ~20 MB.
+// frame). The home screen holds ~4 MB of textures, the largest level with its screens ~8 MB.
 constexpr size_t kTextureBudget = 48u << 20;  // bytes
 constexpr size_t kMaxTextures = 768;
 constexpr size_t kMaxFonts = 24;              // an open face with its glyph cache: ~50-200 KB
