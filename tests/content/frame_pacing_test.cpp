@@ -5,10 +5,8 @@
 // the count is the count a window would draw.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <string>
-#include <thread>
 
 #include "content/Content.h"
 #include "content/PlayScene.h"
@@ -16,11 +14,11 @@
 #include "core/BlockerIceCoin.h"
 #include "core/MenuGamePlay.h"
 #include "engine/Engine.h"
+#include "engine/host/FramePacing.h"
+#include "engine/host/HeadlessHost.h"
 #include "foundation/PlayerPrefManager.h"
 #include "foundation/SoundBank.h"
 #include "platform/PreferenceStore.h"
-#include "engine/host/FramePacing.h"
-#include "engine/host/HeadlessHost.h"
 #include "screens/MenuHome.h"
 #include "support/GameDataTest.h"
 
@@ -83,16 +81,6 @@ class FramePacingTest : public GameDataTest {
     RegisterContent(engine);
     SetPlayStartLevel(levelIndex);
     engine.LoadScene(FirstSceneName());
-  }
-
-  // Steps until nothing wants frames; the audio worker finishes in real time, so this may wait.
-  void Settle() {
-    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (engine.WantsFrames() && std::chrono::steady_clock::now() < giveUp) {
-      host.Step();
-      if (!engine.WantsFrames()) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
   }
 };
 
