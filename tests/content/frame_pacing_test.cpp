@@ -98,7 +98,7 @@ TEST_F(FramePacingTest, ALevelWithAnIceBlockCountingDownDrawsAFrameEachSecond) {
   ASSERT_TRUE(alive);
   engine.SetRenderEveryFrame(true);  // as in a window: every stepped frame is drawn
   SimulatedWindowLoop loop{engine};
-  loop.Run(1);  // the last of the opening
+  loop.Run(1.25);  // the last of the opening; and the count ends between two changes of the number
   const int seconds = static_cast<int>(block->durationLive) - 2;
   ASSERT_GE(seconds, 3) << "the block melts too soon to watch its countdown";
   const std::string shownBefore = block->labelTime->text;
