@@ -30,6 +30,11 @@ constexpr Vec2 kTileSize{78, 78};
 constexpr Vec2 kTileSpacing{14, 12};
 constexpr int kColumns = 4;
 constexpr int kRows = 6;
+// A page of tiles; the page's clip is a little taller, so the current level's ring (6 px round
+// its tile) is not cut on the top and bottom rows.
+constexpr Vec2 kPageSize{kColumns * kTileSize.x + (kColumns - 1) * kTileSpacing.x,
+                         kRows * kTileSize.y + (kRows - 1) * kTileSpacing.y};
+constexpr float kRingRoom = 16;
 constexpr float kPageSlide = 560;  // logical pixels a page travels when it turns
 constexpr float kPageTurnSeconds = 0.28f;
 constexpr Color kDarkPill = Color::Rgb(0x0b2536, 0.7f);
@@ -188,7 +193,7 @@ AnimationOverride PageTurn(float direction) {
 }
 
 void BuildPanelLevel(SceneObject& root) {
-  root.SetRectStretched();
+  root.SetRectAnchored({0.5f, 0.5f}, kPageSize);  // centred in its clip, clear of the ring room
   auto* panel = root.AddComponent<PanelLevel>();
   panel->uiLevelItemTemplate = kLevelButtonTemplate;
   panel->columns = kColumns;
@@ -277,11 +282,11 @@ void BuildMenuChooseLevel(SceneObject& root) {
   title->outlineWidth = 2;
   AddCoinPill(&root);
 
-  Vec2 page{kColumns * kTileSize.x + (kColumns - 1) * kTileSpacing.x, kRows * kTileSize.y + (kRows - 1) * kTileSpacing.y};
+  const Vec2 page = kPageSize;
   SceneObject* card = AddCard(&root, "Card", {0.5f, 0.5f}, page + Vec2{64, 40}, {0, 98}, 30);
   SceneObject* container = card->AddChild("Pages");
   // As wide as the card, so a turning page is cut at the card's edge; the tiles stay centred.
-  container->SetRectAnchored({0.5f, 0.5f}, {page.x + 40, page.y}, {0, 0});
+  container->SetRectAnchored({0.5f, 0.5f}, {page.x + 40, page.y + kRingRoom}, {0, 0});
   container->AddComponent<ClipMask>();
 
   SceneObject* bar = root.AddChild("PageBar");
