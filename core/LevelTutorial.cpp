@@ -110,6 +110,8 @@ ThePie* LevelTutorial::FindTarget() {
 }
 
 void LevelTutorial::Update() {
+  // A caption over a block that has broken or melted points at nothing: it goes with it.
+  if (iceTip && iceTip->ActiveSelf() && !tipBlock_) HideIceTip();
   if (pendingBlock_ && !Waiting()) {
     Ref<SceneObject> block = pendingBlock_;
     pendingBlock_.Reset();
@@ -172,6 +174,7 @@ void LevelTutorial::ShowIceTip(SceneObject& block) {
   const float half = iceTip->RectSize().x / 2, room = 270 - half - 8;
   iceTip->SetLocalPosition({std::clamp(at.x, -room, room), at.y + iceTipAbove, 0});
   iceTip->SetActive(true);
+  tipBlock_ = Ref<SceneObject>(&block);
   if (auto* fade = iceTip->GetComponent<FadeGroup>()) fade->SetAlpha(1);
   PreferenceStore::Current().SetInt(PlayerPrefManager::kIceTipShownKey, 1);
   if (iceTipTimer_) iceTipTimer_->Kill();
@@ -188,6 +191,7 @@ void LevelTutorial::ShowIceTip(SceneObject& block) {
 
 void LevelTutorial::HideIceTip() {
   pendingBlock_.Reset();
+  tipBlock_.Reset();
   if (iceTipTimer_) iceTipTimer_->Kill();
   iceTipTimer_.reset();
   if (iceTip) iceTip->SetActive(false);

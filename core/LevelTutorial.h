@@ -67,6 +67,7 @@ class LevelTutorial : public Component {
   void HideIceTip();
   bool Waiting() const { return waitWhile && waitWhile->ActiveInHierarchy(); }
   Ref<SceneObject> pendingBlock_;  // the first block, its caption waiting for the intro to end
+  Ref<SceneObject> tipBlock_;      // the block the caption points at: it goes when the block does
   bool stale_ = true;  // the target must be found again (a level start, a finished turn)
   bool levelDone_ = false;
   Ref<ThePie> target_;

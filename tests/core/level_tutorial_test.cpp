@@ -125,5 +125,20 @@ TEST_F(LevelTutorialTest, TheFirstIceBlockEverSeenGetsItsCaptionOnce) {
   EXPECT_FALSE(tutorial->IceTipShowing());
 }
 
+TEST_F(LevelTutorialTest, TheIceCaptionGoesWithItsBlock) {
+  PlayerPrefManager::Instance().SetUnlockedLevel(4);
+  ASSERT_NO_FATAL_FAILURE(Play(3));
+  ASSERT_TRUE(RunUntil(host, [this] { return tutorial->IceTipShowing(); }, 3));
+  BlockerIceCoin* block = engine.FindObjectsOfType<BlockerIceCoin>().front();
+  const Vec2 at = block->Object().Position().xy();
+  for (int tap = 0; tap < 4; ++tap) {
+    host.TapWorld(at);
+    host.RunFrames(15);
+  }
+  ASSERT_TRUE(engine.FindObjectsOfType<BlockerIceCoin>().empty()) << "four taps did not break the block";
+  host.RunFrames(2);
+  EXPECT_FALSE(tutorial->IceTipShowing()) << "the caption outlived the block it points at";
+}
+
 }  // namespace
 }  // namespace ws
