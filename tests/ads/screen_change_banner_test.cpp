@@ -24,11 +24,6 @@
 namespace ws::adstest {
 namespace {
 
-template <typename T>
-bool Showing() {
-  return T::Instance() && T::Instance()->Object().ActiveInHierarchy();
-}
-
 class ScreenChangeAdvertTest : public AdsFixture {
  protected:
   void SetUp() override {

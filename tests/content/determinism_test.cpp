@@ -31,17 +31,6 @@
 namespace ws {
 namespace {
 
-template <typename T>
-bool Showing() {
-  return T::Instance() && T::Instance()->Object().ActiveInHierarchy();
-}
-
-template <typename F>
-bool RunUntil(HeadlessHost& host, F done, float seconds) {
-  for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) host.Step();
-  return done();
-}
-
 BlockerIceCoin* IceBlock() {
   auto blocks = Engine::Current().FindObjectsOfType<BlockerIceCoin>();
   return blocks.empty() ? nullptr : blocks.front();

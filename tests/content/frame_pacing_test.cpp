@@ -21,6 +21,7 @@
 #include "screens/MenuGamePlay.h"
 #include "screens/MenuHome.h"
 #include "support/GameDataTest.h"
+#include "support/ScreenDriver.h"
 
 namespace ws {
 namespace {
@@ -64,11 +65,6 @@ struct SimulatedWindowLoop {
     return frames;
   }
 };
-
-template <typename T>
-bool Showing() {
-  return T::Instance() && T::Instance()->Object().ActiveInHierarchy();
-}
 
 class FramePacingTest : public GameDataTest {
  protected:

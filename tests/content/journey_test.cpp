@@ -31,18 +31,6 @@
 namespace ws {
 namespace {
 
-template <typename T>
-bool Showing() {
-  return T::Instance() && T::Instance()->Object().ActiveInHierarchy();
-}
-
-// Runs frames until `done` or `seconds` of game time pass; true when done.
-template <typename F>
-bool RunUntil(HeadlessHost& host, F done, float seconds) {
-  for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) host.Step();
-  return done();
-}
-
 class JourneyTest : public GameDataTest {
  protected:
   // The game from its first scene to the home screen.

@@ -35,20 +35,10 @@
 #include "screens/PopupSettings.h"
 #include "support/GameDataTest.h"
 #include "support/ReplayDriver.h"
+#include "support/ScreenDriver.h"
 
 namespace ws {
 namespace {
-
-template <typename T>
-bool Showing() {
-  return T::Instance() && T::Instance()->Object().ActiveInHierarchy();
-}
-
-template <typename F>
-bool RunUntil(HeadlessHost& host, F done, float seconds) {
-  for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) host.Step();
-  return done();
-}
 
 int Quarter(float degrees) { return ((static_cast<int>(std::lround(degrees / 90)) % 4) + 4) % 4; }
 

@@ -101,18 +101,6 @@ class PlayTest : public GameDataTest {
   Completions completions;
 };
 
-template <typename T>
-bool Showing() {
-  return T::Instance() && T::Instance()->Object().ActiveInHierarchy();
-}
-
-// Steps frames until `done` or `seconds` of game time pass; true when done.
-template <typename F>
-bool RunUntil(HeadlessHost& host, F done, float seconds) {
-  for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) host.Step();
-  return done();
-}
-
 bool InBackdrop(const Canvas& c) {
   for (const SceneObject* o = &c.Object(); o; o = o->Parent())
     if (auto* up = o->GetComponent<Canvas>(); up && up->behindWorld) return true;

@@ -21,15 +21,10 @@
 #include "platform/PreferenceStore.h"
 #include "screens/EndScreens.h"
 #include "support/GameDataTest.h"
+#include "support/ScreenDriver.h"
 
 namespace ws {
 namespace {
-
-template <typename F>
-bool RunUntil(HeadlessHost& host, F done, float seconds) {
-  for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) host.Step();
-  return done();
-}
 
 class LevelTutorialTest : public GameDataTest {
  protected:

@@ -26,12 +26,6 @@
 namespace ws {
 namespace {
 
-template <typename F>
-bool RunUntil(HeadlessHost& host, F done, float seconds) {
-  for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) host.Step();
-  return done();
-}
-
 class LayoutPictures : public GameDataTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(LayoutPictures, HomeLevelPagesALevelAndItsCompletion) {

@@ -52,11 +52,6 @@ namespace {
 constexpr float kTransitions = 0.3f;  // longer than any popup's show or hide
 
 template <typename T>
-bool Showing() {
-  return T::Instance() && T::Instance()->Object().ActiveInHierarchy();
-}
-
-template <typename T>
 SceneObject* RootOf() {
   return T::Instance() ? &T::Instance()->Object() : nullptr;
 }

@@ -6,13 +6,27 @@
 #include <string>
 
 #include "engine/Math.h"
+#include "engine/host/HeadlessHost.h"
 #include "engine/ui/UiQueries.h"  // IsUnder, ShowsText, ScreenPointOf
 
 namespace ws {
 
 class Button;
-class HeadlessHost;
 class SceneObject;
+
+// Whether the screen or popup T (a class with a static Instance()) is up and visible.
+template <typename T>
+bool Showing() {
+  return T::Instance() && T::Instance()->Object().ActiveInHierarchy();
+}
+
+// Steps frames until `done` holds or `seconds` of game time (at 60 frames a second) have
+// passed; true when done.
+template <typename F>
+bool RunUntil(HeadlessHost& host, F done, float seconds) {
+  for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) host.Step();
+  return done();
+}
 
 // The first active, interactable button whose own label (or a label inside it) reads `text`.
 Button* FindButton(const std::string& text);
