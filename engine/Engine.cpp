@@ -511,7 +511,8 @@ uint64_t Engine::StateHash() {
     h.AddBits(o.children_.size());
     for (auto& c : o.components_) {
       if (o.IsComponentDestroyed(c.get())) continue;
-      h.AddText(typeid(*c).name());
+      const Component& component = *c;  // typeid of a plain reference: no call inside its operand
+      h.AddText(typeid(component).name());
       h.AddBool(c->enabled_);
       c->HashState(h);
     }
