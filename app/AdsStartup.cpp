@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "content/AdOverlays.h"
+#include "ads/AdOverlays.h"
 #include "engine/Log.h"
 #include "platform/ads/SandboxBridges.h"
 

@@ -8,16 +8,16 @@
 #include <cstdio>
 #include <random>
 
+#include "ads/AdOverlays.h"
 #include "app/AdsStartup.h"
 #include "app/CommandLine.h"
 #include "app/DataDir.h"
 #include "app/Replay.h"
-#include "content/AdOverlays.h"
-#include "content/AdsContent.h"
-#include "content/SaveNotice.h"
 #include "app/Subcommands.h"
+#include "content/AdsContent.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
+#include "content/SaveNotice.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Services.h"

@@ -10,7 +10,6 @@
 #include "app/Cli.h"
 #include "app/Subcommands.h"
 #include "content/BoardLayout.h"
-#include "content/Palette.h"
 #include "content/TileTemplates.h"
 #include "core/GridController.h"
 #include "core/LevelMN.h"
@@ -22,6 +21,7 @@
 #include "engine/ui/Graphics.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameConstants.h"
+#include "foundation/Palette.h"
 #include "platform/PreferenceStore.h"
 
 namespace ws {

@@ -6,24 +6,24 @@
 //                                 list handed to the renderer                        target <= 300 us
 //                                 /2 adds the headless software rasteriser's pixel work (on a
 //                                 window that is the GPU's), for information
-//   BM_MemoryOverFortyLevels     resident memory at the home screen and after 5, 10, 20 and 40
-//                                 levels played through the end screens: the caches fill over the
+//   BM_MemoryOverAHundredLevels  resident memory at the home screen, in the largest level and
+//                                 after 5 ... 100 levels played through the end screens, every
+//                                 frame drawn as in a window (software): the caches fill over the
 //                                 first levels, then it holds
-//                                                                                    target <= 80 MB, no growth
+//                                         target: largest level <= home + 10 MB, no growth 40 -> 100
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "content/AutoPlayer.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
-#include "core/EndScreens.h"
 #include "core/LevelMN.h"
 #include "core/LevelManager.h"
-#include "core/MenuGamePlay.h"
 #include "core/ThePie.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -32,6 +32,8 @@
 #include "engine/ui/UiRaycast.h"
 #include "foundation/PlayerPrefManager.h"
 #include "platform/PreferenceStore.h"
+#include "screens/EndScreens.h"
+#include "screens/MenuGamePlay.h"
 #include "screens/MenuHome.h"
 
 namespace {
@@ -134,51 +136,71 @@ void BM_FrameInLevelScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameInLevelScreen)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1)->Arg(2);
 
-void BM_MemoryOverFortyLevels(benchmark::State& state) {
+// One level as a player plays it: solved by taps, through the level-complete screen and the end
+// popup's next level.
+void PlayThroughLevel(HeadlessHost& host) {
+  host.RunFrames(2);
+  SolveByTaps(host);
+  for (int f = 0; f < 600 && !MenuPreEndGame::Instance(); ++f) host.Step();
+  host.RunSeconds(1.5f);  // the coins fly
+  if (auto* pre = MenuPreEndGame::Instance(); pre && pre->buttonNext) pre->buttonNext->Click();
+  for (int f = 0; f < 120 && !PopupEndGame::Instance(); ++f) host.Step();
+  host.RunSeconds(0.5f);
+  if (auto* end = PopupEndGame::Instance()) end->NextLevel();
+  host.RunSeconds(0.5f);
+}
+
+// Every frame is drawn, as in a window: the scaling animations (popups, stars, the ice block's
+// pop-in) pass through every size in between, which is what the raster caches must bear.
+void BM_MemoryOverAHundredLevels(benchmark::State& state) {
   std::string data = FreshDataDir("memory");
   for (auto _ : state) {
     PreferenceStore::OpenCurrent(data);
     Engine engine;
     HeadlessHost host(engine);
     if (!RunToHome(engine, host)) state.SkipWithError("the home screen never opened");
+    engine.SetRenderEveryFrame(true);
+    host.RunSeconds(1);
     double atHome = ResidentMegabytes();
-    double afterFive = 0, afterTen = 0, afterTwenty = 0;
-    // As a player: level 1 from home, then each level solved by taps, through the
-    // level-complete screen and the end popup's next level.
     LevelManager* loader = LevelManager::Instance();
     MenuHome::Hide();
+    // The largest board first, as its level button opens it, with its intro and a few turns.
+    int largest = LargestLevelIndex(*loader);
+    loader->LoadLevel(loader->levels[static_cast<size_t>(largest)]);
+    MenuGamePlay::Show(largest);
+    host.RunSeconds(2.5f);
+    for (auto& t : loader->allPipes)
+      if (t && t->isTemp) {
+        t->OnPointerDown();
+        host.RunSeconds(0.3f);
+      }
+    double inLargest = ResidentMegabytes();
+    // Then from level 1 on.
     PlayerPrefManager::Instance().SetSelectedLevel(0);
     loader->LoadLevel(loader->levels[0]);
     MenuGamePlay::Show(0);
-    for (int level = 0; level < 40; ++level) {
-      host.RunFrames(2);
-      SolveByTaps(host);
-      for (int f = 0; f < 600 && !MenuPreEndGame::Instance(); ++f) host.Step();
-      host.RunSeconds(1.5f);  // the coins fly
-      if (auto* pre = MenuPreEndGame::Instance(); pre && pre->buttonNext) pre->buttonNext->Click();
-      for (int f = 0; f < 120 && !PopupEndGame::Instance(); ++f) host.Step();
-      host.RunSeconds(0.5f);
-      host.RenderFrame();
-      if (auto* end = PopupEndGame::Instance()) end->NextLevel();
-      host.RunSeconds(0.5f);
-      host.RenderFrame();
-      if (level == 4) afterFive = ResidentMegabytes();
-      if (level == 9) afterTen = ResidentMegabytes();
-      if (level == 19) afterTwenty = ResidentMegabytes();
+    std::map<int, double> after;
+    for (int level = 1; level <= 100; ++level) {
+      PlayThroughLevel(host);
+      if (level == 5 || level == 10 || level == 20 || level == 40 || level == 70 || level == 100)
+        after[level] = ResidentMegabytes();
     }
-    double afterForty = ResidentMegabytes();
     state.counters["rss_home_MB"] = atHome;
-    state.counters["rss_after_5_levels_MB"] = afterFive;
-    state.counters["rss_after_10_levels_MB"] = afterTen;
-    state.counters["rss_after_20_levels_MB"] = afterTwenty;
-    state.counters["rss_after_40_levels_MB"] = afterForty;
-    state.counters["growth_20_to_40_MB"] = afterForty - afterTwenty;
+    state.counters["rss_largest_level_MB"] = inLargest;
+    for (auto& [n, mb] : after) state.counters["rss_after_" + std::to_string(n) + "_levels_MB"] = mb;
+    state.counters["growth_40_to_100_MB"] = after[100] - after[40];
     state.counters["unlocked"] = PlayerPrefManager::Instance().GetUnlockedLevel();
+    const auto& stats = host.Renderer().GetStats();
+    state.counters["textures_held"] = static_cast<double>(stats.textures);
+    state.counters["texture_MB_held"] = static_cast<double>(stats.textureBytes) / (1 << 20);
+    state.counters["svg_rasterised"] = static_cast<double>(stats.svgRasterised);
+    state.counters["text_rendered"] = static_cast<double>(stats.textRendered);
+    state.counters["fonts_opened"] = static_cast<double>(stats.fontsOpened);
   }
   PreferenceStore::SetCurrent(nullptr);
   fs::remove_all(data);
 }
-BENCHMARK(BM_MemoryOverFortyLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MemoryOverAHundredLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

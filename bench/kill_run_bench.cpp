@@ -38,9 +38,7 @@
 #include "content/AutoPlayer.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
-#include "core/EndScreens.h"
 #include "core/LevelManager.h"
-#include "core/MenuGamePlay.h"
 #include "engine/Engine.h"
 #include "engine/host/HeadlessHost.h"
 #include "foundation/EventManager.h"
@@ -49,6 +47,8 @@
 #include "foundation/PlayerPrefManager.h"
 #include "platform/PreferenceStore.h"
 #include "remote/RemoteSettingsManager.h"
+#include "screens/EndScreens.h"
+#include "screens/MenuGamePlay.h"
 
 namespace {
 

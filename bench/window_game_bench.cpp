@@ -25,11 +25,11 @@
 #include "content/Content.h"
 #include "content/PlayScene.h"
 #include "core/LevelManager.h"
-#include "core/MenuGamePlay.h"
 #include "core/ThePie.h"
 #include "engine/Engine.h"
 #include "engine/host/WindowHost.h"
 #include "platform/PreferenceStore.h"
+#include "screens/MenuGamePlay.h"
 #include "screens/MenuHome.h"
 
 extern char** environ;

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "ads/AdManager.h"
+#include "ads/AdOverlays.h"
 #include "ads/NativeAdController.h"
 #include "ads/RemoteAdValues.h"
-#include "content/UiParts.h"
-#include "content/AdOverlays.h"
 #include "content/AdsContent.h"
-#include "content/Palette.h"
+#include "content/UiParts.h"
 #include "engine/Engine.h"
 #include "engine/ui/Graphics.h"
+#include "foundation/Palette.h"
 #include "platform/PreferenceStore.h"
 
 namespace ws {

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "content/Palette.h"
 #include "content/TileTemplates.h"
 #include "core/GridController.h"
 #include "core/LevelMN.h"
 #include "core/LevelManager.h"
 #include "engine/Engine.h"
+#include "foundation/Palette.h"
 
 namespace ws {
 namespace {

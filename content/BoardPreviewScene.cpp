@@ -3,11 +3,11 @@
 #include <string>
 
 #include "content/Content.h"
-#include "content/Palette.h"
 #include "core/GridController.h"
 #include "engine/Engine.h"
 #include "engine/ui/Graphics.h"
 #include "foundation/GameConstants.h"
+#include "foundation/Palette.h"
 
 namespace ws {
 namespace {

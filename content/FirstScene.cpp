@@ -4,11 +4,11 @@
 
 #include "content/AdsContent.h"
 #include "content/Content.h"
-#include "content/Palette.h"
-#include "content/UiParts.h"
 #include "content/PlayScene.h"
+#include "content/UiParts.h"
 #include "engine/Engine.h"
 #include "engine/ui/Graphics.h"
+#include "foundation/Palette.h"
 #include "screens/SceneLoading.h"
 
 namespace ws {

@@ -4,7 +4,6 @@
 #include <memory>
 #include <utility>
 
-#include "content/Palette.h"
 #include "content/ScreenTemplates.h"
 #include "content/UiParts.h"
 #include "core/TouchHelper.h"
@@ -12,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/Tween.h"
 #include "engine/ui/Graphics.h"
+#include "foundation/Palette.h"
 #include "screens/LabelCurrency.h"
 #include "screens/LevelSelection.h"
 #include "screens/MenuChooseLevel.h"

@@ -4,13 +4,13 @@
 //
 // Templates: "IceBlockCoin" (root: BlockerIceCoin), "IceLabelCoin" (root: LabelCoin),
 // "IceFlyingCoin", "IceSparkle", "IceShards". Inline sprite: "Coin".
-#include "content/Palette.h"
 #include "content/ScreenTemplates.h"
 #include "core/BlockSpawner.h"
 #include "core/BlockerIceCoin.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "engine/ui/Graphics.h"
+#include "foundation/Palette.h"
 
 namespace ws {
 namespace {

@@ -11,17 +11,17 @@
 // y = 165 .. 865 (screen pixels from the top), so the in-level controls keep to the top bar above
 // it and a short button below it.
 #include "content/LevelSolver.h"
-#include "content/Palette.h"
 #include "content/ScreenTemplates.h"
 #include "content/UiParts.h"
-#include "core/EndScreens.h"
 #include "core/LevelStars.h"
 #include "core/LevelTutorial.h"
-#include "core/MenuGamePlay.h"
 #include "engine/Engine.h"
 #include "engine/ui/Graphics.h"
+#include "foundation/Palette.h"
 #include "foundation/SoundBank.h"
+#include "screens/EndScreens.h"
 #include "screens/LabelCurrency.h"
+#include "screens/MenuGamePlay.h"
 
 namespace ws {
 namespace {

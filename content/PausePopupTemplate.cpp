@@ -1,11 +1,11 @@
 // The pause popup's look: the board dimmed behind a card with "Paused", a settings gear in the
 // card's corner, Resume, Restart and Levels (back to level selection). It fades in and out with
 // the dialog stack's transition.
-#include "content/Palette.h"
 #include "content/UiParts.h"
-#include "core/PopupPause.h"
 #include "engine/Engine.h"
 #include "engine/ui/Graphics.h"
+#include "foundation/Palette.h"
+#include "screens/PopupPause.h"
 
 namespace ws {
 namespace {

@@ -5,25 +5,25 @@
 #include <string>
 
 #include "content/BoardLayout.h"
-#include "content/KeyboardCursor.h"
-#include "content/Palette.h"
 #include "content/ScreenTemplates.h"
 #include "content/TileTemplates.h"
 #include "core/CameraFitting.h"
 #include "core/GameFeatures.h"
-#include "core/GameManager.h"
 #include "core/GridController.h"
+#include "core/KeyboardCursor.h"
 #include "core/LevelMN.h"
 #include "core/LevelManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
-#include "engine/ui/Graphics.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/ui/Graphics.h"
 #include "foundation/GameConstants.h"
-#include "foundation/SoundBank.h"
 #include "foundation/MenuManager.h"
+#include "foundation/Palette.h"
+#include "foundation/SoundBank.h"
 #include "foundation/SoundManager.h"
+#include "screens/GameManager.h"
 
 namespace ws {
 namespace {

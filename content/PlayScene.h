@@ -7,7 +7,7 @@ class Engine;
 
 void RegisterPlayScene(Engine& engine);
 // The 0-based level the play scene opens with (from --level N) instead of the home screen; -1
-// (the default) opens home. Opening it raises the stored progress to it (core/GameManager.h).
+// (the default) opens home. Opening it raises the stored progress to it (screens/GameManager.h).
 // Kept in the current services, so a new run or test starts at home.
 void SetPlayStartLevel(int index);
 int PlayStartLevel();

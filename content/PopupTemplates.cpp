@@ -6,12 +6,12 @@
 // fades in and out with the dialog stack's transition.
 #include <string>
 
-#include "content/Palette.h"
 #include "content/ScreenTemplates.h"
 #include "content/UiParts.h"
 #include "engine/Engine.h"
 #include "engine/ui/Graphics.h"
 #include "foundation/MenuManager.h"
+#include "foundation/Palette.h"
 #include "foundation/ToggleSound.h"
 #include "foundation/ToggleStatusUI.h"
 #include "screens/PopupMoreGame.h"

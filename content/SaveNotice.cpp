@@ -1,10 +1,10 @@
 // The "progress can't be saved" strip.
 #include "content/SaveNotice.h"
 
-#include "content/Palette.h"
 #include "content/UiParts.h"
 #include "engine/Tween.h"
 #include "engine/ui/Graphics.h"
+#include "foundation/Palette.h"
 #include "platform/PreferenceStore.h"
 
 namespace ws {

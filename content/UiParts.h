@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "content/Palette.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/Graphics.h"
 #include "foundation/ButtonSound.h"
 #include "foundation/MenuManager.h"
+#include "foundation/Palette.h"
 
 namespace ws {
 

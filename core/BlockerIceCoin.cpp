@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/MenuGamePlay.h"
+#include "core/CoinScreen.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/UiRaycast.h"
@@ -67,20 +67,39 @@ void BlockerIceCoin::Start() {
   if (!clothes) clothes = Ref<SpriteRenderer>(Object().GetComponent<SpriteRenderer>());
   if (labelTime) labelTime->SetText(std::to_string(ShownSeconds(durationLive)));
 
-  Ref<BlockerIceCoin> self(this);
-  countdown_ = Tweens::Value(durationLive, 0, durationLive, [self](float v) {
-    if (!self) return;
-    self->durationLive = v;
-    self->ShowTime();
-  }, Liveness());
-  countdown_->SetEase(Ease::Linear)->OnComplete([self] {
-    if (self) self->Expire();
-  });
+  endsAt_ = Time().time + durationLive;
+  ScheduleTick();
 
   Vec2 world = Object().LossyScale();
   originScale = {world.x, world.y, 1};
   Object().SetLocalScale(0);
   scaling_ = Tweens::Scale(&Object(), originScale, kPopSeconds);
+}
+
+float BlockerIceCoin::SecondsUntilShownChange(float secondsLeft) {
+  if (secondsLeft <= 0) return 0;
+  // The number shown drops when the time left passes below the half second under it; the last
+  // wait runs to zero, where the block melts.
+  float drop = static_cast<float>(ShownSeconds(secondsLeft)) - 0.5f;
+  return drop > 0 ? secondsLeft - drop : secondsLeft;
+}
+
+// The countdown wakes only when the number it shows changes: a timed callback once a second
+// instead of a value tween, which cost a drawn frame every frame for the block's whole life.
+// The time left comes from the game clock, so late wakes never add up.
+void BlockerIceCoin::ScheduleTick() {
+  constexpr float kMinWait = 1.0f / 240;  // a wake that lands exactly on a boundary waits a hair longer
+  Ref<BlockerIceCoin> self(this);
+  countdown_ = Tweens::Delay(std::max(kMinWait, SecondsUntilShownChange(durationLive)), [self] {
+    if (!self || self->finished_) return;
+    self->durationLive = std::max(0.0f, static_cast<float>(self->endsAt_ - Time().time));
+    self->ShowTime();
+    if (self->durationLive <= 0) {
+      self->Expire();
+      return;
+    }
+    self->ScheduleTick();
+  }, Liveness());
 }
 
 void BlockerIceCoin::ShowTime() {
@@ -132,8 +151,7 @@ void BlockerIceCoin::Pulse() {
 void BlockerIceCoin::Break() {
   finished_ = true;
   CurrencySystem::AddCurrency(CurrencyType::Currency_Coin, coin);
-  if (MenuGamePlay* screen = MenuGamePlay::Instance())
-    if (screen->panelDoubleCoin) screen->panelDoubleCoin->Show(coin);
+  if (CoinScreen* screen = CoinScreen::Current()) screen->OfferDoubleCoins(coin);
   ShowEffect(vfxDisappear);
   FlyCoins();
   if (!labelCoinTemplate.empty()) {
@@ -150,9 +168,9 @@ Vec2 BlockerIceCoin::CoinCounterInWorld() const {
   Camera* camera = Camera::Main();
   if (!camera) return Object().Position().xy();
   Vec2 screen = kFallbackCounterScreen;
-  MenuGamePlay* menu = MenuGamePlay::Instance();
-  if (menu && menu->coinTransform) {
-    const SceneObject& counter = *menu->coinTransform;
+  CoinScreen* menu = CoinScreen::Current();
+  if (const SceneObject* found = menu ? menu->CoinCounter() : nullptr) {
+    const SceneObject& counter = *found;
     Rect r = TransformedRectBounds(counter, counter.LocalRect());  // canvas space, centre origin
     screen = CanvasToScreen(e, {r.x + r.w / 2, r.y + r.h / 2});
   }
@@ -176,7 +194,7 @@ void BlockerIceCoin::FlyCoins() {
       c->SetPosition({from.x, from.y, 0});
       Ref<SceneObject> ref(c);
       Tweens::Move(c, {to.x, to.y, 0}, kCoinFlightSeconds)->SetEase(Ease::Linear)->OnComplete([ref] {
-        if (MenuGamePlay* menu = MenuGamePlay::Instance()) menu->CreateVFXCoinExp();
+        if (CoinScreen* menu = CoinScreen::Current()) menu->CoinLanded();
         if (ref) Engine::Current().Destroy(ref.Get());
       });
     });

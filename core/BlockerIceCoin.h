@@ -36,7 +36,7 @@ class BlockerIceCoin : public Component {
  public:
   static constexpr int kBreakingTouch = 3;  // the block breaks when totalTouch goes above this
 
-  float durationLive = 10;       // seconds left; counts down while the block lives
+  float durationLive = 10;       // seconds left; updated each time the number shown changes
   std::vector<Sprite> sprites;   // crack stages; entry 0 is the whole block
   Ref<Label> labelTime;
   std::string vfxAppear;
@@ -53,10 +53,13 @@ class BlockerIceCoin : public Component {
 
   // The whole seconds shown for a time left: nearest whole number, halves to even.
   static int ShownSeconds(float secondsLeft);
+  // Seconds until ShownSeconds changes (or, for the last, until the time runs out).
+  static float SecondsUntilShownChange(float secondsLeft);
 
  private:
   void ShowEffect(const std::string& effectTemplate);
   void ShowTime();
+  void ScheduleTick();
   void Expire();
   void Pulse();
   void Break();
@@ -64,7 +67,8 @@ class BlockerIceCoin : public Component {
   Vec2 CoinCounterInWorld() const;
   void Finish();
 
-  TweenPtr countdown_;
+  TweenPtr countdown_;  // the wait for the next change of the number shown
+  double endsAt_ = 0;   // game time at which the countdown reaches zero
   TweenPtr scaling_;
   bool finished_ = false;
 };

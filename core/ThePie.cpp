@@ -1,7 +1,6 @@
 // Tile behaviour: scramble, press, the frame-by-frame quarter turn, the state broadcast.
 #include "core/ThePie.h"
 
-#include "core/GameManager.h"
 #include "core/LevelMN.h"
 #include "engine/Engine.h"
 #include "foundation/EventManager.h"
@@ -122,7 +121,7 @@ void ThePie::BurstAway() {
   selfDestroying_ = true;
   isRotate = false;
   SetWantsFrames(false);
-  if (GameManager* gm = GameManager::Instance()) gm->CreatePipeExp(Object().Position().xy());
+  EventManager::Instance().TriggerEvent(OnTileBurst(Object().Position().xy()));
   Engine::Current().Destroy(&Object());
 }
 
@@ -146,7 +145,7 @@ void ThePie::DoSelfDestroy(float duration) {
   Ref<SceneObject> self(obj);
   Tweens::Scale(obj, 0.0f, duration)->SetEase(Ease::Linear)->OnComplete([self] {
     if (!self) return;
-    if (GameManager* gm = GameManager::Instance()) gm->CreatePipeExp(self->Position().xy());
+    EventManager::Instance().TriggerEvent(OnTileBurst(self->Position().xy()));
     Engine::Current().Destroy(self.Get());
   });
 }

@@ -104,12 +104,12 @@ void Engine::RunFrame(float unscaledDt, float tweenUnscaledDt) {
   ResumeRoutines(false);
   SweepRoutines();
   phase_ = 7;
-  tweens_.Update(tweenUnscaledDt * time_.timeScale, tweenUnscaledDt);
+  tweens_.Update(unscaledDt * time_.timeScale, unscaledDt, tweenUnscaledDt * time_.timeScale, tweenUnscaledDt);
   phase_ = 8;
   physics_.Step();
   phase_ = 9;
+  redraw_ = false;  // before drawing: the renderer may ask for one more frame (engine/render/Renderer.h)
   if (renderer_ && (renderEveryFrame_ || !endOfFrame_.empty())) renderer_->Render();
-  redraw_ = false;
   phase_ = 10;
   {
     auto callbacks = std::move(endOfFrame_);
@@ -153,7 +153,7 @@ bool Engine::WantsFrames() const {
   if (redraw_ || input_.HasQueued() || !work_.Empty() || !startQueue_.empty() || pendingScene_ ||
       !asyncLoads_.empty() || !deferredObjects_.empty() || !deferredComponents_.empty() || !endOfFrame_.empty())
     return true;
-  if (tweens_.ActiveCount() > 0) return true;
+  if (tweens_.AnyMoving(time_.timeScale)) return true;  // a delay or an interval only sets a wake
   for (auto& r : routines_) {
     const RoutineState& s = *r->state;
     if (s.done || s.stopped) continue;
@@ -178,6 +178,7 @@ std::optional<double> Engine::SecondsUntilNextWake() const {
       consider((s.until - time_.time) / time_.timeScale);
     if (s.wait == WaitKind::Until) consider(0.1);  // conditions are polled ten times a second when idle
   }
+  if (auto tween = tweens_.SecondsUntilMoving(time_.timeScale)) consider(*tween);
   return best;
 }
 

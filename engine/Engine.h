@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/Component.h"
@@ -92,11 +93,12 @@ class Engine {
   // Runs one whole frame with the given real frame time (scaled by timeScale for game time).
   void Step(float unscaledDt);
   // The first frame after the window loop slept through an idle stretch. The clocks take the
-  // whole real gap (time, deltaTime and the timed waits keep wall time), but tweens advance by
-  // one frame of the target rate at most: a tween that starts on this frame (a press, a routine
-  // that woke) is first drawn near its start instead of skipped ahead by the idle time (after a
-  // 1.5 s pause a 0.4 s press animation would end before it was ever seen). Nothing else can be
-  // tweening then: a live tween keeps frames coming, so the loop never sleeps under one.
+  // whole real gap (time, deltaTime and the timed waits keep wall time), but moving tweens advance
+  // by one frame of the target rate at most: a tween that starts on this frame (a press, a
+  // routine that woke) is first drawn near its start instead of skipped ahead by the idle time
+  // (after a 1.5 s pause a 0.4 s press animation would end before it was ever seen). Tweens that
+  // were at rest (in a delay or an interval, which let the loop sleep) take the whole gap, so
+  // they end their wait on time.
   void StepAfterWait(float unscaledDt);
   const TimeState& Time() const { return time_; }
   void SetTimeScale(float s) { time_.timeScale = s < 0 ? 0 : s; }
@@ -104,13 +106,18 @@ class Engine {
   int Phase() const { return phase_; }  // the frame step running now (0 outside a frame)
 
   // ---- idle support for the window loop ----
-  // True while anything moves: tweens, routines that wait for frames or conditions, components
+  // True while anything moves: tweens (not those only waiting out a delay or an interval: they
+  // count in SecondsUntilNextWake), routines that wait for frames or conditions, components
   // that asked for frames, queued input or work, pending destroys or loads, or a redraw asked.
   bool WantsFrames() const;
-  // Seconds of real time until the next timed routine wakes (nullopt: none pending).
+  // Seconds of real time until the next timed routine wakes or a resting tween moves (nullopt:
+  // none pending).
   std::optional<double> SecondsUntilNextWake() const;
-  void RequestRedraw() { redraw_ = true; }
+  // A frame, drawn in full even if it looks the same as the last (the window was exposed or
+  // resized, a picture is wanted). MarkDirty asks for a frame that draws only if it changed.
+  void RequestRedraw() { redraw_ = repaint_ = true; }
   bool ConsumeRedraw();
+  bool TakeRepaint() { return std::exchange(repaint_, false); }
 
   // ---- scenes ----
   using SceneBuilder = std::function<void(Engine&)>;
@@ -266,6 +273,7 @@ class Engine {
   TimeState time_;
   int phase_ = 0;
   bool redraw_ = true;
+  bool repaint_ = true;
   bool renderEveryFrame_ = true;
   Scene persistent_;
   std::unique_ptr<Scene> active_;

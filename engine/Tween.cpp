@@ -107,6 +107,13 @@ void Tween::Goto(float t) {
   if (onUpdate_) onUpdate_();
 }
 
+float Tween::SecondsAtRest() const {
+  constexpr float kForever = std::numeric_limits<float>::infinity();
+  if (killed_ || completed_ || paused_) return kForever;
+  if (elapsed_ + kTimeEpsilon < delay_) return delay_ - elapsed_;
+  return 0;
+}
+
 bool Tween::Advance(float dt) {
   if (killed_ || completed_) return false;
   if (!bound_) {
@@ -224,6 +231,33 @@ bool Sequence::TargetAlive() const {
   return true;
 }
 
+float Sequence::SecondsAtRest() const {
+  if (!bound_) return 0;  // binding may refuse it: that is decided on a frame
+  float rest = Tween::SecondsAtRest();
+  if (rest > 0) return rest;
+  // Only a plain once-through sequence maps its own time to its steps' times one to one.
+  if (loops_ != 1 || ease_ != Ease::Linear) return 0;
+  const float t = std::max(0.0f, seqTime_);
+  rest = std::max(0.0f, duration_ - t);  // the end completes it
+  for (const auto& e : entries_) {
+    if (!e.tween) {
+      if (!e.fired) rest = std::min(rest, std::max(0.0f, e.start - t));
+      continue;
+    }
+    const Tween& child = *e.tween;
+    if (child.killed_ || child.completed_) continue;
+    if (t + kTimeEpsilon < e.start) {
+      rest = std::min(rest, e.start - t + (dynamic_cast<const Sequence*>(&child) ? 0 : child.delay_));
+    } else if (dynamic_cast<const Sequence*>(&child)) {
+      return 0;
+    } else {
+      rest = std::min(rest, std::max(0.0f, child.delay_ - (t - e.start)));
+    }
+    if (rest <= 0) return 0;
+  }
+  return rest;
+}
+
 void Sequence::ApplyProgress(float p) {
   float t = p * duration_;
   if (t < seqTime_) {  // a new loop: replay from the start
@@ -257,16 +291,46 @@ void Sequence::ApplyProgress(float p) {
 
 // ---- TweenManager ----
 
-void TweenManager::Update(float dt, float unscaledDt) {
+void TweenManager::Update(float gapDt, float gapUnscaledDt, float frameDt, float frameUnscaledDt) {
   size_t n = tweens_.size();
   for (size_t i = 0; i < n; ++i) {
     TweenPtr t = tweens_[i];  // copy: a callback may add tweens and grow the vector
     if (t->InSequence()) continue;
-    t->Advance(t->Unscaled() ? unscaledDt : dt);
+    float gap = t->Unscaled() ? gapUnscaledDt : gapDt, frame = t->Unscaled() ? frameUnscaledDt : frameDt;
+    float dt = frame;
+    if (gap > frame) {
+      float rest = t->SecondsAtRest();
+      if (rest > 0) dt = std::min(gap, rest + frame);
+    }
+    t->Advance(dt);
   }
   tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
                                [](const TweenPtr& t) { return t->InSequence() || !t->IsActive(); }),
                 tweens_.end());
+}
+
+bool TweenManager::AnyMoving(float timeScale) const {
+  for (const auto& t : tweens_) {
+    if (t->InSequence() || !t->IsActive()) continue;
+    if (!t->Unscaled() && timeScale <= 0 && t->bound_) continue;  // paused game time: nothing changes
+    if (t->SecondsAtRest() <= 0) return true;
+  }
+  return false;
+}
+
+std::optional<double> TweenManager::SecondsUntilMoving(float timeScale) const {
+  std::optional<double> best;
+  for (const auto& t : tweens_) {
+    if (t->InSequence() || !t->IsActive()) continue;
+    float rest = t->SecondsAtRest();
+    if (!std::isfinite(rest)) continue;
+    if (!t->Unscaled()) {
+      if (timeScale <= 0) continue;
+      rest /= timeScale;
+    }
+    if (!best || rest < *best) best = rest;
+  }
+  return best;
 }
 
 int TweenManager::KillTweensOf(const AliveHandle& target, bool complete) {

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/Math.h"
@@ -84,6 +85,11 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // False once whatever the tween is tied to has died (a sequence may be tied to its steps).
   virtual bool TargetAlive() const { return !target_ || target_->alive; }
 
+  // How long, in the tween's own time, advancing it would change nothing: a delay still
+  // running, a sequence sitting in an interval, a paused tween (infinite). 0 while it moves. The
+  // window loop sleeps through such stretches instead of drawing a frame for each.
+  virtual float SecondsAtRest() const;
+
   // Driven by the engine or by a sequence: advance by dt; returns false once finished.
   bool Advance(float dt);
   // Moves to local time t in 0..TotalDuration (sequences use this directly).
@@ -131,6 +137,7 @@ class Sequence : public Tween {
   std::shared_ptr<Sequence> AppendCallback(std::function<void()> f);
   std::shared_ptr<Sequence> InsertCallback(float at, std::function<void()> f);
   bool TargetAlive() const override;
+  float SecondsAtRest() const override;
 
  protected:
   void ApplyProgress(float p) override;
@@ -158,7 +165,15 @@ class TweenManager {
  public:
   void Add(TweenPtr t) { tweens_.push_back(std::move(t)); }
   // Advances every tween: scaled ones by dt, unscaled ones by unscaledDt.
-  void Update(float dt, float unscaledDt);
+  void Update(float dt, float unscaledDt) { Update(dt, unscaledDt, dt, unscaledDt); }
+  // The first frame after the loop slept: tweens that were at rest take the whole gap (up to
+  // one frame into their motion), tweens that move take one frame (`frameDt`), so a delay or
+  // an interval ends on time while motion starts from its start.
+  void Update(float gapDt, float gapUnscaledDt, float frameDt, float frameUnscaledDt);
+  // Whether any tween changes something this frame (scaled ones do not under a time scale of 0).
+  bool AnyMoving(float timeScale) const;
+  // Real seconds until a tween at rest starts moving (nullopt: none will by itself).
+  std::optional<double> SecondsUntilMoving(float timeScale) const;
   int KillTweensOf(const AliveHandle& target, bool complete = false);
   int KillById(int id, bool complete = false);
   void KillAll();

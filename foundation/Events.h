@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/Math.h"
 #include "foundation/EventManager.h"
 #include "foundation/NativeAdData.h"
 #include "foundation/SharedEnums.h"
@@ -29,6 +30,15 @@ class OnGamePause : public IEventParameterBase {};
 
 // A pipe tile finished a quarter turn.
 class OnRotatedPipe : public IEventParameterBase {};
+
+// A tile left the board (burst away or shrunk to nothing) at a 2D world position; the play
+// scene shows its burst effect there.
+class OnTileBurst : public IEventParameterBase {
+ public:
+  OnTileBurst() = default;
+  explicit OnTileBurst(Vec2 position) : position(position) {}
+  Vec2 position{};
+};
 
 // Water reached the goal container.
 class OnContainerFill : public IEventParameterBase {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/MenuGamePlay.h"
 #include "core/TouchHelper.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -14,6 +13,7 @@
 #include "foundation/SoundManager.h"
 #include "remote/CustomEventTracker.h"
 #include "screens/MenuChooseLevel.h"
+#include "screens/MenuGamePlay.h"
 
 namespace ws {
 

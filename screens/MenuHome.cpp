@@ -5,13 +5,13 @@
 
 #include "ads/AdManager.h"
 #include "core/LevelManager.h"
-#include "core/MenuGamePlay.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "foundation/GameConstants.h"
 #include "foundation/PlayerPrefManager.h"
 #include "remote/CustomEventTracker.h"
 #include "screens/MenuChooseLevel.h"
+#include "screens/MenuGamePlay.h"
 #include "screens/PopupSettings.h"
 
 namespace ws {

@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev sqlite3
   libcpp-httplib-dev libcli11-dev libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool libxdamage-dev fonts-dejavu-core xdg-utils ca-certificates
+  python3
 )
 
 missing=()

@@ -104,6 +104,7 @@ WindowHost::WindowHost(Engine& engine, WindowOptions options) : engine_(engine),
   renderer_ = std::make_unique<SdlRenderer>(engine_, sdl_);
   // Fixed-length runs (tools, screenshots) rasterise synchronously so their pictures are exact.
   renderer_->SetProgressiveRasters(options_.maxFrames == 0);
+  renderer_->SetSkipUnchangedFrames(options_.maxFrames == 0);  // fixed-length runs present every frame
   engine_.SetRenderer(renderer_.get());
   engine_.SetRenderEveryFrame(true);
   UpdateScreenSize();

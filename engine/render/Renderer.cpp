@@ -30,7 +30,13 @@ constexpr const char* kDefaultBoldFont = "DejaVuSans-Bold.ttf";
 constexpr int kMaxTexturePixels = 4096;
 constexpr long long kEvictAfterFrames = 300;  // unused this long: released
 constexpr long long kEvictEvery = 60;
-constexpr size_t kTextureBudget = 192u << 20;  // bytes; beyond it the least recently used go first
+// Cache bounds. Beyond any of them the least recently used go first (never one drawn in this
+// frame). The home screen holds ~4 MB of textures, the largest level with its screens ~8 MB.
+constexpr size_t kTextureBudget = 48u << 20;  // bytes
+constexpr size_t kMaxTextures = 768;
+constexpr size_t kMaxFonts = 24;              // an open face with its glyph cache: ~50-200 KB
+constexpr size_t kMaxLayouts = 256;
+constexpr size_t kSurfaceBudget = 8u << 20;   // CPU rasters of radial fills, bytes
 constexpr Color kPlaceholder{1, 0, 1, 1};
 
 // Pixel sizes are bucketed so animated sizes reuse rasterisations: exact below 32 px, then
@@ -42,6 +48,18 @@ int Bucket(float px) {
   while (p * 2 <= n) p *= 2;
   int step = std::max(1, p / 16);
   return std::min(kMaxTexturePixels, (n + step - 1) / step * step);
+}
+
+// While something grows or shrinks, it is rasterised at a few size classes only: 16 px and
+// below share the 16 px raster, then powers of the square root of two (23, 32, 45, 64, 91, 128,
+// 181, 256 ...), the class at or above the size, scaled down by the renderer. A pop-in from
+// nothing to 200 px makes 9 rasters instead of ~60 buckets; at rest the exact bucket is drawn.
+int SizeClass(float px) {
+  constexpr float kSmallest = 16;
+  if (px <= kSmallest) return static_cast<int>(kSmallest);
+  float steps = std::ceil(2 * std::log2(px / kSmallest) - 1e-3f);
+  int n = static_cast<int>(std::ceil(kSmallest * std::exp2(steps / 2) - 1e-3f));
+  return std::clamp(n, 1, kMaxTexturePixels);
 }
 
 float Round(float v) { return std::floor(v + 0.5f); }
@@ -73,6 +91,27 @@ struct CachedTexture {
   long long lastUsed = 0;
   float fill = -1;      // radial fills: the amount the pixels were cut for
   bool opaque = false;  // no transparent pixel: axis-aligned opaque draws skip blending
+  uint64_t serial = 0;  // new pixels, new serial: a frame that draws the same serials looks the same
+};
+
+// One step of a frame as it goes to SDL. A frame is recorded first and sent only when it differs
+// from the frame last sent (or a repaint was asked for), so a screen whose animations move by
+// less than a pixel, or not at all, costs no drawing and no present.
+struct DrawCmd {
+  enum class Kind : uint8_t { Clear, Clip, Copy } kind = Kind::Copy;
+  SDL_Texture* texture = nullptr;
+  uint64_t serial = 0;
+  SDL_Rect src{0, 0, 0, 0};   // Clip: the clip rect; Clear: w, h = the output size
+  SDL_FRect dst{0, 0, 0, 0};
+  double angle = 0;
+  int flip = 0;
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  bool blend = true;
+  bool operator==(const DrawCmd& o) const {
+    return kind == o.kind && serial == o.serial && texture == o.texture && SDL_RectEquals(&src, &o.src) &&
+           dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h && angle == o.angle &&
+           flip == o.flip && r == o.r && g == o.g && b == o.b && a == o.a && blend == o.blend;
+  }
 };
 
 struct CachedSurface {
@@ -83,6 +122,15 @@ struct CachedSurface {
 struct CachedFont {
   TTF_Font* font = nullptr;
   long long lastUsed = 0;
+};
+
+// What a drawable measured in output pixels the last time it was drawn: whether its size is
+// changing from one frame to the next (an animation) decides between size classes and exact
+// rasters.
+struct SeenSize {
+  long long frame = 0;
+  float w = 0, h = 0;
+  bool animating = false;
 };
 
 // What a label looked like last time; laying out again costs a measure per word.
@@ -119,6 +167,16 @@ struct SdlRenderer::Impl : TextMeasurer {
   std::unique_ptr<RasterWorker> worker;  // progressive mode: SVGs rasterise off the main thread
   std::unordered_map<std::string, CachedLayout> layouts;
   std::set<std::string> reported;  // problems already logged once
+  std::vector<DrawCmd> cmds, sentCmds;  // this frame's steps; the last frame sent to SDL
+  bool sentStale = true;                // the output may not hold sentCmds (nothing sent yet, caches cleared)
+  bool skipUnchanged = true;
+  uint64_t nextSerial = 1;
+  // Sizes drawables were drawn at, by drawable (the address is only a hint: a new object at an
+  // old address is at worst drawn at a size class for one frame).
+  std::unordered_map<const Component*, SeenSize> seen;
+  bool animating = false;        // the item being drawn changes size this frame
+  bool anyAnimating = false;     // some item did: one more frame draws it exact once it stops
+  size_t surfaceBytes = 0;
 
   // The label being laid out: fonts for the measurer.
   std::string labelFont;
@@ -145,9 +203,13 @@ struct SdlRenderer::Impl : TextMeasurer {
     textures.clear();
     for (auto& [k, sf] : surfaces) SDL_FreeSurface(sf.surface);
     surfaces.clear();
+    surfaceBytes = 0;
+    seen.clear();
     for (auto& [k, f] : fonts) TTF_CloseFont(f.font);
     fonts.clear();
     layouts.clear();
+    sentCmds.clear();
+    sentStale = true;
     stats.textureBytes = 0;
     stats.textures = 0;
   }
@@ -187,7 +249,7 @@ struct SdlRenderer::Impl : TextMeasurer {
       SDL_DestroyTexture(c.texture);
       stats.textureBytes -= c.bytes;
     }
-    c = CachedTexture{t, w, h, static_cast<size_t>(w) * h * 4, frame, -1, opaque};
+    c = CachedTexture{t, w, h, static_cast<size_t>(w) * h * 4, frame, -1, opaque, nextSerial++};
     stats.textureBytes += c.bytes;
     stats.textures = textures.size();
     return &c;
@@ -231,8 +293,8 @@ struct SdlRenderer::Impl : TextMeasurer {
 
   SpriteRaster RasterFor(const SpriteData& s, float pxW, float pxH) {
     SpriteRaster r;
-    r.w = Bucket(pxW);
-    r.h = Bucket(pxH);
+    r.w = animating ? SizeClass(pxW) : Bucket(pxW);
+    r.h = animating ? SizeClass(pxH) : Bucket(pxH);
     std::string size = std::to_string(r.w) + "x" + std::to_string(r.h);
     switch (s.kind) {
       case SpriteData::Kind::SolidRect: r.key = "solid:" + size; break;
@@ -319,6 +381,7 @@ struct SdlRenderer::Impl : TextMeasurer {
         textures.erase(t);
       }
       if (auto sf = surfaces.find(it->first); sf != surfaces.end()) {
+        surfaceBytes -= SurfaceBytes(sf->second.surface);
         SDL_FreeSurface(sf->second.surface);
         surfaces.erase(sf);
       }
@@ -365,6 +428,8 @@ struct SdlRenderer::Impl : TextMeasurer {
     }
   }
 
+  static size_t SurfaceBytes(const SDL_Surface* sf) { return static_cast<size_t>(sf->pitch) * sf->h; }
+
   // The raster on the CPU, for effects drawn into pixels (radial fills); cached like textures.
   SDL_Surface* SpriteSurface(const SpriteData& s, float pxW, float pxH) {
     SpriteRaster r = RasterFor(s, pxW, pxH);
@@ -378,14 +443,53 @@ struct SdlRenderer::Impl : TextMeasurer {
     SDL_FreeSurface(raw);
     if (!argb) return nullptr;
     surfaces[r.key] = CachedSurface{argb, frame};
+    surfaceBytes += SurfaceBytes(argb);
     return argb;
   }
 
   // ---- drawing primitives ----
 
-  void SetMods(SDL_Texture* t, Color c) {
-    SDL_SetTextureColorMod(t, ToByte(c.r), ToByte(c.g), ToByte(c.b));
-    SDL_SetTextureAlphaMod(t, ToByte(c.a));
+  void Record(const CachedTexture& tex, const SDL_Rect& src, const SDL_FRect& dst, double angle, int flip, Color c,
+              bool blend) {
+    DrawCmd d;
+    d.texture = tex.texture;
+    d.serial = tex.serial;
+    d.src = src;
+    d.dst = dst;
+    d.angle = angle;
+    d.flip = flip;
+    d.r = ToByte(c.r);
+    d.g = ToByte(c.g);
+    d.b = ToByte(c.b);
+    d.a = ToByte(c.a);
+    d.blend = blend;
+    cmds.push_back(d);
+  }
+
+  // Sends a recorded frame to SDL.
+  void Send(const std::vector<DrawCmd>& frameCmds) {
+    for (const DrawCmd& d : frameCmds) {
+      switch (d.kind) {
+        case DrawCmd::Kind::Clear:
+          SDL_RenderSetClipRect(sdl, nullptr);
+          SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+          SDL_SetRenderDrawColor(sdl, d.r, d.g, d.b, 255);
+          SDL_RenderClear(sdl);
+          break;
+        case DrawCmd::Kind::Clip: SDL_RenderSetClipRect(sdl, &d.src); break;
+        case DrawCmd::Kind::Copy:
+          SDL_SetTextureColorMod(d.texture, d.r, d.g, d.b);
+          SDL_SetTextureAlphaMod(d.texture, d.a);
+          SDL_SetTextureBlendMode(d.texture, d.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+          if (d.angle == 0 && d.flip == 0)
+            SDL_RenderCopyF(sdl, d.texture, &d.src, &d.dst);
+          else
+            SDL_RenderCopyExF(sdl, d.texture, &d.src, &d.dst, d.angle, nullptr, static_cast<SDL_RendererFlip>(d.flip));
+          break;
+      }
+    }
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_RenderFlush(sdl);
   }
 
   // Draws the `src` part of a texture onto the local rectangle `local`, mapped by T (local ->
@@ -410,26 +514,20 @@ struct SdlRenderer::Impl : TextMeasurer {
       hflip = !hflip;
       vflip = !vflip;
     }
-    SetMods(tex.texture, c);
     bool straight = std::fabs(angle) < 0.01;
     // Opaque art drawn straight needs no blending (several times faster in software); rotated,
     // its corners are transparent, so it blends like everything else.
-    SDL_SetTextureBlendMode(tex.texture, tex.opaque && straight && c.a >= 0.999f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    bool blend = !(tex.opaque && straight && c.a >= 0.999f);
     int flip = (hflip ? SDL_FLIP_HORIZONTAL : 0) | (vflip ? SDL_FLIP_VERTICAL : 0);
     stats.drawCalls++;
     if (straight) {
       float x0 = Round(centre.x - w / 2), x1 = Round(centre.x + w / 2);
       float y0 = Round(centre.y - h / 2), y1 = Round(centre.y + h / 2);
       if (x1 <= x0 || y1 <= y0) return;
-      SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
-      if (!flip)
-        SDL_RenderCopyF(sdl, tex.texture, &src, &dst);
-      else
-        SDL_RenderCopyExF(sdl, tex.texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      Record(tex, src, SDL_FRect{x0, y0, x1 - x0, y1 - y0}, 0, flip, c, blend);
       return;
     }
-    SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
-    SDL_RenderCopyExF(sdl, tex.texture, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    Record(tex, src, SDL_FRect{centre.x - w / 2, centre.y - h / 2, w, h}, angle, flip, c, blend);
   }
 
   static SDL_Rect Whole(const CachedTexture& t) { return {0, 0, t.w, t.h}; }
@@ -445,7 +543,46 @@ struct SdlRenderer::Impl : TextMeasurer {
 
   void DrawSprite(const SpriteData* s, Rect local, const Affine& T, Color c, bool flipX = false, bool flipY = false) {
     Vec2 px{T.ApplyVector({local.w, 0}).Length(), T.ApplyVector({0, local.h}).Length()};
+    if (s && s->kind == SpriteData::Kind::RoundedRect && DrawRoundedSliced(*s, local, T, c, px)) return;
     if (CachedTexture* tex = TextureFor(s, px.x, px.y, c)) Quad(*tex, Whole(*tex), local, T, c, flipX, flipY);
+  }
+
+  // A big rounded rectangle is drawn as nine slices of a small raster (its corners, a one-pixel
+  // middle) instead of a raster of its whole size: a 540 x 720 panel with 43 px corners is 33 KB
+  // instead of 1.5 MB, and a popup scaling in makes no big rasters at all. The corners are the
+  // same pixels as a whole-size raster's (same radius, same anti-aliasing); edges and middle are
+  // flat.
+  // False for small ones, which keep one texture and one copy.
+  bool DrawRoundedSliced(const SpriteData& s, Rect local, const Affine& T, Color c, Vec2 px) {
+    constexpr float kSliceArea = 96 * 96;  // below this a whole raster costs little
+    if (px.x * px.y < kSliceArea || local.w == 0 || local.h == 0) return false;
+    float scale = std::min(px.x / std::max(1.0f, s.pixelSize.x), px.y / std::max(1.0f, s.pixelSize.y));
+    int rad = static_cast<int>(Round(s.cornerRadius * scale));
+    const int corner = rad + 2, n = 2 * corner + 1;
+    float kx = px.x / std::fabs(local.w), ky = px.y / std::fabs(local.h);
+    float cw = corner / kx, ch = corner / ky;
+    if (2 * cw >= std::fabs(local.w) || 2 * ch >= std::fabs(local.h)) return false;
+    std::string key = "rr:" + std::to_string(n) + "x" + std::to_string(n) + "r" + std::to_string(rad);
+    CachedTexture* tex = Find(key);
+    if (!tex) {
+      stats.shapesRasterised++;
+      tex = Remember(key, RasteriseRoundedRect(n, n, static_cast<float>(rad)));
+    }
+    if (!tex) return false;
+    Rect r = local;
+    if (r.w < 0) { r.x += r.w; r.w = -r.w; }
+    if (r.h < 0) { r.y += r.h; r.h = -r.h; }
+    float xs[4] = {r.x, r.x + cw, r.x + r.w - cw, r.x + r.w};
+    float ys[4] = {r.y, r.y + ch, r.y + r.h - ch, r.y + r.h};  // local, bottom to top
+    int us[4] = {0, corner, corner + 1, n};
+    int vs[4] = {n, corner + 1, corner, 0};
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 3; ++col) {
+        Rect part{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+        SDL_Rect src{us[col], vs[row + 1], us[col + 1] - us[col], vs[row] - vs[row + 1]};
+        Quad(*tex, src, part, T, c);
+      }
+    return true;
   }
 
   // Sprites::FromFile returns a solid rectangle that keeps the path when the file is missing.
@@ -564,7 +701,7 @@ struct SdlRenderer::Impl : TextMeasurer {
         SDL_DestroyTexture(tex->texture);
         stats.textureBytes -= tex->bytes;
       }
-      textures[key] = CachedTexture{t, src->w, src->h, static_cast<size_t>(src->w) * src->h * 4, frame, -1};
+      textures[key] = CachedTexture{t, src->w, src->h, static_cast<size_t>(src->w) * src->h * 4, frame, -1, false, 0};
       tex = &textures[key];
       stats.textureBytes += tex->bytes;
       stats.textures = textures.size();
@@ -573,6 +710,7 @@ struct SdlRenderer::Impl : TextMeasurer {
       CutPie(src, origin, img.fillClockwise, f, pieScratch);
       SDL_UpdateTexture(tex->texture, nullptr, pieScratch.data(), src->w * 4);
       tex->fill = f;
+      tex->serial = nextSerial++;
     }
     Quad(*tex, Whole(*tex), r, T, c);
   }
@@ -644,6 +782,7 @@ struct SdlRenderer::Impl : TextMeasurer {
       ReportOnce("font:" + path, "renderer: cannot open font " + path + " (" + TTF_GetError() + ")");
       return nullptr;
     }
+    stats.fontsOpened++;
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     if (synthBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
     if (outline > 0) TTF_SetFontOutline(f, outline);
@@ -733,6 +872,14 @@ struct SdlRenderer::Impl : TextMeasurer {
     if (c.a <= 0.002f || label.text.empty() || !ttfReady) return;
     float kx = T.ApplyVector({1, 0}).Length(), ky = T.ApplyVector({0, 1}).Length();
     if (kx < 1e-4f || ky < 1e-4f) return;
+    if (animating && label.fontSize > 0) {
+      // Laid out and rendered at the font's size class, the quads scaled back down to the size
+      // seen: a growing label opens a font per class, not per frame.
+      float px = label.fontSize * ky;
+      float k = static_cast<float>(SizeClass(px)) / px;
+      kx *= k;
+      ky *= k;
+    }
     Rect r = obj.LocalRect();
     float boxW = r.w * kx, boxH = r.h * ky;
     labelFont = label.font;
@@ -808,7 +955,10 @@ struct SdlRenderer::Impl : TextMeasurer {
       if (!SDL_IntersectRect(&c, &viewport, &want)) return false;
     }
     if (!currentClip || !SDL_RectEquals(&*currentClip, &want)) {
-      SDL_RenderSetClipRect(sdl, &want);
+      DrawCmd d;
+      d.kind = DrawCmd::Kind::Clip;
+      d.src = want;
+      cmds.push_back(d);
       currentClip = want;
     }
     return true;
@@ -848,6 +998,8 @@ struct SdlRenderer::Impl : TextMeasurer {
     SceneObject& obj = *item.object;
     Affine T = pass * obj.LocalToWorld();
     if (!SetClip(item.clip, pass)) return;
+    animating = SizeChanging(*item.drawable, obj, T);
+    anyAnimating = anyAnimating || animating;
     if (auto* sr = dynamic_cast<SpriteRenderer*>(d)) {
       Color c = sr->color;
       c.a *= item.alpha;
@@ -858,6 +1010,26 @@ struct SdlRenderer::Impl : TextMeasurer {
     } else if (auto* label = dynamic_cast<Label*>(d)) {
       DrawLabel(*label, obj, T, item.alpha);
     }
+  }
+
+  // Whether the drawable's size in output pixels differs from the engine frame before (drawn
+  // then too). A first sight, or a draw after frames that were not drawn (headless pictures), is
+  // at rest: exact rasters. A second draw in one frame (CaptureWorld) keeps the frame's answer.
+  bool SizeChanging(const Component& drawable, const SceneObject& obj, const Affine& T) {
+    Rect rect = obj.LocalRect();
+    Vec2 size{rect.w, rect.h};
+    if (auto* sr = dynamic_cast<const SpriteRenderer*>(&drawable)) size = sr->DrawSize();
+    float w = T.ApplyVector({size.x, 0}).Length(), h = T.ApplyVector({0, size.y}).Length();
+    const long long now = engine.FrameNumber();
+    auto [it, first] = seen.try_emplace(&drawable);
+    SeenSize& s = it->second;
+    if (!first && s.frame == now) return s.animating;
+    bool consecutive = !first && s.frame == now - 1;
+    s.animating = consecutive && (std::fabs(w - s.w) > 0.01f || std::fabs(h - s.h) > 0.01f);
+    s.frame = now;
+    s.w = w;
+    s.h = h;
+    return s.animating;
   }
 
   Camera* MainCamera() {
@@ -881,15 +1053,20 @@ struct SdlRenderer::Impl : TextMeasurer {
     Camera* cam = MainCamera();
     Color bg = cam ? cam->backgroundColor : Camera{}.backgroundColor;
 
-    SDL_RenderSetClipRect(sdl, nullptr);
     currentClip.reset();
-    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    cmds.clear();
     // The whole output, bars included, takes the camera's background; the backdrop then reaches
     // into the bars too, so a landscape or fullscreen window shows the scene's art, not black.
-    SDL_SetRenderDrawColor(sdl, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255);
-    SDL_RenderClear(sdl);
+    DrawCmd clear;
+    clear.kind = DrawCmd::Kind::Clear;
+    clear.src = {0, 0, outW, outH};
+    clear.r = ToByte(bg.r);
+    clear.g = ToByte(bg.g);
+    clear.b = ToByte(bg.b);
+    cmds.push_back(clear);
 
     CollectDrawList(engine, list);
+    anyAnimating = false;
     float s = box.scale;
     Affine canvasPass{s, 0, 0, -s, box.x + screen.x / 2 * s, box.y + screen.y / 2 * s};
     DrawBackdropIntoBars(list.behindWorld, canvasPass, outW, outH);
@@ -903,18 +1080,96 @@ struct SdlRenderer::Impl : TextMeasurer {
     }
     if (screenCanvases)
       for (const CanvasItem& item : list.overlay) DrawItem(item, canvasPass);
-    SDL_RenderSetClipRect(sdl, nullptr);
     currentClip.reset();
-    SDL_RenderFlush(sdl);
-    drawn = true;
+    animating = false;
+    // Something was drawn at a size class: the frame after it stops is drawn exact, even when
+    // nothing else asks for one.
+    if (anyAnimating) engine.MarkDirty();
+    const bool repaint = engine.TakeRepaint() || sentStale || !skipUnchanged;
+    if (repaint || cmds != sentCmds) {
+      Send(cmds);
+      std::swap(cmds, sentCmds);
+      sentStale = false;
+      drawn = true;
+    } else {
+      stats.framesUnchanged++;  // the output already shows this frame: nothing sent, nothing to present
+    }
     if (!pixelOwners.empty()) DropOrphanedPixels();
-    if (frame - lastEvict >= kEvictEvery || stats.textureBytes > kTextureBudget) {
+    if (frame - lastEvict >= kEvictEvery || OverBudget()) {
       lastEvict = frame;
       Evict();
     }
   }
 
+  bool OverBudget() const {
+    return stats.textureBytes > kTextureBudget || textures.size() > kMaxTextures || fonts.size() > kMaxFonts ||
+           layouts.size() > kMaxLayouts || surfaceBytes > kSurfaceBudget;
+  }
+
+  // Keys of a cache, least recently used first, leaving out what this frame used.
+  template <typename Map>
+  std::vector<std::string> OldestFirst(const Map& m) const {
+    std::vector<std::pair<long long, std::string>> byAge;
+    for (auto& [k, v] : m)
+      if (v.lastUsed < frame) byAge.emplace_back(v.lastUsed, k);
+    std::sort(byAge.begin(), byAge.end());
+    std::vector<std::string> keys;
+    for (auto& [used, k] : byAge) keys.push_back(k);
+    return keys;
+  }
+
+  void DropTexture(const std::string& key) {
+    auto it = textures.find(key);
+    if (it == textures.end() || key == "white") return;
+    stats.textureBytes -= it->second.bytes;
+    SDL_DestroyTexture(it->second.texture);
+    textures.erase(it);
+  }
+
+  void DropSurface(const std::string& key) {
+    auto it = surfaces.find(key);
+    if (it == surfaces.end()) return;
+    surfaceBytes -= SurfaceBytes(it->second.surface);
+    SDL_FreeSurface(it->second.surface);
+    surfaces.erase(it);
+  }
+
+  void DropFont(const std::string& key) {
+    auto it = fonts.find(key);
+    if (it == fonts.end()) return;
+    TTF_CloseFont(it->second.font);
+    fonts.erase(it);
+  }
+
+  // Least recently used first until every cache is within its bounds.
+  void EvictOverBudget() {
+    if (stats.textureBytes > kTextureBudget || textures.size() > kMaxTextures)
+      for (const std::string& k : OldestFirst(textures)) {
+        if (stats.textureBytes <= kTextureBudget && textures.size() <= kMaxTextures) break;
+        DropTexture(k);
+      }
+    if (surfaceBytes > kSurfaceBudget)
+      for (const std::string& k : OldestFirst(surfaces)) {
+        if (surfaceBytes <= kSurfaceBudget) break;
+        DropSurface(k);
+      }
+    if (fonts.size() > kMaxFonts)
+      for (const std::string& k : OldestFirst(fonts)) {
+        if (fonts.size() <= kMaxFonts) break;
+        DropFont(k);
+      }
+    if (layouts.size() > kMaxLayouts)
+      for (const std::string& k : OldestFirst(layouts)) {
+        if (layouts.size() <= kMaxLayouts) break;
+        layouts.erase(k);
+      }
+  }
+
   void Evict() {
+    for (auto it = seen.begin(); it != seen.end();)
+      it = frame - it->second.frame > kEvictAfterFrames && engine.FrameNumber() - it->second.frame > kEvictAfterFrames
+               ? seen.erase(it)
+               : std::next(it);
     for (auto it = textures.begin(); it != textures.end();) {
       if (frame - it->second.lastUsed > kEvictAfterFrames && it->first != "white") {
         stats.textureBytes -= it->second.bytes;
@@ -924,21 +1179,9 @@ struct SdlRenderer::Impl : TextMeasurer {
         ++it;
       }
     }
-    if (stats.textureBytes > kTextureBudget) {
-      std::vector<std::pair<long long, std::string>> byAge;
-      for (auto& [k, t] : textures)
-        if (t.lastUsed < frame) byAge.emplace_back(t.lastUsed, k);  // never drop this frame's
-      std::sort(byAge.begin(), byAge.end());
-      for (auto& [used, k] : byAge) {
-        if (stats.textureBytes <= kTextureBudget) break;
-        auto it = textures.find(k);
-        stats.textureBytes -= it->second.bytes;
-        SDL_DestroyTexture(it->second.texture);
-        textures.erase(it);
-      }
-    }
     for (auto it = surfaces.begin(); it != surfaces.end();) {
       if (frame - it->second.lastUsed > kEvictAfterFrames) {
+        surfaceBytes -= SurfaceBytes(it->second.surface);
         SDL_FreeSurface(it->second.surface);
         it = surfaces.erase(it);
       } else {
@@ -955,10 +1198,20 @@ struct SdlRenderer::Impl : TextMeasurer {
     }
     for (auto it = layouts.begin(); it != layouts.end();)
       it = frame - it->second.lastUsed > kEvictAfterFrames ? layouts.erase(it) : std::next(it);
+    EvictOverBudget();
     stats.textures = textures.size();
+    stats.fonts = fonts.size();
+    stats.layouts = layouts.size();
+  }
+
+  // After a present the output's contents are undefined on some drivers, and a frame that was
+  // not sent left them so: reads send the last frame again first.
+  void EnsureOutputHoldsFrame() {
+    if (!drawn && !sentCmds.empty()) Send(sentCmds);
   }
 
   Sprite CaptureFrame() {
+    EnsureOutputHoldsFrame();
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(sdl, &w, &h) != 0 || w <= 0 || h <= 0) {
       Log::Error(std::string("capture: the renderer has no output (") + SDL_GetError() + ")");
@@ -974,6 +1227,7 @@ struct SdlRenderer::Impl : TextMeasurer {
   }
 
   bool SavePng(const std::string& path) {
+    EnsureOutputHoldsFrame();
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(sdl, &w, &h) != 0 || w <= 0 || h <= 0) {
       Log::Error("screenshot " + path + ": the renderer has no output (" + SDL_GetError() + "); nothing written");
@@ -1051,6 +1305,7 @@ void SdlRenderer::SetProgressiveRasters(bool on) {
   // idle window loop so the crisp raster shows without waiting for input.
   impl_->worker = std::make_unique<RasterWorker>([engine] { engine->Work().Post([engine] { engine->RequestRedraw(); }); });
 }
+void SdlRenderer::SetSkipUnchangedFrames(bool on) { impl_->skipUnchanged = on; }
 SDL_Renderer* SdlRenderer::Sdl() const { return impl_->sdl; }
 
 }  // namespace ws

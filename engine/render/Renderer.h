@@ -6,15 +6,23 @@
 // canvases (the backdrop; in a window wider than the portrait screen also into the side bars, as
 // mirrored copies), the world through the main camera, then the screen canvases. The logical screen (Engine::ScreenSize) is fitted into the output with Letterbox;
 // everything is placed in output pixels, so art is rasterised at the size it is seen:
-//   - SVG files are rasterised per (file, pixel size bucket): exact below 32 px, then in steps
-//     of 1/16 of the power of two below (at most ~6 % larger than drawn, never smaller). A
-//     window resize therefore re-rasterises what changed size, and a steady screen costs no
-//     rasterisation at all. In progressive mode (windows) big rasters are made on a worker
-//     thread (SetProgressiveRasters). PNG files are loaded once and scaled.
-//   - Rounded rectangles and circles are rasterised once per size bucket, white, and tinted.
+//   - At rest, SVG files are rasterised per (file, pixel size bucket): exact below 32 px, then in
+//     steps of 1/16 of the power of two below (at most ~6 % larger than drawn, never smaller). A
+//     steady screen costs no rasterisation at all. In progressive mode (windows) big rasters are
+//     made on a worker thread (SetProgressiveRasters). PNG files are loaded once and scaled.
+//   - While a drawable grows or shrinks from one frame to the next (pop-ins, pulses, a resize),
+//     its SVGs, shapes and text use size classes (16 px, then powers of the square root of two,
+//     the class at or above the size) scaled down when drawn, and the frame after it stops is
+//     drawn exact: an animation makes a few rasters and font opens, not one per frame.
+//   - Rounded rectangles and circles are rasterised once per size, white, and tinted; a big
+//     rounded rectangle is nine slices of a small raster of its corners.
 //   - Text is rendered with SDL_ttf per (font, pixel size, text run) and cached; a first render
 //     costs 1-2 ms, a cached one is a texture copy.
-// Textures not used for a few hundred frames are released.
+// Every cache is bounded by count (and textures by bytes: 48 MB); unused entries go after 300
+// frames, and beyond a bound the least recently used go at once (docs/engine-render.md).
+//
+// A frame is recorded, then sent to SDL only if it differs from the one last sent (or the
+// engine was asked for a repaint): a still or sub-pixel frame draws and presents nothing.
 //
 // Render() draws but does not present: the host presents after the frame, so end-of-frame
 // callbacks (screenshots) can still read the pixels of the frame just drawn.
@@ -44,9 +52,13 @@ class SdlRenderer : public FrameRenderer {
     long long svgRasterised = 0;   // SVG rasterisations
     long long shapesRasterised = 0;
     long long textRendered = 0;    // SDL_ttf renders
+    long long fontsOpened = 0;     // SDL_ttf font opens (one per face, size and outline)
     long long drawCalls = 0;
+    long long framesUnchanged = 0;  // renders that matched the frame on the output: not sent
     size_t textureBytes = 0;       // held by the caches now
     size_t textures = 0;
+    size_t fonts = 0;              // open fonts and laid-out labels held, as of the last sweep
+    size_t layouts = 0;
   };
 
   // `renderer` is borrowed and must outlive this object.
@@ -78,6 +90,9 @@ class SdlRenderer : public FrameRenderer {
   // until they arrive, so a new size never stalls a frame. Off (headless): every raster is
   // made before the frame is drawn, so pictures are exact at once.
   void SetProgressiveRasters(bool on);
+  // On (the default): a frame that would look exactly like the one on the output is not sent
+  // and TakeFrameDrawn says false, so nothing is presented. Off: every Render draws.
+  void SetSkipUnchangedFrames(bool on);
   SDL_Renderer* Sdl() const;
 
  private:

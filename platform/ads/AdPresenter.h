@@ -1,5 +1,5 @@
 // What the sandbox networks ask the game window to draw: full-screen adverts, banner strips and
-// native cards. The game's overlay layer implements it (content/AdOverlays); without one (plain
+// native cards. The game's overlay layer implements it (ads/AdOverlays); without one (plain
 // headless tests) a full-screen advert ends at once as its behaviour says. Every call comes on
 // the main thread, and `done` must be called on the main thread, exactly once.
 #pragma once

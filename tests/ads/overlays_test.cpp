@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "AdsFixture.h"
-#include "content/AdOverlays.h"
+#include "ads/AdOverlays.h"
 #include "content/Content.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/ui/Graphics.h"

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ads/AdOverlays.h"
 #include "app/AdsStartup.h"
 #include "app/CommandLine.h"
-#include "content/AdOverlays.h"
 #include "engine/Log.h"
 
 namespace ws {

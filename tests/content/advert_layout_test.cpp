@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "content/AdOverlays.h"
+#include "ads/AdOverlays.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
-#include "core/EndScreens.h"
 #include "core/LevelManager.h"
-#include "core/MenuGamePlay.h"
-#include "core/PopupPause.h"
 #include "engine/Engine.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/ui/Graphics.h"
 #include "foundation/MenuManager.h"
+#include "screens/EndScreens.h"
 #include "screens/MenuChooseLevel.h"
+#include "screens/MenuGamePlay.h"
 #include "screens/MenuHome.h"
 #include "screens/PopupMoreGame.h"
 #include "screens/PopupNotEnoughCoin.h"
+#include "screens/PopupPause.h"
 #include "support/GameDataTest.h"
 #include "support/ScreenDriver.h"
 

@@ -17,17 +17,15 @@
 #include "content/Content.h"
 #include "content/PlayScene.h"
 #include "content/TileGeometry.h"
-#include "core/GridController.h"
-#include "core/EndScreens.h"
+#include "content/TileTemplates.h"
 #include "core/GameFeatures.h"
+#include "core/GridController.h"
 #include "core/LevelData.h"
 #include "core/LevelMN.h"
 #include "core/LevelManager.h"
-#include "core/MenuGamePlay.h"
 #include "core/PipeHead.h"
-#include "core/PopupPause.h"
-#include "core/WaterFlow.h"
 #include "core/ThePie.h"
+#include "core/WaterFlow.h"
 #include "engine/Engine.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/ui/Graphics.h"
@@ -36,6 +34,9 @@
 #include "foundation/EventManager.h"
 #include "foundation/PlayerPrefManager.h"
 #include "platform/PreferenceStore.h"
+#include "screens/EndScreens.h"
+#include "screens/MenuGamePlay.h"
+#include "screens/PopupPause.h"
 #include "support/GameDataTest.h"
 #include "support/ScreenDriver.h"
 
@@ -142,6 +143,15 @@ bool SamePixels(const Sprite& a, const Sprite& b) {
 
 // Where the screens' buttons are drawn (screen pixels).
 constexpr Vec2 kCleaner{270, 914};
+
+// Where the play scene shows a tile's burst now (world x, y).
+std::multiset<std::pair<float, float>> BurstsShown(const Engine& engine) {
+  std::multiset<std::pair<float, float>> at;
+  engine.VisitAll([&](SceneObject& o) {
+    if (o.Name() == kBurstTemplate) at.insert({o.Position().x, o.Position().y});
+  });
+  return at;
+}
 
 TEST_F(PlayTest, SolvingLevelOneByTapsCompletesOnceBlocksTheBoardAndStoresTheProgress) {
   LevelDataModel level = ShippedLevel(1);
@@ -413,6 +423,11 @@ TEST_F(PlayTest, TheCleanerIsGreyedWithNothingToRemoveAndOtherwiseRemovesWhatThe
     std::set<std::string> path(level.pipeOrder->begin(), level.pipeOrder->end());
     const size_t before = engine.FindObjectsOfType<ThePie>().size();
     const bool somethingToRemove = before > path.size();
+    std::set<ThePie*> onPath;
+    for (const std::string& cell : path) onPath.insert(TileInCell(cell));
+    std::multiset<std::pair<float, float>> offPath;
+    for (ThePie* tile : engine.FindObjectsOfType<ThePie>())
+      if (!onPath.count(tile)) offPath.insert({tile->Object().Position().x, tile->Object().Position().y});
     Button* cleaner = MenuGamePlay::Instance()->buttonHint.Get();
     EXPECT_EQ(cleaner->interactable, somethingToRemove);
     EXPECT_EQ(cleaner->Object().GetComponent<FadeGroup>()->alpha < 1, !somethingToRemove) << "greyed";
@@ -421,6 +436,7 @@ TEST_F(PlayTest, TheCleanerIsGreyedWithNothingToRemoveAndOtherwiseRemovesWhatThe
     host.RunFrames(2);
     if (somethingToRemove) Shot(host, "cleaner-used-level" + std::to_string(c.level));
     EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), somethingToRemove ? 1000 : 1500);
+    EXPECT_EQ(BurstsShown(engine), offPath) << "each removed tile bursts where it stood";
     // What is left is the path, tile for tile; the removed count is shown.
     EXPECT_EQ(engine.FindObjectsOfType<ThePie>().size(), path.size());
     for (const std::string& cell : path) EXPECT_NE(TileInCell(cell), nullptr) << cell;

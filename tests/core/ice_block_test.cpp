@@ -9,10 +9,10 @@
 #include "core/BlockSpawner.h"
 #include "core/BlockerIceCoin.h"
 #include "core/LevelBoardFixture.h"
-#include "core/MenuGamePlay.h"
 #include "engine/render/TextLayout.h"
 #include "foundation/CurrencySystem.h"
 #include "remote/RemoteSettingsManager.h"
+#include "screens/MenuGamePlay.h"
 
 namespace ws {
 namespace {

@@ -10,12 +10,9 @@
 #include "content/AdsContent.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
-#include "core/EndScreens.h"
 #include "core/GameFeatures.h"
 #include "core/LevelMN.h"
 #include "core/LevelManager.h"
-#include "core/MenuGamePlay.h"
-#include "core/PopupPause.h"
 #include "core/ThePie.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -27,9 +24,12 @@
 #include "foundation/PlayStates.h"
 #include "foundation/PlayerPrefManager.h"
 #include "platform/PreferenceStore.h"
+#include "screens/EndScreens.h"
 #include "screens/MenuChooseLevel.h"
+#include "screens/MenuGamePlay.h"
 #include "screens/MenuHome.h"
 #include "screens/PopupNotEnoughCoin.h"
+#include "screens/PopupPause.h"
 
 namespace ws {
 namespace {

@@ -10,7 +10,6 @@
 #include "content/LevelSolver.h"
 #include "content/PlayScene.h"
 #include "content/TileGeometry.h"
-#include "core/EndScreens.h"
 #include "core/LevelCompletion.h"
 #include "core/LevelData.h"
 #include "core/LevelManager.h"
@@ -20,6 +19,7 @@
 #include "engine/host/HeadlessHost.h"
 #include "foundation/PlayerPrefManager.h"
 #include "platform/PreferenceStore.h"
+#include "screens/EndScreens.h"
 #include "support/GameDataTest.h"
 #include "support/ScreenDriver.h"
 

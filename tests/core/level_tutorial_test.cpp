@@ -8,7 +8,6 @@
 #include "content/Content.h"
 #include "content/PlayScene.h"
 #include "core/BlockerIceCoin.h"
-#include "core/EndScreens.h"
 #include "core/LevelMN.h"
 #include "core/LevelManager.h"
 #include "core/LevelStars.h"
@@ -20,6 +19,7 @@
 #include "engine/ui/UiRaycast.h"
 #include "foundation/PlayerPrefManager.h"
 #include "platform/PreferenceStore.h"
+#include "screens/EndScreens.h"
 #include "support/GameDataTest.h"
 
 namespace ws {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -326,6 +328,26 @@ TEST_F(renderPixels, SlicedRoundedPanelKeepsItsCornerRadius) {
   EXPECT_TRUE(Near(At(125, 440), Color::Black()));
 }
 
+// A big rounded rectangle looks the same whether drawn from one raster of its size or from nine
+// slices of a small one, which is how it is drawn now: the small one is a few KB, not ~1 MB.
+TEST_F(renderPixels, ABigRoundedRectangleIsDrawnFromASmallRaster) {
+  Image* img = MakeImage(MakeCanvas(), {400, 600}, Color::White());  // x 70..470, y 180..780
+  img->sprite = Sprites::Rounded({200, 300}, 30);                      // radius 60 px as drawn
+  struct Probe {
+    int x, y;
+    bool bright;
+  };
+  const Probe probes[] = {
+      {72, 182, false}, {80, 190, false},    // outside the top-left arc
+      {92, 202, true},  {270, 181, true},    // inside it; the top edge
+      {468, 778, false}, {445, 755, true},   // the bottom-right arc
+      {71, 480, true},  {270, 480, true},    // the left edge; the middle
+  };
+  host.RenderFrame();
+  for (const Probe& p : probes) EXPECT_EQ(Bright(At(p.x, p.y)), p.bright) << p.x << "," << p.y;
+  EXPECT_LT(host.Renderer().GetStats().textureBytes, size_t{64} << 10);
+}
+
 TEST_F(renderPixels, PreserveAspectFitsTheSpriteInsideItsRect) {
   Image* img = MakeImage(MakeCanvas(), {200, 200}, Color::White());  // the art is 2:1 -> 200 x 100
   img->sprite = Sprites::FromFile("two_tone.svg");
@@ -500,6 +522,113 @@ TEST_F(renderPixels, LabelTextIsRenderedOnceWhileItDoesNotChange) {
   label->SetText("Changed");
   host.RenderFrame();
   EXPECT_EQ(stats.textRendered, first + 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Size classes and cache bounds
+
+// A picture and a label grow from a twentieth of their size over a second, drawn every frame as a
+// window draws: they are rasterised at a few size classes, not at every size they pass through,
+// and once they stop, one more frame draws them exact.
+TEST_F(renderPixels, AGrowingPictureAndLabelUseAFewSizeClassesThenRestExact) {
+  SceneObject* canvas = MakeCanvas();
+  Image* img = MakeImage(canvas, {200, 100}, Color::White());
+  img->sprite = Sprites::FromFile("two_tone.svg");
+  Label* label = MakeLabel(canvas, {400, 100}, "Growing", 48);
+  label->Object().SetLocalPosition({0, -200, 0});
+  img->Object().SetLocalScale(0.05f);
+  label->Object().SetLocalScale(0.05f);
+  host.RenderFrame();
+  const auto& stats = host.Renderer().GetStats();
+  const long long svgBefore = stats.svgRasterised, fontsBefore = stats.fontsOpened;
+  Tweens::Scale(&img->Object(), 1.0f, 1.0f)->SetEase(Ease::Linear);
+  Tweens::Scale(&label->Object(), 1.0f, 1.0f)->SetEase(Ease::Linear);
+  for (int frame = 0; frame < 60; ++frame) {
+    host.Step();
+    host.RenderFrame();
+  }
+  // Up to 200 px: the classes 16 .. 256 (nine); per-pixel buckets made ~60.
+  EXPECT_LE(stats.svgRasterised - svgBefore, 10);
+  EXPECT_LE(stats.fontsOpened - fontsBefore, 8) << "a font per size class of 2.4 .. 48 px";
+  EXPECT_TRUE(engine.WantsFrames()) << "the last grown frame asks for the exact one after it";
+  host.Step();
+  host.RenderFrame();
+  EXPECT_FALSE(engine.WantsFrames());
+  // Exact at rest: crisp where the colours meet, as a raster made at this size.
+  EXPECT_TRUE(Near(At(267, 450), kRed, 2));
+  EXPECT_TRUE(Near(At(272, 450), kBlue, 2));
+  const long long settled = stats.svgRasterised + stats.fontsOpened;
+  host.Step();
+  host.RenderFrame();
+  EXPECT_EQ(stats.svgRasterised + stats.fontsOpened, settled) << "a still frame rasterises nothing";
+}
+
+// Each cache keeps within its bounds by dropping the least recently used: a frame that needed
+// sixty font sizes holds them while drawn, and the next frame without them lets them go.
+TEST_F(renderPixels, CachesDropTheLeastRecentlyUsedBeyondTheirBounds) {
+  SceneObject* canvas = MakeCanvas();
+  std::vector<SceneObject*> many;
+  for (int i = 0; i < 60; ++i) many.push_back(&MakeLabel(canvas, {500, 80}, "Size " + std::to_string(i), 10.0f + i)->Object());
+  MakeLabel(canvas, {300, 60}, "Stays", 75)->Object().SetLocalPosition({0, 300, 0});
+  host.RenderFrame();
+  const auto& stats = host.Renderer().GetStats();
+  EXPECT_GE(stats.fontsOpened, 61);
+  for (SceneObject* o : many) engine.DestroyNow(o);
+  host.RenderFrame();
+  EXPECT_LE(stats.fonts, 24u);
+  EXPECT_GE(stats.fonts, 1u) << "what is still drawn keeps its font";
+  EXPECT_LE(stats.layouts, 256u);
+  EXPECT_LE(stats.textureBytes, size_t{48} << 20);
+  const long long opened = stats.fontsOpened;
+  host.RenderFrame();
+  EXPECT_EQ(stats.fontsOpened, opened) << "the label still drawn was not evicted";
+}
+
+// A frame that would put the same pixels on the output is not sent: nothing to present. What
+// changes a pixel is sent: a move of a whole pixel, new pixels in a texture (a radial fill), a
+// repaint asked for by the host.
+TEST_F(renderPixels, AFrameThatLooksTheSameIsNotSentAgain) {
+  SceneObject* canvas = MakeCanvas();
+  Image* img = MakeImage(canvas, {100, 100}, kRed);
+  Image* pie = MakeImage(canvas, {100, 100}, kGreen, {0, 200});
+  pie->type = Image::Type::Filled;
+  pie->fillMethod = Image::FillMethod::Radial360;
+  pie->fillAmount = 0.5f;
+  SdlRenderer& r = host.Renderer();
+  auto sent = [&] {
+    host.Step();
+    long long unchanged = r.GetStats().framesUnchanged;
+    r.Render();
+    bool drawn = r.TakeFrameDrawn();
+    EXPECT_EQ(drawn, r.GetStats().framesUnchanged == unchanged);
+    return drawn;
+  };
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, false},
+      {"a tenth of a pixel", [&] { img->Object().SetLocalPosition({0.1f, 0, 0}); }, false},
+      {"two pixels", [&] { img->Object().SetLocalPosition({2, 0, 0}); }, true},
+      {"a radial fill", [&] { pie->SetFillAmount(0.7f); }, true},
+      {"a colour", [&] { img->SetColor(kBlue); }, true},
+      {"nothing again", [] {}, false},
+      {"a repaint", [&] { engine.RequestRedraw(); }, true},
+  };
+  sent();
+  for (const Case& c : cases) {
+    c.apply();
+    EXPECT_EQ(sent(), c.sent) << c.change;
+  }
+  EXPECT_TRUE(Near(At(272, 480), kBlue)) << "the output keeps the last frame sent";
+  auto dir = std::filesystem::temp_directory_path() / ("ws-unchanged-" + std::to_string(::getpid()));
+  ASSERT_TRUE(r.SavePng((dir / "still.png").string())) << "a picture of a frame that was not sent";
+  SDL_Surface* shot = IMG_Load((dir / "still.png").string().c_str());
+  ASSERT_NE(shot, nullptr);
+  SDL_FreeSurface(shot);
+  std::filesystem::remove_all(dir);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,7 +13,6 @@
 #include "content/ScreenTemplates.h"
 #include "core/LevelData.h"
 #include "core/LevelManager.h"
-#include "core/MenuGamePlay.h"
 #include "engine/Engine.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/ui/Graphics.h"
@@ -27,6 +26,7 @@
 #include "platform/PreferenceStore.h"
 #include "screens/LevelSelection.h"
 #include "screens/MenuChooseLevel.h"
+#include "screens/MenuGamePlay.h"
 #include "screens/MenuHome.h"
 #include "support/GameDataTest.h"
 

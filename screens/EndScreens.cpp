@@ -1,12 +1,11 @@
 // The pre-end screen, the end popup and the stars.
-#include "core/EndScreens.h"
+#include "screens/EndScreens.h"
 
 #include "ads/AdManager.h"
 #include "core/GameFeatures.h"
 #include "core/LevelCompletion.h"
 #include "core/LevelManager.h"
 #include "core/LevelStars.h"
-#include "core/MenuGamePlay.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "foundation/EventManager.h"
@@ -16,6 +15,7 @@
 #include "platform/PreferenceStore.h"
 #include "remote/RemoteSettingsManager.h"
 #include "screens/LabelCurrency.h"
+#include "screens/MenuGamePlay.h"
 #include "screens/MenuHome.h"
 
 namespace ws {

@@ -1,17 +1,19 @@
 // The scene's first screen, the level controller's hooks, and the burst effect.
-#include "core/GameManager.h"
+#include "screens/GameManager.h"
 
 #include <algorithm>
 
-#include "core/EndScreens.h"
 #include "core/LevelMN.h"
 #include "core/LevelManager.h"
-#include "core/MenuGamePlay.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "foundation/EventManager.h"
+#include "foundation/Events.h"
 #include "foundation/GameConstants.h"
 #include "foundation/PlayerPrefManager.h"
 #include "platform/PreferenceStore.h"
+#include "screens/EndScreens.h"
+#include "screens/MenuGamePlay.h"
 #include "screens/MenuHome.h"
 
 namespace ws {
@@ -19,11 +21,14 @@ namespace ws {
 void GameManager::Awake() {
   LevelMN::OpenEndScreens() = [] { MenuPreEndGame::Show(); };
   LevelMN::LockPauseButton() = [] { MenuGamePlay::LockBtnPause(); };
+  // Persistent, so only this manager going ends its bursts (it removes itself in OnDestroy).
+  EventManager::Instance().AddListener<OnTileBurst>({this, &GameManager::HandleTileBurst}, true);
 }
 
 void GameManager::OnDestroy() {
   LevelMN::OpenEndScreens() = nullptr;
   LevelMN::LockPauseButton() = nullptr;
+  EventManager::Instance().RemoveListener<OnTileBurst>({this, &GameManager::HandleTileBurst});
 }
 
 void GameManager::Start() {

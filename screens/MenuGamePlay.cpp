@@ -1,11 +1,10 @@
 // The in-level screen, its tools and the double-coin offer.
-#include "core/MenuGamePlay.h"
+#include "screens/MenuGamePlay.h"
 
 #include <string>
 
 #include "ads/AdManager.h"
 #include "core/LevelManager.h"
-#include "core/PopupPause.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "foundation/CurrencySystem.h"
@@ -15,6 +14,7 @@
 #include "remote/RemoteSettingsManager.h"
 #include "screens/LabelCurrency.h"
 #include "screens/PopupNotEnoughCoin.h"
+#include "screens/PopupPause.h"
 
 namespace ws {
 namespace {
@@ -105,6 +105,7 @@ void PanelDoubleBlockCoin::ShowWonCoins(int coin) {
 
 void MenuGamePlay::Awake() {
   SimpleMenu<MenuGamePlay>::Awake();
+  CoinScreen::SetFinder([]() -> CoinScreen* { return MenuGamePlay::Instance(); });
   MenuStates::TheEvent().Add({this, &MenuGamePlay::OnMenuState});
   EventManager::Instance().AddListener<OnGameCompleted>({this, &MenuGamePlay::HandleGameCompleted});
   EventManager::Instance().AddListener<OnGameStart>({this, &MenuGamePlay::HandleGameStart});

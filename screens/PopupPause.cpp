@@ -1,13 +1,13 @@
 // Pause, resume, restart and leave.
-#include "core/PopupPause.h"
+#include "screens/PopupPause.h"
 
 #include "ads/AdManager.h"
 #include "core/LevelManager.h"
-#include "core/MenuGamePlay.h"
 #include "foundation/GenericDelegate.h"
 #include "foundation/PlayStates.h"
 #include "foundation/PlayerPrefManager.h"
 #include "screens/MenuChooseLevel.h"
+#include "screens/MenuGamePlay.h"
 #include "screens/PopupSettings.h"
 
 namespace ws {

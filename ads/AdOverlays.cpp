@@ -1,14 +1,14 @@
 // The advert overlay layer.
-#include "content/AdOverlays.h"
+#include "ads/AdOverlays.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "content/Palette.h"
 #include "engine/Engine.h"
 #include "engine/Services.h"
 #include "engine/ui/Graphics.h"
 #include "foundation/MenuManager.h"
+#include "foundation/Palette.h"
 #include "platform/ads/AdSandbox.h"
 
 namespace ws {

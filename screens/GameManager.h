@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Math.h"
+#include "foundation/Events.h"
 #include "foundation/Singleton.h"
 
 namespace ws {
@@ -23,6 +24,8 @@ class GameManager : public SingletonMono<GameManager> {
   void OnDestroy() override;
   // Instantiates the burst at the 2D world position (z = 0); it is destroyed 1 second later.
   void CreatePipeExp(Vec2 position);
+  // A tile left the board: its burst (raised by the tiles, core/ThePie).
+  void HandleTileBurst(const OnTileBurst& burst) { CreatePipeExp(burst.position); }
 
  private:
   static void StoreProgressFor(int index);

@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "core/CoinScreen.h"
 #include "engine/Ref.h"
 #include "engine/Tween.h"
 #include "engine/ui/Graphics.h"
@@ -48,7 +49,7 @@ class PanelDoubleBlockCoin : public Component {
   TweenPtr slide_;
 };
 
-class MenuGamePlay : public SimpleMenu<MenuGamePlay> {
+class MenuGamePlay : public SimpleMenu<MenuGamePlay>, public CoinScreen {
  public:
   Ref<Button> buttonPause;
   Ref<Label> labelLevel;
@@ -68,6 +69,13 @@ class MenuGamePlay : public SimpleMenu<MenuGamePlay> {
   // Kept from the design; nothing calls it yet.
   void HintMethod();
   void CreateVFXCoinExp();
+
+  // The coin counter for the board's coin effects (core/CoinScreen.h).
+  const SceneObject* CoinCounter() const override { return coinTransform.Get(); }
+  void CoinLanded() override { CreateVFXCoinExp(); }
+  void OfferDoubleCoins(int coin) override {
+    if (panelDoubleCoin) panelDoubleCoin->Show(coin);
+  }
 
   void Awake() override;
   void Start() override;

@@ -1,5 +1,5 @@
 // The board's keyboard cursor.
-#include "content/KeyboardCursor.h"
+#include "core/KeyboardCursor.h"
 
 #include <algorithm>
 

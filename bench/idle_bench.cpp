@@ -1,0 +1,161 @@
+// What a still screen costs in a real window, measured under an X server:
+//
+//   xvfb-run -a build/bench/idle_bench [--renderer auto|software|gpu] [--seconds S]
+//
+// Each measurement runs in a child process started afresh; the figures are the whole process's
+// CPU (all threads: user + system, getrusage) over S seconds of the window loop, and the frames
+// it stepped and presented meanwhile.
+//   ice    level 4 (the first with ice) started as `--level 4` does, its first block counting
+//          down, nobody touching anything              target <= 5 % of a core, ~1 frame a second
+//   home   the home screen after it has opened          target 0 % and no frame
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "content/Content.h"
+#include "content/PlayScene.h"
+#include "core/BlockSpawner.h"
+#include "core/BlockerIceCoin.h"
+#include "core/MenuGamePlay.h"
+#include "engine/Engine.h"
+#include "engine/host/WindowHost.h"
+#include "foundation/PlayerPrefManager.h"
+#include "platform/PreferenceStore.h"
+#include "screens/MenuHome.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace ws;
+
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_utime.tv_usec * 1e-6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec * 1e-6;
+}
+
+double MonotonicSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+RendererChoice ParseRenderer(const std::string& name) {
+  if (name == "software") return RendererChoice::Software;
+  if (name == "gpu") return RendererChoice::Accelerated;
+  return RendererChoice::Auto;
+}
+
+template <typename T>
+bool Showing() {
+  return T::Instance() && T::Instance()->Object().ActiveInHierarchy();
+}
+
+// Runs the loop until `ready` (at most 10 s), then `settle` seconds more, then measures.
+template <typename F>
+int Measure(const std::string& renderer, const std::string& data, int startLevel, F ready, double seconds) {
+  PreferenceStore::OpenCurrent(data);
+  // The first block's caption is a one-time lesson that fades out; the figure is the countdown's.
+  PreferenceStore::Current().SetInt(PlayerPrefManager::kIceTipShownKey, 1);
+  double cpu = 0, wall = 0;
+  long long stepped = 0, presented = 0;
+  bool reached = false;
+  {
+    Engine engine;
+    RegisterContent(engine);
+    SetPlayStartLevel(startLevel);
+    engine.LoadScene(FirstSceneName());
+    WindowOptions options;
+    options.renderer = ParseRenderer(renderer);
+    WindowHost host(engine, options);
+    if (!host.Ok()) return 2;
+    double limit = MonotonicSeconds() + 10;
+    while (MonotonicSeconds() < limit && !ready()) host.RunOnce(0.02);
+    reached = ready();
+    double settle = MonotonicSeconds() + 2;  // openings, pop-ins, the first rasters
+    while (MonotonicSeconds() < settle) host.RunOnce(0.05);
+    long long s0 = host.FramesStepped(), p0 = host.FramesPresented();
+    double c0 = ProcessCpuSeconds(), t0 = MonotonicSeconds();
+    while (MonotonicSeconds() - t0 < seconds) host.RunOnce(0.05);
+    cpu = ProcessCpuSeconds() - c0;
+    wall = MonotonicSeconds() - t0;
+    stepped = host.FramesStepped() - s0;
+    presented = host.FramesPresented() - p0;
+  }
+  PreferenceStore::SetCurrent(nullptr);
+  std::printf("idle %d %.3f %.3f %lld %lld\n", reached ? 1 : 0, cpu, wall, stepped, presented);
+  return reached ? 0 : 3;
+}
+
+std::string RunChild(const std::string& self, std::vector<std::string> args) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  std::vector<char*> argv{const_cast<char*>(self.c_str())};
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  std::string out;
+  char buf[512];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  if (rc == 0) waitpid(pid, nullptr, 0);
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  if (argc >= 6 && std::strcmp(argv[1], "--child") == 0) {
+    std::string what = argv[2];
+    double seconds = std::atof(argv[5]);
+    if (what == "ice")
+      return Measure(argv[3], argv[4], BlockSpawner::kFirstIceLevel, [] {
+        return Showing<MenuGamePlay>() && Engine::Current().FindObjectOfType<BlockerIceCoin>() != nullptr;
+      }, seconds);
+    return Measure(argv[3], argv[4], -1, [] { return Showing<MenuHome>(); }, seconds);
+  }
+  std::string renderer = "auto";
+  double seconds = 8;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--renderer") == 0) renderer = argv[i + 1];
+    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
+  }
+  std::string self = fs::canonical("/proc/self/exe").string();
+  std::string data = (fs::temp_directory_path() / ("wellspring-idle-" + std::to_string(::getpid()))).string();
+  for (const char* what : {"ice", "home"}) {
+    fs::remove_all(data);
+    fs::create_directories(data);
+    std::string out = RunChild(self, {"--child", what, renderer, data, std::to_string(seconds)});
+    int reached = 0;
+    double cpu = 0, wall = 0;
+    long long stepped = 0, presented = 0;
+    if (std::sscanf(out.c_str(), "idle %d %lf %lf %lld %lld", &reached, &cpu, &wall, &stepped, &presented) != 5 || !reached) {
+      std::printf("%s (renderer %s): the run failed\n", what, renderer.c_str());
+      continue;
+    }
+    std::printf("%s, still (renderer %s): %.1f %% of a core over %.1f s (whole process); %lld frames stepped, %lld "
+                "presented (%.1f a second)\n",
+                what == std::string("ice") ? "level 4 with an ice block counting down" : "home screen", renderer.c_str(),
+                100 * cpu / wall, wall, stepped, presented, presented / wall);
+  }
+  fs::remove_all(data);
+  return 0;
+}
