@@ -24,11 +24,11 @@
 #include "content/PlayScene.h"
 #include "core/BlockSpawner.h"
 #include "core/BlockerIceCoin.h"
-#include "core/MenuGamePlay.h"
 #include "engine/Engine.h"
 #include "engine/host/WindowHost.h"
 #include "foundation/PlayerPrefManager.h"
 #include "platform/PreferenceStore.h"
+#include "screens/MenuGamePlay.h"
 #include "screens/MenuHome.h"
 
 extern char** environ;
