@@ -36,7 +36,7 @@ class OnRotatedPipe : public IEventParameterBase {};
 class OnTileBurst : public IEventParameterBase {
  public:
   OnTileBurst() = default;
-  explicit OnTileBurst(Vec2 position) : position(position) {}
+  explicit OnTileBurst(Vec2 at) : position(at) {}
   Vec2 position{};
 };
 
