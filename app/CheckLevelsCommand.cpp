@@ -45,12 +45,12 @@ FileReport CheckOne(const std::filesystem::path& file) {
   }
   LevelParseResult parsed = ParseLevel(*read.text);
   if (!parsed.ok()) {
-    report.lines.push_back(name + ": unsolvable: not loaded (" + parsed.error + ")");
+    report.lines.push_back(name + ": unsolvable: not loaded (" + parsed.error() + ")");
     return report;
   }
   for (const std::string& warning : parsed.warnings) report.lines.push_back(name + ": warning: " + warning);
   report.warnings = parsed.warnings.size();
-  report.lines.push_back(Verdict(name, *parsed.level, &report.solvable));
+  report.lines.push_back(Verdict(name, parsed.value(), &report.solvable));
   return report;
 }
 

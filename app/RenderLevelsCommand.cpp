@@ -97,7 +97,7 @@ class SheetBoard {
   // Draws a level at its designed angles into the host's surface; false when the loader refuses it.
   bool Draw(const std::string& name, const std::string& text, const std::string& caption) {
     LevelParseResult parsed = ParseLevel(text);
-    if (parsed.ok()) board_.Fit(parsed.level->totalRows, parsed.level->totalColumns);
+    if (parsed.ok()) board_.Fit(parsed.value().totalRows, parsed.value().totalColumns);
     number_->SetText(caption);
     if (!loader_->LoadLevel({name, text})) return false;
     host_.RunFrames(1);  // the tiles start (and scramble themselves)

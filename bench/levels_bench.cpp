@@ -55,9 +55,9 @@ void BM_CheckShippedLevels(benchmark::State& state) {
     int solved = 0, taps = 0;
     for (const std::string& text : texts) {
       LevelParseResult parsed = ParseLevel(text);
-      LevelSolution solution = SolveLevel(*parsed.level);
-      TapCount count = MinimumTaps(*parsed.level);
-      solved += solution.solvable && WalkDesigned(*parsed.level).reachesGoal;
+      LevelSolution solution = SolveLevel(parsed.value());
+      TapCount count = MinimumTaps(parsed.value());
+      solved += solution.solvable && WalkDesigned(parsed.value()).reachesGoal;
       taps += count.taps;
     }
     if (solved != static_cast<int>(texts.size())) state.SkipWithError("a shipped level is not solved");
@@ -89,7 +89,7 @@ void BM_FewestTapsFromScramble(benchmark::State& state) {
     state.SkipWithError("no such shipped level");
     return;
   }
-  LevelDataModel level = *ParseLevel(texts[at]).level;
+  LevelDataModel level = ParseLevel(texts[at]).value();
   std::mt19937 rng(1);
   std::vector<std::vector<int>> scrambles;
   for (int i = 0; i < 64; ++i) scrambles.push_back(Scrambled(level, rng));

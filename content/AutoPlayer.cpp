@@ -76,7 +76,7 @@ int LargestLevelIndex(const LevelManager& loader) {
   for (size_t i = 0; i < loader.levels.size(); ++i) {
     LevelParseResult parsed = ParseLevel(loader.levels[i].text);
     if (!parsed.ok()) continue;
-    long cells = static_cast<long>(parsed.level->totalRows) * parsed.level->totalColumns;
+    long cells = static_cast<long>(parsed.value().totalRows) * parsed.value().totalColumns;
     if (cells > bestCells) bestCells = cells, best = static_cast<int>(i);
   }
   return best;

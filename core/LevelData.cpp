@@ -20,7 +20,11 @@ constexpr double kLargestWhole = 9007199254740992.0;
 // Longest text of a value quoted in a reason, so a huge member cannot flood the log.
 constexpr size_t kShownChars = 40;
 
-LevelParseResult Refuse(std::string reason) { return {std::nullopt, std::move(reason), {}}; }
+LevelParseResult Refuse(std::string reason) {
+  LevelParseResult result;
+  result.Refuse(std::move(reason));
+  return result;
+}
 
 bool IsBlank(const std::string& text) {
   for (char c : text)
@@ -237,7 +241,10 @@ LevelParseResult ParseLevel(const std::string& text) {
   Warnings warnings;
   if (const json* order = Member(doc, "pipeOrder")) reader.ReadPipeOrder(*order, level.pipeOrder, warnings);
   if (const json* decoys = Member(doc, "decoyDatas")) reader.ReadDecoys(*decoys, level.decoyDatas, warnings);
-  return {std::move(level), {}, warnings.Take()};
+  LevelParseResult result;
+  result.Succeed(std::move(level));
+  result.warnings = warnings.Take();
+  return result;
 }
 
 std::string SerializeLevel(const LevelDataModel& level) {

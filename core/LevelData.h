@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/NodeType.h"
+#include "engine/Result.h"
 
 namespace ws {
 
@@ -40,13 +41,11 @@ struct LevelDataModel {
 constexpr int kMaxBoardColumns = 12;
 constexpr int kMaxBoardRows = 16;
 
-struct LevelParseResult {
-  std::optional<LevelDataModel> level;
-  std::string error;  // why it was refused, when level is empty
+// The record, or why it was refused.
+struct LevelParseResult : Result<LevelDataModel> {
   // Entries of the carried members that were skipped, each "<member>[i]: <what>; skipped".
   // At most kMaxLevelWarnings are listed; one more line then counts the rest.
   std::vector<std::string> warnings;
-  bool ok() const { return level.has_value(); }
 };
 
 constexpr size_t kMaxLevelWarnings = 10;

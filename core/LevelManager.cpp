@@ -82,22 +82,22 @@ bool LevelManager::Refuse(const LevelText& level, const std::string& reason) {
 bool LevelManager::LoadLevel(const LevelText& level) {
   CleanLevel();
   LevelParseResult parsed = ParseLevel(level.text);
-  if (!parsed.ok()) return Refuse(level, parsed.error);
+  if (!parsed.ok()) return Refuse(level, parsed.error());
   for (const std::string& warning : parsed.warnings)
     Log::Warning("level '" + NameOf(level) + "': " + warning + " (not read in play; the level plays)");
-  if (std::string missing = MissingTemplate(*parsed.level, pipeDataGroup, gridNodeTemplate); !missing.empty())
+  if (std::string missing = MissingTemplate(parsed.value(), pipeDataGroup, gridNodeTemplate); !missing.empty())
     return Refuse(level, missing);
   GridController* grid = Grid();
   if (!grid) return Refuse(level, "the scene has no grid");
 
-  const int rows = parsed.level->totalRows, columns = parsed.level->totalColumns;
+  const int rows = parsed.value().totalRows, columns = parsed.value().totalColumns;
   if (auto fit = fitBoard) fit(rows, columns);
   grid->CreateGrid(gridNodeTemplate, rows, columns, false);
   if (grid->GridNodes.size() != static_cast<size_t>(rows) * static_cast<size_t>(columns)) {
     grid->ClearGrid();
     return Refuse(level, "the grid could not build its cells");
   }
-  levelData = std::move(*parsed.level);
+  levelData = std::move(parsed.value());
   CreatePipes();
   EventManager::Instance().TriggerEvent(OnGameStart{});
   return true;

@@ -155,7 +155,7 @@ int GetAngle(int value) {
 
 std::string RefusalOf(const LevelDataModel& level) {
   LevelParseResult back = ParseLevel(SerializeLevel(level));
-  if (!back.ok()) return "the game would refuse this level (" + back.error + ")";
+  if (!back.ok()) return "the game would refuse this level (" + back.error() + ")";
   if (!back.warnings.empty()) return "the game would skip part of this level (" + back.warnings.front() + ")";
   return {};
 }

@@ -36,7 +36,7 @@ class OnRotatedPipe : public IEventParameterBase {};
 class OnTileBurst : public IEventParameterBase {
  public:
   OnTileBurst() = default;
-  explicit OnTileBurst(Vec2 position) : position(position) {}
+  explicit OnTileBurst(Vec2 at) : position(at) {}
   Vec2 position{};
 };
 
@@ -44,7 +44,7 @@ class OnTileBurst : public IEventParameterBase {
 class OnContainerFill : public IEventParameterBase {
  public:
   OnContainerFill() = default;
-  explicit OnContainerFill(ContainerWaterDirectionIn directionIn) : directionIn(directionIn) {}
+  explicit OnContainerFill(ContainerWaterDirectionIn from) : directionIn(from) {}
   ContainerWaterDirectionIn directionIn = ContainerWaterDirectionIn::Left;
 };
 
@@ -55,7 +55,7 @@ class OnBlockerIceCoinBroken : public IEventParameterBase {};
 class OnCurrencyChange : public IEventParameterBase {
  public:
   OnCurrencyChange() = default;
-  OnCurrencyChange(CurrencyType type, int32_t amount, int32_t total) : type(type), amount(amount), total(total) {}
+  OnCurrencyChange(CurrencyType currency, int32_t change, int32_t balance) : type(currency), amount(change), total(balance) {}
   CurrencyType type = CurrencyType::Currency_Coin;
   int32_t amount = 0;
   int32_t total = 0;
@@ -65,7 +65,7 @@ class OnCurrencyChange : public IEventParameterBase {
 class OnVolumeChange : public IEventParameterBase {
  public:
   OnVolumeChange() = default;
-  explicit OnVolumeChange(VolumeType volumeType) : volumeType(volumeType) {}
+  explicit OnVolumeChange(VolumeType which) : volumeType(which) {}
   VolumeType volumeType = VolumeType::Sound;
 };
 
@@ -73,7 +73,7 @@ class OnVolumeChange : public IEventParameterBase {
 class OnItemSelected : public IEventParameterBase {
  public:
   OnItemSelected() = default;
-  explicit OnItemSelected(std::string key) : key(std::move(key)) {}
+  explicit OnItemSelected(std::string itemKey) : key(std::move(itemKey)) {}
   std::string key;
 };
 
@@ -81,7 +81,7 @@ class OnItemSelected : public IEventParameterBase {
 class OnBackGroundSelected : public IEventParameterBase {
  public:
   OnBackGroundSelected() = default;
-  explicit OnBackGroundSelected(std::string key) : key(std::move(key)) {}
+  explicit OnBackGroundSelected(std::string backgroundKey) : key(std::move(backgroundKey)) {}
   std::string key;
 };
 
@@ -89,7 +89,7 @@ class OnBackGroundSelected : public IEventParameterBase {
 class OnNativeAdLoaded : public IEventParameterBase {
  public:
   OnNativeAdLoaded() = default;
-  explicit OnNativeAdLoaded(NativeAdData data) : data(std::move(data)) {}
+  explicit OnNativeAdLoaded(NativeAdData loaded) : data(std::move(loaded)) {}
   NativeAdData data;
 };
 
@@ -100,7 +100,7 @@ class OnRemoteConfigLoaded : public IEventParameterBase {};
 class OnDialogOpen : public IEventParameterBase {
  public:
   OnDialogOpen() = default;
-  OnDialogOpen(std::string type, bool isAcceptFullAd) : type(std::move(type)), isAcceptFullAd(isAcceptFullAd) {}
+  OnDialogOpen(std::string dialogType, bool acceptsFullAd) : type(std::move(dialogType)), isAcceptFullAd(acceptsFullAd) {}
   std::string type;
   bool isAcceptFullAd = false;
 };

@@ -53,7 +53,8 @@ struct Track {
   int rate;
   std::vector<float> s;
   bool wrap = false;
-  Track(double seconds, int rate, bool wrap = false) : rate(rate), s(SampleCount(seconds, rate)), wrap(wrap) {}
+  Track(double seconds, int sampleRate, bool loops = false)
+      : rate(sampleRate), s(SampleCount(seconds, sampleRate)), wrap(loops) {}
   // Index of sample `i` counted from `begin`, or npos when it falls off a non-wrapping end.
   size_t At(size_t begin, size_t i) const {
     size_t at = begin + i;

@@ -36,7 +36,7 @@ ws::LevelDataModel ReadBackWhole(const ws::LevelDataModel& level) {
   Check(ws::RefusalOf(level).empty());
   ws::LevelParseResult back = ws::ParseLevel(ws::SerializeLevel(level));
   Check(back.ok() && back.warnings.empty());
-  return *back.level;
+  return back.value();
 }
 
 }  // namespace

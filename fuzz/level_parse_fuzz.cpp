@@ -77,15 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   ws::LevelParseResult parsed = ws::ParseLevel(text);
   if (!parsed.ok()) {
-    Check(!parsed.error.empty() && parsed.warnings.empty());
+    Check(!parsed.error().empty() && parsed.warnings.empty());
     return 0;
   }
-  const ws::LevelDataModel& level = *parsed.level;
+  const ws::LevelDataModel& level = parsed.value();
   CheckRecord(level);
   Check(parsed.warnings.size() <= ws::kMaxLevelWarnings + 1);
 
   ws::LevelParseResult again = ws::ParseLevel(ws::SerializeLevel(level));
-  Check(again.ok() && again.warnings.empty() && *again.level == level);
+  Check(again.ok() && again.warnings.empty() && again.value() == level);
 
   ws::LevelWalk walk = ws::WalkDesigned(level);
   Check(walk.reachesGoal || !walk.stop.empty());

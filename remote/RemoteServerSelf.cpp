@@ -122,10 +122,10 @@ Routine RemoteServerSelf::FetchRoutine() {
   std::string error;
   if (!result.completed) {
     error = "res is null";
-  } else if (!result.error.empty()) {
-    error = result.error;
+  } else if (!result.ok()) {
+    error = result.error();
   } else if (result.status == 200) {
-    KeepAnswer(result.body);
+    KeepAnswer(result.value());
     co_return;
   } else {
     error = "Error 500";

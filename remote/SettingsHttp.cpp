@@ -128,16 +128,19 @@ SettingsHttpResult PerformSettingsPost(const SettingsHttpRequest& request, const
   const std::string scheme = SettingsUrlScheme(request.url);
   if (scheme.empty()) {
     result.completed = true;
-    result.error = "the settings address is not an http:// or https:// address; not fetching";
+    result.Refuse("the settings address is not an http:// or https:// address; not fetching");
     return result;
   }
   if (!loaded.error.empty()) {
-    result.error = loaded.error + "; not fetching";  // not completed: as a transfer that could not be set up
+    result.Refuse(loaded.error + "; not fetching");  // not completed: as a transfer that could not be set up
     return result;
   }
   const CurlApi& api = loaded.api;
   CURL* curl = api.easyInit();
-  if (!curl) return result;
+  if (!curl) {
+    result.Refuse("libcurl could not start a transfer; not fetching");
+    return result;
+  }
   std::string body = FormBody(request);
   Body answer;
   answer.limit = request.maxBodyBytes;
@@ -168,13 +171,14 @@ SettingsHttpResult PerformSettingsPost(const SettingsHttpRequest& request, const
   result.completed = true;
   api.getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
   if (answer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-    result.error = "the answer is larger than " + std::to_string(request.maxBodyBytes) + " bytes; transfer aborted";
+    result.Refuse("the answer is larger than " + std::to_string(request.maxBodyBytes) + " bytes; transfer aborted");
   } else if (code != CURLE_OK) {
-    result.error = errorText[0] ? errorText : api.strerror(code);
+    result.Refuse(errorText[0] ? errorText : api.strerror(code));
   } else if (result.status >= 400) {
-    result.error = "HTTP error " + std::to_string(result.status);
+    result.Refuse("HTTP error " + std::to_string(result.status));
+  } else {
+    result.Succeed(std::move(answer.text));
   }
-  if (result.error.empty()) result.body = std::move(answer.text);
   api.cleanup(curl);
   return result;
 }

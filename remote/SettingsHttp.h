@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Result.h"
+
 namespace ws {
 
 class WorkQueue;
@@ -33,12 +35,12 @@ struct SettingsHttpRequest {
   size_t maxBodyBytes = size_t{1} << 20;
 };
 
-struct SettingsHttpResult {
+// The answer's body, or why there is none: a network failure, a time-out, a refused address, an
+// oversized body or an HTTP error (status >= 400). The status is kept either way, since a caller
+// tells an HTTP error apart from a transfer that never reached the server by it.
+struct SettingsHttpResult : Result<std::string> {
   bool completed = false;  // false: the transfer could not even be set up
-  std::string error;       // network failure, time-out, refused address, oversized body or HTTP error
-                           // (status >= 400); empty otherwise
-  long status = 0;
-  std::string body;
+  long status = 0;         // 0 when no answer came
 };
 
 // "https" or "http" for an address of that scheme (any case), else empty: the only schemes a

@@ -2,6 +2,8 @@
 # Configures and builds Wellspring. Usage: scripts/build.sh [--sanitize] [--release]
 #   default     build/        (RelWithDebInfo)
 #   --sanitize  build-asan/   (AddressSanitizer + UndefinedBehaviorSanitizer)
+# Warnings are errors here (WELLSPRING_WERROR), as in CI; WELLSPRING_WERROR=OFF scripts/build.sh
+# builds through them, e.g. while trying out a newer compiler.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build type=RelWithDebInfo sanitize=OFF
@@ -12,5 +14,6 @@ for arg in "$@"; do
     *) echo "build: unknown option $arg" >&2; exit 2 ;;
   esac
 done
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DWELLSPRING_SANITIZE="$sanitize" >/dev/null
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DWELLSPRING_SANITIZE="$sanitize" \
+  -DWELLSPRING_WERROR="${WELLSPRING_WERROR:-ON}" >/dev/null
 ninja -C "$dir"

@@ -91,7 +91,7 @@ bool ApplyTag(const std::string& tag, StyleStack& st, std::vector<TextPiece>& ou
       name = rest.substr(0, rest.find(' '));
     }
     if (name.empty()) return false;
-    out.push_back({TextPiece::Kind::Sprite, name, st.Current()});
+    out.push_back({TextPiece::Kind::InlineSprite, name, st.Current()});
     return true;
   }
   return false;
@@ -168,7 +168,7 @@ std::vector<Atom> Atomise(const std::vector<TextPiece>& pieces, TextMeasurer& m)
       atoms.push_back({Atom::Kind::Newline, "", p.style});
       continue;
     }
-    if (p.kind == TextPiece::Kind::Sprite) {
+    if (p.kind == TextPiece::Kind::InlineSprite) {
       FontMetrics fm = m.Metrics(p.style);
       atoms.push_back({Atom::Kind::Sprite, p.text, p.style, m.SpriteWidth(p.text, fm.ascent + fm.descent)});
       continue;

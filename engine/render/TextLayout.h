@@ -23,8 +23,8 @@ struct TextStyle {
 };
 
 struct TextPiece {
-  enum class Kind { Text, Newline, Sprite } kind = Kind::Text;
-  std::string text;  // Text: UTF-8 text; Sprite: the sprite's name
+  enum class Kind { Text, Newline, InlineSprite } kind = Kind::Text;
+  std::string text;  // Text: UTF-8 text; InlineSprite: the sprite's name
   TextStyle style;
 };
 

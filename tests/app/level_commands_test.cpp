@@ -63,13 +63,13 @@ TEST_F(LevelCommands, CrawlTakesAFolderInNaturalNameOrder) {
   WriteFile(dir / "src/level2.txt", "t\n1\n3\n10\n10\n10\n--\n0 0 0\n0 1\n0 2\n");
   std::string out;
   ASSERT_EQ(Run({"crawl", (dir / "src").string(), "--out", (dir / "Levels").string()}, &out), 0);
-  EXPECT_EQ(ParseLevel(ReadFile(dir / "Levels/1.txt")).level->totalRows, 1);  // level2 comes first
-  EXPECT_EQ(ParseLevel(ReadFile(dir / "Levels/2.txt")).level->totalRows, 2);
+  EXPECT_EQ(ParseLevel(ReadFile(dir / "Levels/1.txt")).value().totalRows, 1);  // level2 comes first
+  EXPECT_EQ(ParseLevel(ReadFile(dir / "Levels/2.txt")).value().totalRows, 2);
   EXPECT_NE(out.find("Write level success to: " + (dir / "Levels/2.txt").string() + "\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Crawled all levels"), std::string::npos);
   // Numbering from --first on, past the levels already there.
   ASSERT_EQ(Run({"crawl", (dir / "src").string(), "--out", (dir / "Levels").string(), "--first", "31"}), 0);
-  EXPECT_EQ(ParseLevel(ReadFile(dir / "Levels/32.txt")).level->totalRows, 2);
+  EXPECT_EQ(ParseLevel(ReadFile(dir / "Levels/32.txt")).value().totalRows, 2);
   EXPECT_FALSE(fs::exists(dir / "Levels/33.txt"));
   EXPECT_EQ(Run({"crawl", (dir / "src").string(), "--out", (dir / "Levels").string(), "--first", "0"}), 2);
 }
@@ -167,12 +167,12 @@ TEST_F(LevelCommands, DesignedAnglesLeadTheWaterAlongTheSourcePath) {
   const std::string text = ReadFile(dir / "Levels/1.txt");
   LevelParseResult parsed = ParseLevel(text);
   ASSERT_TRUE(parsed.ok());
-  EXPECT_EQ(SerializeLevel(*parsed.level), text);
+  EXPECT_EQ(SerializeLevel(parsed.value()), text);
   const std::vector<std::string> path{"0-0", "0-1", "0-2", "1-2", "1-1", "1-0"};
-  EXPECT_EQ(parsed.level->pipeOrder, path);
-  EXPECT_EQ(WalkDesigned(*parsed.level).cells, path);
+  EXPECT_EQ(parsed.value().pipeOrder, path);
+  EXPECT_EQ(WalkDesigned(parsed.value()).cells, path);
   std::vector<float> angles;
-  for (const auto& n : parsed.level->nodeDataModels) angles.push_back(n.angle);
+  for (const auto& n : parsed.value().nodeDataModels) angles.push_back(n.angle);
   EXPECT_EQ(angles, (std::vector<float>{0, -180, 0, -90, -180, 0}));  // valve, goal (inlet right), straight, two curves, straight
 }
 

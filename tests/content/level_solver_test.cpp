@@ -123,8 +123,8 @@ TEST(ShippedLevels, EveryLevelIsWellFormedAndItsDesignedAnglesSolveIt) {
     SCOPED_TRACE(name);
     const std::string text = ReadFile(folder / name);
     LevelParseResult parsed = ParseLevel(text);
-    ASSERT_TRUE(parsed.ok()) << parsed.error;
-    const LevelDataModel& level = *parsed.level;
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    const LevelDataModel& level = parsed.value();
     EXPECT_EQ(SerializeLevel(level), text) << "not in the level writer's form";
 
     // One valve and one goal, written first; then the path's tiles in path order.

@@ -50,8 +50,8 @@ LevelDataModel ShippedLevel(int number) {
   std::stringstream text;
   text << in.rdbuf();
   auto parsed = ParseLevel(text.str());
-  EXPECT_TRUE(parsed.ok()) << parsed.error;
-  return parsed.level.value_or(LevelDataModel{});
+  EXPECT_TRUE(parsed.ok()) << parsed.error();
+  return parsed.ok() ? parsed.value() : LevelDataModel{};
 }
 
 // The tile standing in a cell, found by where it is drawn (what a player sees).

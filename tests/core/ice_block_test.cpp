@@ -290,7 +290,7 @@ TEST(IceBlockLabel, SaysPlusTheAmountWithTheCoinSpriteThatResolves) {
   std::vector<TextPiece> pieces = ParseRichText(LabelCoin::Text(250), TextStyle{});
   ASSERT_EQ(pieces.size(), 2u);
   EXPECT_EQ(pieces[0].text, "+250");
-  ASSERT_EQ(pieces[1].kind, TextPiece::Kind::Sprite);
+  ASSERT_EQ(pieces[1].kind, TextPiece::Kind::InlineSprite);
   Sprite coin = Label::InlineSprite(pieces[1].text);
   ASSERT_NE(coin, nullptr);
   EXPECT_EQ(coin->path, "art/coin.svg");

@@ -42,14 +42,14 @@ TEST(LevelData, WritesMembersInOrderWithDecimalAnglesAndReadsItBack) {
       "}\n";
   EXPECT_EQ(SerializeLevel(level), expected);
   LevelParseResult back = ParseLevel(expected);
-  ASSERT_TRUE(back.ok()) << back.error;
-  EXPECT_EQ(*back.level, level);
+  ASSERT_TRUE(back.ok()) << back.error();
+  EXPECT_EQ(back.value(), level);
 
   level.decoyDatas = std::vector<NodeDataModel>{{NodeType::Cross, "0-1", -90}};
   level.nodeDataModels[0].angle = -0.0f;  // written as 0.0, never -0.0
   std::string withDecoys = SerializeLevel(level);
   EXPECT_EQ(withDecoys.find("-0.0"), std::string::npos);
-  EXPECT_EQ(*ParseLevel(withDecoys).level, level);
+  EXPECT_EQ(ParseLevel(withDecoys).value(), level);
 }
 
 TEST(LevelData, ReadsIntegersDefaultsNullsAndQuarterTurnsAndKeepsTheFirstNodeOfACell) {
@@ -82,8 +82,8 @@ TEST(LevelData, ReadsIntegersDefaultsNullsAndQuarterTurnsAndKeepsTheFirstNodeOfA
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LevelParseResult r = ParseLevel(c.text);
-    ASSERT_TRUE(r.ok()) << r.error;
-    EXPECT_EQ(*r.level, c.expected);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.value(), c.expected);
   }
 }
 
@@ -137,7 +137,7 @@ TEST(LevelData, RefusesBrokenTextsWithAReasonNamingTheFault) {
     SCOPED_TRACE(text.substr(0, 120));
     LevelParseResult r = ParseLevel(text);
     EXPECT_FALSE(r.ok());
-    EXPECT_NE(r.error.find(reason), std::string::npos) << "reason: " << r.error;
+    EXPECT_NE(r.error().find(reason), std::string::npos) << "reason: " << r.error();
   }
 }
 
@@ -170,10 +170,10 @@ TEST(LevelData, CarriedMembersSkipBadEntriesWithAWarningAndKeepTheLevel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.more);
     LevelParseResult r = ParseLevel(Level(tiles, R"("totalRows": 3, "totalColumns": 3)", c.more));
-    ASSERT_TRUE(r.ok()) << r.error;
-    EXPECT_EQ(r.level->nodeDataModels.size(), 2u);
-    EXPECT_EQ(r.level->pipeOrder, c.order);
-    EXPECT_EQ(r.level->decoyDatas, c.decoys);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.value().nodeDataModels.size(), 2u);
+    EXPECT_EQ(r.value().pipeOrder, c.order);
+    EXPECT_EQ(r.value().decoyDatas, c.decoys);
     EXPECT_EQ(r.warnings, c.warnings);
   }
 
@@ -184,7 +184,7 @@ TEST(LevelData, CarriedMembersSkipBadEntriesWithAWarningAndKeepTheLevel) {
   ASSERT_TRUE(many.ok());
   ASSERT_EQ(many.warnings.size(), kMaxLevelWarnings + 1);
   EXPECT_EQ(many.warnings.back(), "990 more bad entries in pipeOrder and decoyDatas; skipped");
-  EXPECT_TRUE(many.level->pipeOrder->empty());
+  EXPECT_TRUE(many.value().pipeOrder->empty());
 }
 
 TEST(LevelData, GridPositionsAreRowDashColumnInPlainDecimal) {

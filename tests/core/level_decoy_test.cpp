@@ -175,7 +175,7 @@ TEST_F(LevelDecoys, AWinWithNoTilesRemovesNothingAndEndsAtOnce) {
 }
 
 TEST_F(LevelDecoys, IceBlocksGoIntoAnEmptyCellWithoutTakingIt) {
-  engine.RegisterTemplate("IceBlock", [](SceneObject& root) { root.SetLocalScale(3); });
+  engine.RegisterTemplate("IceBlock", [](SceneObject& block) { block.SetLocalScale(3); });
   ASSERT_TRUE(loader->LoadLevel(Text(Board(2, 2, Filled(3, 2)))));
   SceneObject* block = loader->CreateIceBlock("IceBlock", 250);
   ASSERT_NE(block, nullptr);

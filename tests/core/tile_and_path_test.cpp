@@ -230,10 +230,10 @@ TEST_F(BoardTest, NoTileIsLeftAskewWhenTheLastTurnEndsWhileAnotherTileIsTurning)
     Vec3 p = t->Object().Position();
     return Vec2{270 + 100 * p.x, 480 - 100 * p.y};
   };
-  auto level = [](const ThePie* t) { return std::fmod(t->currentRotation, 180.0f) == 0; };
+  auto lying = [](const ThePie* t) { return std::fmod(t->currentRotation, 180.0f) == 0; };
   host.RunFrames(1);
-  for (int i = 0; i < 4 && level(closer); ++i) Tap(closer);  // one turn short of the path
-  for (int i = 0; i < 4 && !level(away); ++i) Tap(away);
+  for (int i = 0; i < 4 && lying(closer); ++i) Tap(closer);  // one turn short of the path
+  for (int i = 0; i < 4 && !lying(away); ++i) Tap(away);
   TurnTo(goal, 0);
   ASSERT_EQ(counter.completed, 0);
 

@@ -235,8 +235,8 @@ TEST(CameraScaleTest, TheLargestShippedBoardIsOnScreenInThePlayScene) {
     int cells = 0;
     for (size_t i = 0; i < loader->levels.size(); ++i) {
       auto parsed = ParseLevel(loader->levels[i].text);
-      if (parsed.ok() && parsed.level->totalRows * parsed.level->totalColumns > cells) {
-        cells = parsed.level->totalRows * parsed.level->totalColumns;
+      if (parsed.ok() && parsed.value().totalRows * parsed.value().totalColumns > cells) {
+        cells = parsed.value().totalRows * parsed.value().totalColumns;
         largest = i;
       }
     }

@@ -462,10 +462,10 @@ TEST_F(renderPixels, LabelAlignmentPlacesTheTextInTheRect) {
     label->alignment = c.align;
     Box b = BrightBox(60, 370, 480, 590);
     ASSERT_GT(b.count, 0);
-    auto check = [](int want, int lo, int hi, int a, int b) {
-      if (want < 0) return a - lo < 12;
-      if (want > 0) return hi - b < 16;
-      return std::abs((a + b) / 2 - (lo + hi) / 2) < 12;
+    auto check = [](int want, int lo, int hi, int from, int to) {
+      if (want < 0) return from - lo < 12;
+      if (want > 0) return hi - to < 16;
+      return std::abs((from + to) / 2 - (lo + hi) / 2) < 12;
     };
     EXPECT_TRUE(check(c.wantX, 70, 470, b.x0, b.x1)) << int(c.align) << " x " << b.x0 << ".." << b.x1;
     EXPECT_TRUE(check(c.wantY, 380, 580, b.y0, b.y1)) << int(c.align) << " y " << b.y0 << ".." << b.y1;
@@ -760,7 +760,7 @@ std::string Describe(const std::vector<TextPiece>& pieces) {
   for (const TextPiece& p : pieces) {
     if (!out.empty()) out += " ";
     if (p.kind == TextPiece::Kind::Newline) { out += "\\n"; continue; }
-    if (p.kind == TextPiece::Kind::Sprite) { out += "[" + p.text + "]"; continue; }
+    if (p.kind == TextPiece::Kind::InlineSprite) { out += "[" + p.text + "]"; continue; }
     out += "'" + p.text + "'";
     if (p.style.bold) out += "b";
     if (p.style.size != 32) out += "@" + std::to_string(static_cast<int>(p.style.size));

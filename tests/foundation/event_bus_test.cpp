@@ -19,7 +19,7 @@ std::vector<std::string> gJournal;
 
 class Listener : public Component {
  public:
-  explicit Listener(std::string name) : name(std::move(name)) {}
+  explicit Listener(std::string listenerName) : name(std::move(listenerName)) {}
   std::string name;
   std::function<void()> during;  // runs inside the handler, after it wrote its line
   void Handle(const OnGameStart&) {

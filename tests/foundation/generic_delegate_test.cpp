@@ -22,7 +22,7 @@ std::vector<std::string> gJournal;
 
 class Subscriber : public Component {
  public:
-  explicit Subscriber(std::string name) : name(std::move(name)) {}
+  explicit Subscriber(std::string subscriberName) : name(std::move(subscriberName)) {}
   std::string name;
   std::function<void()> during;
   void On(Probe value) {

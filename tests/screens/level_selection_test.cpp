@@ -403,7 +403,7 @@ TEST_F(LevelSelectionPlayTest, TheLevelsButtonShowsTheLevelPageAndALevelPressLoa
     ASSERT_NE(loader, nullptr);
     auto parsed = ParseLevel(loader->levels[4].text);
     ASSERT_TRUE(parsed.ok());
-    EXPECT_EQ(loader->levelData, *parsed.level);
+    EXPECT_EQ(loader->levelData, parsed.value());
     Shot(host, "level5-from-selection");
   }
 }

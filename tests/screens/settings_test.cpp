@@ -341,7 +341,7 @@ TEST_F(SettingsTest, PlayNamesAndOpensTheNewestUnlockedLevel) {
     EXPECT_EQ(PlayerPrefManager::Instance().GetSelectedLevel(), index);
     auto parsed = ParseLevel(loader->levels[static_cast<size_t>(index)].text);
     ASSERT_TRUE(parsed.ok());
-    EXPECT_EQ(loader->levelData, *parsed.level);
+    EXPECT_EQ(loader->levelData, parsed.value());
   }
 }
 

@@ -97,8 +97,8 @@ TEST_P(OpeningFaultTest, AFaultThatLastsTheRunLeavesTheFileAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, OpeningFaultTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                           std::string n = Name(info.param);
+                         [](const auto& tested) {
+                           std::string n = Name(tested.param);
                            for (char& ch : n)
                              if (ch == '-') ch = '_';
                            return n;

@@ -111,9 +111,9 @@ int main(int argc, char** argv) {
   serve.documentPath = *doc;
   serve.secrets = secrets.value();
   if (auto fail = get("--fail")) {
-    auto parsed = ParseFailMode(*fail, serve);
-    if (!parsed.ok()) return Usage(parsed.error());
-    serve = parsed.value();
+    auto failMode = ParseFailMode(*fail, serve);
+    if (!failMode.ok()) return Usage(failMode.error());
+    serve = failMode.value();
   }
   std::string text;
   if (!ReadFile(*doc, text)) return Usage("cannot read " + *doc);

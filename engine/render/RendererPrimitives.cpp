@@ -1,0 +1,141 @@
+// The renderer's drawing primitives: recording a frame's copies and sending a recorded frame to
+// SDL, textured quads under a transform, sprites, and rounded rectangles drawn as nine slices.
+#include "engine/render/RendererImpl.h"
+
+namespace ws {
+
+void SdlRenderer::Impl::Record(const CachedTexture& tex, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+                               int flip, Color c, bool blend) {
+  DrawCmd d;
+  d.texture = tex.texture;
+  d.serial = tex.serial;
+  d.src = src;
+  d.dst = dst;
+  d.angle = angle;
+  d.flip = flip;
+  d.r = ToByte(c.r);
+  d.g = ToByte(c.g);
+  d.b = ToByte(c.b);
+  d.a = ToByte(c.a);
+  d.blend = blend;
+  cmds.push_back(d);
+}
+
+// Sends a recorded frame to SDL.
+void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds) {
+  for (const DrawCmd& d : frameCmds) {
+    switch (d.kind) {
+      case DrawCmd::Kind::Clear:
+        SDL_RenderSetClipRect(sdl, nullptr);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl, d.r, d.g, d.b, 255);
+        SDL_RenderClear(sdl);
+        break;
+      case DrawCmd::Kind::Clip: SDL_RenderSetClipRect(sdl, &d.src); break;
+      case DrawCmd::Kind::Copy:
+        SDL_SetTextureColorMod(d.texture, d.r, d.g, d.b);
+        SDL_SetTextureAlphaMod(d.texture, d.a);
+        SDL_SetTextureBlendMode(d.texture, d.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        if (d.angle == 0 && d.flip == 0)
+          SDL_RenderCopyF(sdl, d.texture, &d.src, &d.dst);
+        else
+          SDL_RenderCopyExF(sdl, d.texture, &d.src, &d.dst, d.angle, nullptr, static_cast<SDL_RendererFlip>(d.flip));
+        break;
+    }
+  }
+  SDL_RenderSetClipRect(sdl, nullptr);
+  SDL_RenderFlush(sdl);
+}
+
+// Draws the `src` part of a texture onto the local rectangle `local`, mapped by T (local ->
+// output pixels). Handles rotation and mirroring; axis-aligned quads snap to whole pixels so
+// edges stay crisp and neighbouring slices meet without seams.
+void SdlRenderer::Impl::Quad(const CachedTexture& tex, SDL_Rect src, Rect local, const Affine& T, Color c, bool flipX,
+                             bool flipY) {
+  if (c.a <= 0.002f || src.w <= 0 || src.h <= 0) return;
+  Vec2 ex = T.ApplyVector({local.w, 0}), ey = T.ApplyVector({0, local.h});
+  float w = ex.Length(), h = ey.Length();
+  if (w < 0.01f || h < 0.01f) return;
+  Vec2 centre = T.Apply(local.Center());
+  Vec2 u = ex / w;
+  Vec2 down{-u.y, u.x};
+  bool vflip = (ey.x * down.x + ey.y * down.y) > 0;  // local up runs along texture-down: mirrored
+  bool hflip = local.w < 0;
+  if (flipX) hflip = !hflip;
+  if (flipY) vflip = !vflip;
+  double angle = std::atan2(u.y, u.x) * kRad2Deg;
+  if (std::fabs(std::fabs(angle) - 180) < 0.01) {  // half a turn is both flips: drawn straight
+    angle = 0;
+    hflip = !hflip;
+    vflip = !vflip;
+  }
+  bool straight = std::fabs(angle) < 0.01;
+  // Opaque art drawn straight needs no blending (several times faster in software); rotated,
+  // its corners are transparent, so it blends like everything else.
+  bool blend = !(tex.opaque && straight && c.a >= 0.999f);
+  int flip = (hflip ? SDL_FLIP_HORIZONTAL : 0) | (vflip ? SDL_FLIP_VERTICAL : 0);
+  stats.drawCalls++;
+  if (straight) {
+    float x0 = Round(centre.x - w / 2), x1 = Round(centre.x + w / 2);
+    float y0 = Round(centre.y - h / 2), y1 = Round(centre.y + h / 2);
+    if (x1 <= x0 || y1 <= y0) return;
+    Record(tex, src, SDL_FRect{x0, y0, x1 - x0, y1 - y0}, 0, flip, c, blend);
+    return;
+  }
+  Record(tex, src, SDL_FRect{centre.x - w / 2, centre.y - h / 2, w, h}, angle, flip, c, blend);
+}
+
+// A sprite (or a plain rectangle when null) over `local`.
+// The texture to draw a sprite (null: a plain rectangle) with at pxW x pxH output pixels. A
+// sprite whose file is missing draws as a magenta rectangle, tinted into `c`.
+CachedTexture* SdlRenderer::Impl::TextureFor(const SpriteData* s, float pxW, float pxH, Color& c) {
+  CachedTexture* tex = s ? SpriteTexture(*s, pxW, pxH) : White();
+  if ((s && IsPlaceholder(*s)) || !tex) c = Multiply(c, kPlaceholder);
+  return tex ? tex : White();
+}
+
+void SdlRenderer::Impl::DrawSprite(const SpriteData* s, Rect local, const Affine& T, Color c, bool flipX, bool flipY) {
+  Vec2 px{T.ApplyVector({local.w, 0}).Length(), T.ApplyVector({0, local.h}).Length()};
+  if (s && s->kind == SpriteData::Kind::RoundedRect && DrawRoundedSliced(*s, local, T, c, px)) return;
+  if (CachedTexture* tex = TextureFor(s, px.x, px.y, c)) Quad(*tex, Whole(*tex), local, T, c, flipX, flipY);
+}
+
+// A big rounded rectangle is drawn as nine slices of a small raster (its corners, a one-pixel
+// middle) instead of a raster of its whole size: a 540 x 720 panel with 43 px corners is 33 KB
+// instead of 1.5 MB, and a popup scaling in makes no big rasters at all. The corners are the
+// same pixels as a whole-size raster's (same radius, same anti-aliasing); edges and middle are
+// flat.
+// False for small ones, which keep one texture and one copy.
+bool SdlRenderer::Impl::DrawRoundedSliced(const SpriteData& s, Rect local, const Affine& T, Color c, Vec2 px) {
+  constexpr float kSliceArea = 96 * 96;  // below this a whole raster costs little
+  if (px.x * px.y < kSliceArea || local.w == 0 || local.h == 0) return false;
+  float scale = std::min(px.x / std::max(1.0f, s.pixelSize.x), px.y / std::max(1.0f, s.pixelSize.y));
+  int rad = static_cast<int>(Round(s.cornerRadius * scale));
+  const int corner = rad + 2, n = 2 * corner + 1;
+  float kx = px.x / std::fabs(local.w), ky = px.y / std::fabs(local.h);
+  float cw = corner / kx, ch = corner / ky;
+  if (2 * cw >= std::fabs(local.w) || 2 * ch >= std::fabs(local.h)) return false;
+  std::string key = "rr:" + std::to_string(n) + "x" + std::to_string(n) + "r" + std::to_string(rad);
+  CachedTexture* tex = Find(key);
+  if (!tex) {
+    stats.shapesRasterised++;
+    tex = Remember(key, RasteriseRoundedRect(n, n, static_cast<float>(rad)));
+  }
+  if (!tex) return false;
+  Rect r = local;
+  if (r.w < 0) { r.x += r.w; r.w = -r.w; }
+  if (r.h < 0) { r.y += r.h; r.h = -r.h; }
+  float xs[4] = {r.x, r.x + cw, r.x + r.w - cw, r.x + r.w};
+  float ys[4] = {r.y, r.y + ch, r.y + r.h - ch, r.y + r.h};  // local, bottom to top
+  int us[4] = {0, corner, corner + 1, n};
+  int vs[4] = {n, corner + 1, corner, 0};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      Rect part{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+      SDL_Rect src{us[col], vs[row + 1], us[col + 1] - us[col], vs[row] - vs[row + 1]};
+      Quad(*tex, src, part, T, c);
+    }
+  return true;
+}
+
+}  // namespace ws

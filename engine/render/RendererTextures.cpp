@@ -1,0 +1,223 @@
+// The renderer's textures: rasterising sprites (SVG files, shapes, pixels) at a bucketed
+// or size-class size, off the main thread in progressive mode, and keeping them cached.
+#include "engine/render/RendererImpl.h"
+
+namespace ws {
+
+bool SdlRenderer::Impl::Opaque(SDL_Surface* s) {
+  if (!s->format->Amask) return true;
+  if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] & s->format->Amask) != s->format->Amask) return false;
+  }
+  return true;
+}
+
+CachedTexture* SdlRenderer::Impl::Remember(const std::string& key, SDL_Surface* surface) {
+  if (!surface) return nullptr;
+  bool opaque = Opaque(surface);
+  SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, surface);
+  int w = surface->w, h = surface->h;
+  SDL_FreeSurface(surface);
+  if (!t) {
+    ReportOnce("texture:" + key, std::string("renderer: could not make a texture for ") + key + " (" +
+                                     SDL_GetError() + "); it is not drawn");
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  CachedTexture& c = textures[key];
+  if (c.texture) {
+    SDL_DestroyTexture(c.texture);
+    stats.textureBytes -= c.bytes;
+  }
+  c = CachedTexture{t, w, h, static_cast<size_t>(w) * h * 4, frame, -1, opaque, nextSerial++};
+  stats.textureBytes += c.bytes;
+  stats.textures = textures.size();
+  return &c;
+}
+
+CachedTexture* SdlRenderer::Impl::Find(const std::string& key) {
+  auto it = textures.find(key);
+  if (it == textures.end()) return nullptr;
+  it->second.lastUsed = frame;
+  return &it->second;
+}
+
+CachedTexture* SdlRenderer::Impl::White() {
+  if (auto* t = Find("white")) return t;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (s) SDL_FillRect(s, nullptr, 0xffffffffu);
+  return Remember("white", s);
+}
+
+std::shared_ptr<const std::string> SdlRenderer::Impl::Bytes(const std::string& path) {
+  auto it = fileBytes.find(path);
+  if (it != fileBytes.end()) return it->second;
+  auto data = ReadFile(path);
+  if (!data) return nullptr;
+  return fileBytes[path] = std::make_shared<const std::string>(std::move(*data));
+}
+
+std::string SdlRenderer::Impl::AssetPath(const std::string& relative) {
+  if (!relative.empty() && relative.front() == '/') return relative;
+  return Sprites::AssetDir() + "/" + relative;
+}
+
+SdlRenderer::Impl::SpriteRaster SdlRenderer::Impl::RasterFor(const SpriteData& s, float pxW, float pxH) {
+  SpriteRaster r;
+  r.w = animating ? SizeClass(pxW) : Bucket(pxW);
+  r.h = animating ? SizeClass(pxH) : Bucket(pxH);
+  std::string size = std::to_string(r.w) + "x" + std::to_string(r.h);
+  switch (s.kind) {
+    case SpriteData::Kind::SolidRect: r.key = "solid:" + size; break;
+    case SpriteData::Kind::RoundedRect: {
+      float scale = std::min(r.w / std::max(1.0f, s.pixelSize.x), r.h / std::max(1.0f, s.pixelSize.y));
+      r.radius = Round(s.cornerRadius * scale);
+      r.key = "rr:" + size + "r" + std::to_string(static_cast<int>(r.radius));
+      break;
+    }
+    case SpriteData::Kind::Circle: r.key = "circle:" + size; break;
+    case SpriteData::Kind::Pixels:  // one texture at the natural size, scaled when drawn
+      r.w = std::max(1, static_cast<int>(s.pixelSize.x));
+      r.h = std::max(1, static_cast<int>(s.pixelSize.y));
+      r.key = "pixels:" + std::to_string(s.pixelsId);
+      break;
+    case SpriteData::Kind::File:
+      r.path = AssetPath(s.path);
+      r.svg = EndsWith(r.path, ".svg");
+      r.key = r.svg ? "svg:" + r.path + "@" + size : "img:" + r.path;  // bitmaps load once and scale
+      break;
+  }
+  return r;
+}
+
+// Makes the raster (a new surface the caller owns), or nullptr when its file fails.
+SDL_Surface* SdlRenderer::Impl::Rasterise(const SpriteData& s, const SpriteRaster& r) {
+  switch (s.kind) {
+    case SpriteData::Kind::SolidRect: {
+      SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (out) SDL_FillRect(out, nullptr, 0xffffffffu);
+      return out;
+    }
+    case SpriteData::Kind::RoundedRect: stats.shapesRasterised++; return RasteriseRoundedRect(r.w, r.h, r.radius);
+    case SpriteData::Kind::Circle: stats.shapesRasterised++; return RasteriseEllipse(r.w, r.h);
+    case SpriteData::Kind::Pixels: return PixelSurface(s, r);
+    case SpriteData::Kind::File: break;
+  }
+  if (reported.count("file:" + r.path)) return nullptr;
+  SDL_Surface* surface = nullptr;
+  if (r.svg) {
+    if (auto bytes = Bytes(r.path)) {
+      surface = RasteriseSvg(*bytes, r.w, r.h);
+      stats.svgRasterised++;
+    }
+  } else {
+    surface = IMG_Load(r.path.c_str());
+  }
+  if (!surface)
+    ReportOnce("file:" + r.path, "renderer: cannot load " + r.path + " (" + SDL_GetError() + "); drawing a placeholder");
+  return surface;
+}
+
+// A sprite's own RGBA pixels as an ARGB surface (the caller owns it).
+SDL_Surface* SdlRenderer::Impl::PixelSurface(const SpriteData& s, const SpriteRaster& r) {
+  if (!s.pixels || s.pixels->size() != static_cast<size_t>(r.w) * r.h * 4) return nullptr;
+  SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(s.pixels->data()), r.w, r.h, 32,
+                                                         r.w * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!view) return nullptr;
+  SDL_Surface* out = SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(view);
+  return out;
+}
+
+// The texture for a sprite seen at pxW x pxH output pixels.
+CachedTexture* SdlRenderer::Impl::SpriteTexture(const SpriteData& s, float pxW, float pxH) {
+  if (s.kind == SpriteData::Kind::SolidRect) return White();
+  SpriteRaster r = RasterFor(s, pxW, pxH);
+  if (auto* t = Find(r.key)) return t;
+  if (worker && r.svg) return StandIn(s, r);
+  if (s.kind == SpriteData::Kind::Pixels) pixelOwners[r.key] = s.pixels;
+  return Remember(r.key, Rasterise(s, r));
+}
+
+// Textures of pixel sprites nobody holds any more.
+void SdlRenderer::Impl::DropOrphanedPixels() {
+  for (auto it = pixelOwners.begin(); it != pixelOwners.end();) {
+    if (!it->second.expired()) {
+      ++it;
+      continue;
+    }
+    if (auto t = textures.find(it->first); t != textures.end()) {
+      stats.textureBytes -= t->second.bytes;
+      SDL_DestroyTexture(t->second.texture);
+      textures.erase(t);
+    }
+    if (auto sf = surfaces.find(it->first); sf != surfaces.end()) {
+      surfaceBytes -= SurfaceBytes(sf->second.surface);
+      SDL_FreeSurface(sf->second.surface);
+      surfaces.erase(sf);
+    }
+    it = pixelOwners.erase(it);
+  }
+  stats.textures = textures.size();
+}
+
+// Progressive mode: the crisp raster is queued on the worker; meanwhile the largest raster of
+// the same file draws scaled, or, for the first sight of a big file, a quick small one (a
+// full-screen background: ~1.5 ms instead of ~20).
+CachedTexture* SdlRenderer::Impl::StandIn(const SpriteData& s, const SpriteRaster& r) {
+  if (reported.count("file:" + r.path)) return nullptr;
+  auto bytes = Bytes(r.path);
+  constexpr int kQuickArea = 160 * 160;  // below this the crisp raster is as quick as any
+  if (!bytes || r.w * r.h <= kQuickArea) return Remember(r.key, Rasterise(s, r));  // (reports a missing file)
+  if (!worker->InFlight(r.key)) worker->Submit({r.key, r.path, bytes, r.w, r.h});
+  CachedTexture* best = nullptr;
+  std::string prefix = "svg:" + r.path + "@";
+  for (auto& [key, t] : textures)
+    if (key.compare(0, prefix.size(), prefix) == 0 && (!best || t.w * t.h > best->w * best->h)) best = &t;
+  if (best) {
+    best->lastUsed = frame;
+    return best;
+  }
+  // Small enough to take a millisecond or two; a frame or two of softness, then crisp.
+  constexpr float kQuickPixels = 40000;
+  float k = std::min(0.5f, std::sqrt(kQuickPixels / (static_cast<float>(r.w) * r.h)));
+  SpriteRaster quick = r;
+  quick.w = std::max(1, static_cast<int>(r.w * k));
+  quick.h = std::max(1, static_cast<int>(r.h * k));
+  quick.key = prefix + std::to_string(quick.w) + "x" + std::to_string(quick.h);
+  if (CachedTexture* t = Find(quick.key)) return t;
+  return Remember(quick.key, Rasterise(s, quick));
+}
+
+// Crisp rasters finished by the worker become textures here, on the rendering thread.
+void SdlRenderer::Impl::CollectRasters() {
+  if (!worker) return;
+  for (RasterWorker::Result& res : worker->TakeResults()) {
+    if (!res.surface) continue;
+    stats.svgRasterised++;
+    Remember(res.key, res.surface);
+  }
+}
+
+// The raster on the CPU, for effects drawn into pixels (radial fills); cached like textures.
+SDL_Surface* SdlRenderer::Impl::SpriteSurface(const SpriteData& s, float pxW, float pxH) {
+  SpriteRaster r = RasterFor(s, pxW, pxH);
+  if (auto it = surfaces.find(r.key); it != surfaces.end()) {
+    it->second.lastUsed = frame;
+    return it->second.surface;
+  }
+  SDL_Surface* raw = Rasterise(s, r);
+  if (!raw) return nullptr;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  if (!argb) return nullptr;
+  surfaces[r.key] = CachedSurface{argb, frame};
+  surfaceBytes += SurfaceBytes(argb);
+  return argb;
+}
+
+}  // namespace ws
