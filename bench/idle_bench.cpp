@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchChild.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
 #include "core/BlockSpawner.h"
@@ -34,6 +35,8 @@
 extern char** environ;
 
 namespace {
+
+using ws::bench::RunChild;
 
 using namespace ws;
 
@@ -94,29 +97,6 @@ int Measure(const std::string& renderer, const std::string& data, int startLevel
   PreferenceStore::SetCurrent(nullptr);
   std::printf("idle %d %.3f %.3f %lld %lld\n", reached ? 1 : 0, cpu, wall, stepped, presented);
   return reached ? 0 : 3;
-}
-
-std::string RunChild(const std::string& self, std::vector<std::string> args) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  std::vector<char*> argv{const_cast<char*>(self.c_str())};
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  std::string out;
-  char buf[512];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  if (rc == 0) waitpid(pid, nullptr, 0);
-  return out;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "content/AutoPlayer.h"
+#include "bench/BenchChild.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
 #include "core/LevelManager.h"
@@ -36,17 +37,14 @@ extern char** environ;
 
 namespace {
 
+using ws::bench::MonotonicSeconds;
+using ws::bench::RunChild;
+
 using namespace ws;
 
 double ThreadCpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
-
-double MonotonicSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
   return ts.tv_sec + ts.tv_nsec * 1e-9;
 }
 
@@ -143,30 +141,6 @@ int ChildBusy(const std::string& renderer, const std::string& data, double secon
   std::printf("busy %d %.3f %lld %.3f %.3f %.3f\n", accelerated ? 1 : 0, wall, presented, pct(0.5), pct(0.95),
               work.empty() ? 0.0 : work.back() * 1000);
   return 0;
-}
-
-std::string RunChild(const std::string& self, std::vector<std::string> args, double* spawnedAt) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  std::vector<char*> argv{const_cast<char*>(self.c_str())};
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  *spawnedAt = MonotonicSeconds();
-  int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  std::string out;
-  char buf[512];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  if (rc == 0) waitpid(pid, nullptr, 0);
-  return out;
 }
 
 }  // namespace
