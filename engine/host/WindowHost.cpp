@@ -46,9 +46,8 @@ bool DrawsInSoftwareGl(SDL_Renderer* renderer) {
   return name && IsSoftwareGlRenderer(reinterpret_cast<const char*>(name));
 }
 
-}  // namespace
-
-WindowHost::WindowHost(Engine& engine, WindowOptions options) : engine_(engine), options_(std::move(options)) {
+// Set before SDL's video starts, whoever starts it first.
+void SetWindowHints() {
   // The mouse is the touch: no synthetic mouse events from touches nor touches from the mouse.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -57,6 +56,22 @@ WindowHost::WindowHost(Engine& engine, WindowOptions options) : engine_(engine),
   // A software window draws straight into an X shared-memory image; by default SDL would bring
   // up OpenGL underneath it just to show that image, which is the slow start we avoid.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+}  // namespace
+
+EarlyVideo::EarlyVideo() {
+  SetWindowHints();
+  // A failure is the window host's to report: it tries again and says why there is no window.
+  started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+EarlyVideo::~EarlyVideo() {
+  if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+WindowHost::WindowHost(Engine& engine, WindowOptions options) : engine_(engine), options_(std::move(options)) {
+  SetWindowHints();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Log::Error(std::string("window: SDL video failed to start (") + SDL_GetError() + "); no window");
     return;
