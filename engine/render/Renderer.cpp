@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -415,7 +417,32 @@ struct SdlRenderer::Impl : TextMeasurer {
     quick.h = std::max(1, static_cast<int>(r.h * k));
     quick.key = prefix + std::to_string(quick.w) + "x" + std::to_string(quick.h);
     if (CachedTexture* t = Find(quick.key)) return t;
-    return Remember(quick.key, Rasterise(s, quick));
+    return Remember(quick.key, TrimPartialEdge(Rasterise(s, quick)));
+  }
+
+  // An SVG rasterised at a size that is not a whole multiple of its own leaves its last column
+  // or row partly covered; on an otherwise opaque raster that edge alone would make every
+  // draw of it blend (a full-screen background: ~2.5 ms of the first frame in software). The
+  // stand-in loses that sliver instead: under 1 % of its width, for the frames before the
+  // crisp raster. Takes and returns an owned surface.
+  static SDL_Surface* TrimPartialEdge(SDL_Surface* s) {
+    if (!s || !s->format->Amask || s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s) || s->w < 8 || s->h < 8) return s;
+    const Uint32 full = s->format->Amask;
+    auto at = [s](int x, int y) { return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x]; };
+    for (int y = 0; y < s->h - 1; ++y)
+      for (int x = 0; x < s->w - 1; ++x)
+        if ((at(x, y) & full) != full) return s;  // transparent inside: drawn blended anyway
+    bool lastColumn = false, lastRow = false;
+    for (int y = 0; y < s->h; ++y) lastColumn |= (at(s->w - 1, y) & full) != full;
+    for (int x = 0; x < s->w; ++x) lastRow |= (at(x, s->h - 1) & full) != full;
+    if (!lastColumn && !lastRow) return s;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s->w - lastColumn, s->h - lastRow, 32, s->format->format);
+    if (!out) return s;
+    for (int y = 0; y < out->h; ++y)
+      std::memcpy(static_cast<Uint8*>(out->pixels) + y * out->pitch, static_cast<const Uint8*>(s->pixels) + y * s->pitch,
+                  static_cast<size_t>(out->w) * 4);
+    SDL_FreeSurface(s);
+    return out;
   }
 
   // Crisp rasters finished by the worker become textures here, on the rendering thread.
@@ -467,8 +494,53 @@ struct SdlRenderer::Impl : TextMeasurer {
   }
 
   // Sends a recorded frame to SDL.
+  // Copies that a later opaque, straight, unblended copy hides entirely are not sent: the
+  // loading screen's backdrop lies under its panel's own sky, two full-screen copies where one
+  // shows. Only covers of at least a quarter of the output are looked for, so this stays a
+  // few comparisons a draw.
+  static std::vector<bool> HiddenCopies(const std::vector<DrawCmd>& frameCmds) {
+    std::vector<bool> hidden(frameCmds.size(), false);
+    if (frameCmds.empty() || frameCmds[0].kind != DrawCmd::Kind::Clear) return hidden;
+    const float bigArea = static_cast<float>(frameCmds[0].src.w) * frameCmds[0].src.h / 4;
+    // The part of the output each copy can touch: its rectangle inside the clip of its time.
+    std::vector<SDL_FRect> reach(frameCmds.size());
+    std::optional<SDL_FRect> clip;
+    for (size_t i = 0; i < frameCmds.size(); ++i) {
+      const DrawCmd& d = frameCmds[i];
+      if (d.kind == DrawCmd::Kind::Clear) clip.reset();
+      if (d.kind == DrawCmd::Kind::Clip) clip = SDL_FRect{float(d.src.x), float(d.src.y), float(d.src.w), float(d.src.h)};
+      if (d.kind != DrawCmd::Kind::Copy) continue;
+      SDL_FRect r = d.dst;
+      if (d.angle != 0) {  // a turned quad reaches past its own rectangle: it may only be hidden by the whole output
+        const float len = std::sqrt(r.w * r.w + r.h * r.h);
+        r = {r.x + r.w / 2 - len / 2, r.y + r.h / 2 - len / 2, len, len};
+      }
+      if (clip) {
+        SDL_FRect cut;
+        r = SDL_IntersectFRect(&r, &*clip, &cut) ? cut : SDL_FRect{r.x, r.y, 0, 0};
+      }
+      reach[i] = r;
+    }
+    std::vector<SDL_FRect> covers;  // opaque copies after the one looked at
+    for (size_t i = frameCmds.size(); i-- > 0;) {
+      const DrawCmd& d = frameCmds[i];
+      if (d.kind != DrawCmd::Kind::Copy) continue;
+      const SDL_FRect& r = reach[i];
+      for (const SDL_FRect& c : covers)
+        if (r.x >= c.x && r.y >= c.y && r.x + r.w <= c.x + c.w && r.y + r.h <= c.y + c.h) {
+          hidden[i] = true;
+          break;
+        }
+      if (!hidden[i] && !d.blend && d.angle == 0 && r.w * r.h >= bigArea) covers.push_back(r);
+    }
+    return hidden;
+  }
+
   void Send(const std::vector<DrawCmd>& frameCmds) {
-    for (const DrawCmd& d : frameCmds) {
+    const std::vector<bool> hidden = HiddenCopies(frameCmds);
+    for (size_t i = 0; i < frameCmds.size(); ++i) {
+      const DrawCmd& d = frameCmds[i];
+      if (hidden[i]) continue;
       switch (d.kind) {
         case DrawCmd::Kind::Clear:
           SDL_RenderSetClipRect(sdl, nullptr);
