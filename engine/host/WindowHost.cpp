@@ -108,10 +108,6 @@ WindowHost::WindowHost(Engine& engine, WindowOptions options) : engine_(engine),
     SDL_ShowWindow(window_);
   }
   SDL_SetWindowMinimumSize(window_, 135, 240);
-  if (SDL_Surface* icon = MakeWindowIcon(64)) {
-    SDL_SetWindowIcon(window_, icon);
-    SDL_FreeSurface(icon);
-  }
   if (!CreateRenderer(choice.accelerated, choice.guessed)) {
     Log::Error(std::string("window: cannot create a renderer (") + SDL_GetError() + ")");
     return;
@@ -270,6 +266,11 @@ void WindowHost::StepFrame(bool afterIdle) {
     if (presented_++ == 0) {
       if (onFirstPresent_) onFirstPresent_();
       Log::Info("window: first frame drawn in " + std::to_string(static_cast<int>(took * 1000)) + " ms");
+      // The icon is drawn pixel by pixel (~1 ms); a window manager shows it a frame later.
+      if (SDL_Surface* icon = MakeWindowIcon(64)) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+      }
       // Only now the sound device, on a worker: without one SDL would hold this thread ~100 ms.
       if (Audio* a = Audio::Current()) a->StartOpening(waker_);
     }
