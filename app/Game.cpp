@@ -168,6 +168,9 @@ int RunGame(const std::vector<std::string>& args) {
     }
   }
 
+  // Before anything that makes a thread (the store's, the workers, the advert sandbox).
+  std::optional<EarlyVideo> video;
+  if (!o.headless) video.emplace();
   services.AddLogSink(Log::MakeStderrSink());
   if (o.logFile) services.AddLogSink(Log::MakeFileSink(*o.logFile));
   if (o.assetDir) services.SetAssetDir(*o.assetDir);

@@ -46,9 +46,8 @@ bool DrawsInSoftwareGl(SDL_Renderer* renderer) {
   return name && IsSoftwareGlRenderer(reinterpret_cast<const char*>(name));
 }
 
-}  // namespace
-
-WindowHost::WindowHost(Engine& engine, WindowOptions options) : engine_(engine), options_(std::move(options)) {
+// Set before SDL's video starts, whoever starts it first.
+void SetWindowHints() {
   // The mouse is the touch: no synthetic mouse events from touches nor touches from the mouse.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -57,6 +56,22 @@ WindowHost::WindowHost(Engine& engine, WindowOptions options) : engine_(engine),
   // A software window draws straight into an X shared-memory image; by default SDL would bring
   // up OpenGL underneath it just to show that image, which is the slow start we avoid.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+}  // namespace
+
+EarlyVideo::EarlyVideo() {
+  SetWindowHints();
+  // A failure is the window host's to report: it tries again and says why there is no window.
+  started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+EarlyVideo::~EarlyVideo() {
+  if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+WindowHost::WindowHost(Engine& engine, WindowOptions options) : engine_(engine), options_(std::move(options)) {
+  SetWindowHints();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Log::Error(std::string("window: SDL video failed to start (") + SDL_GetError() + "); no window");
     return;
@@ -93,10 +108,6 @@ WindowHost::WindowHost(Engine& engine, WindowOptions options) : engine_(engine),
     SDL_ShowWindow(window_);
   }
   SDL_SetWindowMinimumSize(window_, 135, 240);
-  if (SDL_Surface* icon = MakeWindowIcon(64)) {
-    SDL_SetWindowIcon(window_, icon);
-    SDL_FreeSurface(icon);
-  }
   if (!CreateRenderer(choice.accelerated, choice.guessed)) {
     Log::Error(std::string("window: cannot create a renderer (") + SDL_GetError() + ")");
     return;
@@ -255,6 +266,11 @@ void WindowHost::StepFrame(bool afterIdle) {
     if (presented_++ == 0) {
       if (onFirstPresent_) onFirstPresent_();
       Log::Info("window: first frame drawn in " + std::to_string(static_cast<int>(took * 1000)) + " ms");
+      // The icon is drawn pixel by pixel (~1 ms); a window manager shows it a frame later.
+      if (SDL_Surface* icon = MakeWindowIcon(64)) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+      }
       // Only now the sound device, on a worker: without one SDL would hold this thread ~100 ms.
       if (Audio* a = Audio::Current()) a->StartOpening(waker_);
     }

@@ -53,6 +53,21 @@ struct WindowOptions {
   std::string screenshotFolder;
 };
 
+// SDL's video, started for a window run before the game makes any thread, and held for the
+// run (the window host shares it). Starting it opens X's input method, which reads the
+// locale's compose table a character at a time; once a second thread exists every such read
+// takes a lock, and the start costs ~15 ms instead of ~10.
+class EarlyVideo {
+ public:
+  EarlyVideo();
+  ~EarlyVideo();
+  EarlyVideo(const EarlyVideo&) = delete;
+  EarlyVideo& operator=(const EarlyVideo&) = delete;
+
+ private:
+  bool started_ = false;
+};
+
 // One piece of the player's input as the window received it, for recording a session
 // (--record). `seconds`: real time since the host was made.
 struct HostInput {

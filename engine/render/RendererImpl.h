@@ -218,6 +218,7 @@ struct SdlRenderer::Impl : TextMeasurer {
   CachedTexture* SpriteTexture(const SpriteData& s, float pxW, float pxH);
   void DropOrphanedPixels();
   CachedTexture* StandIn(const SpriteData& s, const SpriteRaster& r);
+  static SDL_Surface* TrimPartialEdge(SDL_Surface* s);
   void CollectRasters();
 
   static size_t SurfaceBytes(const SDL_Surface* sf) { return static_cast<size_t>(sf->pitch) * sf->h; }
@@ -228,6 +229,7 @@ struct SdlRenderer::Impl : TextMeasurer {
 
   void Record(const CachedTexture& tex, const SDL_Rect& src, const SDL_FRect& dst, double angle, int flip, Color c,
               bool blend);
+  static std::vector<bool> HiddenCopies(const std::vector<DrawCmd>& frameCmds);
   void Send(const std::vector<DrawCmd>& frameCmds);
   void Quad(const CachedTexture& tex, SDL_Rect src, Rect local, const Affine& T, Color c, bool flipX = false,
             bool flipY = false);

@@ -2,6 +2,8 @@
 // SDL, textured quads under a transform, sprites, and rounded rectangles drawn as nine slices.
 #include "engine/render/RendererImpl.h"
 
+#include <optional>
+
 namespace ws {
 
 void SdlRenderer::Impl::Record(const CachedTexture& tex, const SDL_Rect& src, const SDL_FRect& dst, double angle,
@@ -21,9 +23,54 @@ void SdlRenderer::Impl::Record(const CachedTexture& tex, const SDL_Rect& src, co
   cmds.push_back(d);
 }
 
-// Sends a recorded frame to SDL.
+// Sends a recorded frame to SDL, leaving out what is hidden (HiddenCopies).
+// Copies that a later opaque, straight, unblended copy hides entirely are not sent: the
+// loading screen's backdrop lies under its panel's own sky, two full-screen copies where one
+// shows. Only covers of at least a quarter of the output are looked for, so this stays a
+// few comparisons a draw.
+std::vector<bool> SdlRenderer::Impl::HiddenCopies(const std::vector<DrawCmd>& frameCmds) {
+  std::vector<bool> hidden(frameCmds.size(), false);
+  if (frameCmds.empty() || frameCmds[0].kind != DrawCmd::Kind::Clear) return hidden;
+  const float bigArea = static_cast<float>(frameCmds[0].src.w) * frameCmds[0].src.h / 4;
+  // The part of the output each copy can touch: its rectangle inside the clip of its time.
+  std::vector<SDL_FRect> reach(frameCmds.size());
+  std::optional<SDL_FRect> clip;
+  for (size_t i = 0; i < frameCmds.size(); ++i) {
+    const DrawCmd& d = frameCmds[i];
+    if (d.kind == DrawCmd::Kind::Clear) clip.reset();
+    if (d.kind == DrawCmd::Kind::Clip) clip = SDL_FRect{float(d.src.x), float(d.src.y), float(d.src.w), float(d.src.h)};
+    if (d.kind != DrawCmd::Kind::Copy) continue;
+    SDL_FRect r = d.dst;
+    if (d.angle != 0) {  // a turned quad reaches past its own rectangle: it may only be hidden by the whole output
+      const float len = std::sqrt(r.w * r.w + r.h * r.h);
+      r = {r.x + r.w / 2 - len / 2, r.y + r.h / 2 - len / 2, len, len};
+    }
+    if (clip) {
+      SDL_FRect cut;
+      r = SDL_IntersectFRect(&r, &*clip, &cut) ? cut : SDL_FRect{r.x, r.y, 0, 0};
+    }
+    reach[i] = r;
+  }
+  std::vector<SDL_FRect> covers;  // opaque copies after the one looked at
+  for (size_t i = frameCmds.size(); i-- > 0;) {
+    const DrawCmd& d = frameCmds[i];
+    if (d.kind != DrawCmd::Kind::Copy) continue;
+    const SDL_FRect& r = reach[i];
+    for (const SDL_FRect& c : covers)
+      if (r.x >= c.x && r.y >= c.y && r.x + r.w <= c.x + c.w && r.y + r.h <= c.y + c.h) {
+        hidden[i] = true;
+        break;
+      }
+    if (!hidden[i] && !d.blend && d.angle == 0 && r.w * r.h >= bigArea) covers.push_back(r);
+  }
+  return hidden;
+}
+
 void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds) {
-  for (const DrawCmd& d : frameCmds) {
+  const std::vector<bool> hidden = HiddenCopies(frameCmds);
+  for (size_t i = 0; i < frameCmds.size(); ++i) {
+    const DrawCmd& d = frameCmds[i];
+    if (hidden[i]) continue;
     switch (d.kind) {
       case DrawCmd::Kind::Clear:
         SDL_RenderSetClipRect(sdl, nullptr);

@@ -2,6 +2,8 @@
 // or size-class size, off the main thread in progressive mode, and keeping them cached.
 #include "engine/render/RendererImpl.h"
 
+#include <cstring>
+
 namespace ws {
 
 bool SdlRenderer::Impl::Opaque(SDL_Surface* s) {
@@ -190,7 +192,32 @@ CachedTexture* SdlRenderer::Impl::StandIn(const SpriteData& s, const SpriteRaste
   quick.h = std::max(1, static_cast<int>(r.h * k));
   quick.key = prefix + std::to_string(quick.w) + "x" + std::to_string(quick.h);
   if (CachedTexture* t = Find(quick.key)) return t;
-  return Remember(quick.key, Rasterise(s, quick));
+  return Remember(quick.key, TrimPartialEdge(Rasterise(s, quick)));
+}
+
+// An SVG rasterised at a size that is not a whole multiple of its own leaves its last column
+// or row partly covered; on an otherwise opaque raster that edge alone would make every
+// draw of it blend (a full-screen background: ~2.5 ms of the first frame in software). The
+// stand-in loses that sliver instead: under 1 % of its width, for the frames before the
+// crisp raster. Takes and returns an owned surface.
+SDL_Surface* SdlRenderer::Impl::TrimPartialEdge(SDL_Surface* s) {
+  if (!s || !s->format->Amask || s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s) || s->w < 8 || s->h < 8) return s;
+  const Uint32 full = s->format->Amask;
+  auto at = [s](int x, int y) { return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x]; };
+  for (int y = 0; y < s->h - 1; ++y)
+    for (int x = 0; x < s->w - 1; ++x)
+      if ((at(x, y) & full) != full) return s;  // transparent inside: drawn blended anyway
+  bool lastColumn = false, lastRow = false;
+  for (int y = 0; y < s->h; ++y) lastColumn |= (at(s->w - 1, y) & full) != full;
+  for (int x = 0; x < s->w; ++x) lastRow |= (at(x, s->h - 1) & full) != full;
+  if (!lastColumn && !lastRow) return s;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s->w - lastColumn, s->h - lastRow, 32, s->format->format);
+  if (!out) return s;
+  for (int y = 0; y < out->h; ++y)
+    std::memcpy(static_cast<Uint8*>(out->pixels) + y * out->pitch, static_cast<const Uint8*>(s->pixels) + y * s->pitch,
+                static_cast<size_t>(out->w) * 4);
+  SDL_FreeSurface(s);
+  return out;
 }
 
 // Crisp rasters finished by the worker become textures here, on the rendering thread.

@@ -167,6 +167,32 @@ TEST_F(renderPixels, PassesDrawBehindWorldThenWorldThenOverlaysBySortingOrder) {
   EXPECT_TRUE(Near(At(20, 20), kBlue));
 }
 
+// Draws that an opaque copy drawn later covers whole are not sent; everything that shows past
+// the cover, above it or through it still does.
+TEST_F(renderPixels, AnOpaqueCoverHidesOnlyWhatLiesWhollyUnderIt) {
+  MakeImage(MakeCanvas(-3, /*behindWorld=*/true), {540, 960}, kBlue);  // under everything
+  SceneObject* under = MakeCanvas(0);
+  MakeImage(under, {100, 100}, kRed, {200, 0});                        // x 420..520: past the cover's edge
+  MakeImage(under, {80, 80}, kRed, {0, -150})->Object().SetLocalRotation(45);  // its corner pokes out below
+  MakeImage(under, {60, 60}, kYellow, {-230, 0});                      // beside the cover: x 10..70
+  MakeImage(under, {40, 40}, kRed, {0, 400});                          // under the half-black band only
+  MakeImage(MakeCanvas(1), {400, 400}, kGreen);                        // the cover: x 70..470, y 280..680
+  MakeImage(MakeCanvas(2), {40, 40}, kYellow, {0, 100});               // over the cover
+  MakeImage(MakeCanvas(3), {540, 300}, Color{0, 0, 0, 0.5f}, {0, 300});  // y 30..330, blended: covers nothing
+  host.RenderFrame();
+  struct Case {
+    Vec2 at;
+    Color want;
+  } cases[] = {
+      {{270, 480}, kGreen}, {{500, 480}, kRed}, {{270, 684}, kRed}, {{270, 380}, kYellow},
+      {{20, 20}, kBlue},    {{40, 480}, kYellow},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(Near(At(c.at), c.want)) << c.at.x << "," << c.at.y;
+  // Half black over the green at the top edge of the cover, and over the red above it.
+  EXPECT_TRUE(Near(At(270, 300), Color{0, 0.5f, 0, 1}, 8));
+  EXPECT_TRUE(Near(At(270, 80), Color{0.5f, 0, 0, 1}, 8));
+}
+
 TEST_F(renderPixels, FadeGroupsMultiplyOpacity) {
   struct Case {
     std::vector<float> groups;
