@@ -235,6 +235,7 @@ void ReplayPlayer::Update() {
   phase_ = 0;
   cooldown_ = 0;
   stepStarted_.reset();
+  pressSeenAt_.reset();
   // After the last step the run ends at the next frame's update, once what it queued has been
   // taken in and dispatched.
   if (index_ < script.steps.size()) waitLeft_ = script.steps[index_].wait;
@@ -273,8 +274,15 @@ bool ReplayPlayer::RunStep(const ReplayStep& s) {
     case ReplayStep::Verb::Press: {
       if (phase_ > 0) return RunTap(tapAt_);
       Pressable p = PressableShowing(engine, s.text);
-      if (p.handler) return RunTap(p.point);
-      TimedOut(s, "no visible, uncovered button showed \"" + s.text + "\" within 10 s");
+      // A button still flying in (a screen's entry) would have moved by the time the tap is
+      // taken in, and the tap would land on nothing: press it once it stands still for a frame.
+      const bool atRest = p.handler && pressSeenAt_ && (p.point - *pressSeenAt_).Length() < 0.5f;
+      pressSeenAt_ = p.handler ? std::optional<Vec2>(p.point) : std::nullopt;
+      if (atRest) {
+        pressSeenAt_.reset();
+        return RunTap(p.point);
+      }
+      TimedOut(s, "no visible, uncovered button showed \"" + s.text + "\" at rest within 10 s");
       return false;
     }
     case ReplayStep::Verb::Key: {

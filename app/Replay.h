@@ -100,6 +100,7 @@ class ReplayPlayer : public Component {
   int phase_ = 0;
   std::optional<double> stepStarted_;  // unscaled time the current waiting step began
   Vec2 tapAt_{};
+  std::optional<Vec2> pressSeenAt_;  // where `press` last saw its button: it taps one at rest
   int cooldown_ = 0;
   bool done_ = false;
   std::string failure_;

@@ -161,6 +161,16 @@ TEST_F(ReplayRun, PressOnAButtonThatNeverShowsExitsThreeNamingTheLine) {
       << err;
 }
 
+// "press" right after a screen change: the level page's tiles are still flying in, so a tap
+// where a tile stands now would land on nothing once taken in. The press waits until the button
+// stands still, and the level it opens is then solved.
+TEST_F(ReplayRun, APressDuringAScreensEntryWaitsForTheButtonToStandStill) {
+  std::string err;
+  std::string file = Write("entry.replay", "150 press \"Levels\"\n0 press \"1\"\n110 solve\n0 quit\n");
+  EXPECT_EQ(Run({"--headless", "--seed", "7", "--data-dir", (dir / "data").string(), "--replay", file}, &err), 0)
+      << err;
+}
+
 TEST_F(ReplayRun, LeavingTheGameFromTheReplayEndsAHeadlessRunThere) {
   std::string err;
   std::string file = Write("leave.replay", "30 press \"Levels\"\n0 key Escape\n30 key Escape\n30 press \"Yes\"\n"
