@@ -1,6 +1,7 @@
-// Runs a benchmark program again as a child process and collects what it prints: the window
-// benchmarks measure each start in a fresh process, so no cache or thread of one run helps the
-// next. Linux only (posix_spawn, pipes).
+// What the window benchmarks share: running the benchmark again as a child process and
+// collecting what it prints (each start is measured in a fresh process, so no cache or thread of
+// one run helps the next), the monotonic clock, and the --renderer option. Linux only
+// (posix_spawn, pipes).
 #pragma once
 
 #include <spawn.h>
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/host/WindowHost.h"  // RendererChoice
+
 extern char** environ;
 
 namespace ws::bench {
@@ -19,6 +22,13 @@ inline double MonotonicSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// --renderer software|gpu|auto (anything else: auto).
+inline RendererChoice ParseRenderer(const std::string& name) {
+  if (name == "software") return RendererChoice::Software;
+  if (name == "gpu") return RendererChoice::Accelerated;
+  return RendererChoice::Auto;
 }
 
 // Starts `self` with `args`, waits for it and returns its standard output (empty when it could

@@ -36,6 +36,8 @@ extern char** environ;
 
 namespace {
 
+using ws::bench::MonotonicSeconds;
+using ws::bench::ParseRenderer;
 using ws::bench::RunChild;
 
 using namespace ws;
@@ -44,18 +46,6 @@ double ProcessCpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_utime.tv_sec + u.ru_utime.tv_usec * 1e-6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec * 1e-6;
-}
-
-double MonotonicSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
-
-RendererChoice ParseRenderer(const std::string& name) {
-  if (name == "software") return RendererChoice::Software;
-  if (name == "gpu") return RendererChoice::Accelerated;
-  return RendererChoice::Auto;
 }
 
 template <typename T>

@@ -38,6 +38,7 @@ extern char** environ;
 namespace {
 
 using ws::bench::MonotonicSeconds;
+using ws::bench::ParseRenderer;
 using ws::bench::RunChild;
 
 using namespace ws;
@@ -46,12 +47,6 @@ double ThreadCpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
-
-RendererChoice ParseRenderer(const std::string& name) {
-  if (name == "software") return RendererChoice::Software;
-  if (name == "gpu") return RendererChoice::Accelerated;
-  return RendererChoice::Auto;
 }
 
 constexpr float kLoadingDelay = 2.0f;  // the first scene's designed wait
