@@ -56,7 +56,10 @@ void ThePie::Scramble() {
   if (IsStill()) return;
   static constexpr float kAngles[4] = {0, -90, -180, -270};
   currentRotation = kAngles[r - 1];
-  if (currentRotation == completeRotation) currentRotation += 90;
+  // A straight or double curve half a turn from its solution looks solved: the level would
+  // open showing a connected path that has not won. Such a start is turned on a quarter too.
+  if (currentRotation == completeRotation || (HalfTurnSymmetric() && IsHaveRightRotation(currentRotation)))
+    currentRotation += 90;
   ApplyRotation();
   nextRotation = currentRotation - 90;
 }
@@ -148,6 +151,11 @@ void ThePie::DoSelfDestroy(float duration) {
     EventManager::Instance().TriggerEvent(OnTileBurst(self->Position().xy()));
     Engine::Current().Destroy(self.Get());
   });
+}
+
+bool ThePie::HalfTurnSymmetric() const {
+  const SceneObject& o = Object();
+  return Tagged(o, GameTags::collumn_pie) || Tagged(o, GameTags::pipe_curve_double);
 }
 
 bool ThePie::IsHaveRightRotation(float rotation) const {

@@ -61,6 +61,8 @@ class ThePie : public BasicMethod {
 
  private:
   void Scramble();
+  // A straight or double curve: it looks the same after half a turn.
+  bool HalfTurnSymmetric() const;
   void ApplyRotation();
   // Ends a running turn on the nearer quarter turn, without announcing it.
   void SettleTurn();

@@ -96,6 +96,25 @@ TEST_F(BoardTest, ScrambleNeverLandsOnTheSolutionAndStillPiecesKeepTheirAngle) {
   EXPECT_EQ(starts.size(), 5u);
 }
 
+// A straight or double curve half a turn from its solution is already connected: a level with
+// one such tile on its path would open looking solved without having won.
+TEST_F(BoardTest, ScrambleNeverStartsAHalfTurnTileLookingSolved) {
+  for (NodeType kind : {NodeType::Straight, NodeType::DoubleCurve})
+    for (float solution : {0.0f, -90.0f, -180.0f, -270.0f}) {
+      std::map<float, int> starts;
+      for (int i = 0; i < 40; ++i) {
+        ThePie* p = Place(kind, 0, 0, solution);
+        host.RunFrames(1);
+        EXPECT_FALSE(p->IsHaveRightRotation(p->currentRotation)) << NodeTypeName(kind) << " " << solution;
+        EXPECT_EQ(std::fmod(std::fabs(p->currentRotation - solution), 180.0f), 90.0f)
+            << NodeTypeName(kind) << " solution " << solution << " start " << p->currentRotation;
+        ++starts[p->currentRotation];
+        engine.DestroyNow(&p->Object());
+      }
+      EXPECT_GE(starts.size(), 2u) << "both crosswise starts are drawn";
+    }
+}
+
 TEST_F(BoardTest, QuarterTurnTakesNineFramesWrapsToZeroAndIgnoresPressesWhileTurning) {
   ThePie* p = Place(NodeType::Straight, 0, 0, -90);
   host.RunFrames(1);
