@@ -283,6 +283,7 @@ void BuildMenuPreEndGame(SceneObject& root) {
   // Above the native advert the screen asks for at the bottom (its card reaches 217 px up).
   screen->buttonNext = Ref<Button>(AddPill(&root, "ButtonNext", "Next", {0.5f, 0}, {280, 84}, {0, 280}, palette::kAqua,
                                           palette::kInk, 36));
+  screen->buttonNext->focusFirst = true;
 }
 
 // ---- the end popup ----
@@ -306,6 +307,7 @@ void BuildPopupEndGame(SceneObject& root) {
 
   popup->buttonNext = Ref<Button>(AddPill(card, "ButtonNext", "Next level", {0.5f, 0.5f}, {300, 76}, {0, -210},
                                           palette::kAqua, palette::kInk, 32));
+  popup->buttonNext->focusFirst = true;
   popup->buttonRestart = Ref<Button>(AddPill(card, "ButtonReplay", "Replay", {0.5f, 0.5f}, {170, 64}, {-95, -306},
                                              palette::kSand, palette::kInk, 26));
   popup->buttonHome = Ref<Button>(AddPill(card, "ButtonHome", "Home", {0.5f, 0.5f}, {170, 64}, {95, -306},

@@ -47,6 +47,7 @@ void BuildPausePopup(SceneObject& root) {
   popup->buttonSettings = Ref<Button>(AddButton(gear));
 
   popup->buttonResume = Ref<Button>(AddPill(card, "Resume", "Resume", {0.5f, 0.5f}, {260, 72}, {0, 50}, palette::kAqua, palette::kInk));
+  popup->buttonResume->focusFirst = true;  // Enter on a fresh pause resumes the level
   popup->buttonRestart = Ref<Button>(AddPill(card, "Restart", "Restart", {0.5f, 0.5f}, {260, 72}, {0, -50}, palette::kSand, palette::kInk));
   // Named for where it goes: the level pages, not the home screen.
   popup->buttonHome =

@@ -68,6 +68,14 @@ void AddFrame(SceneObject* parent, const char* name, float offset, float width, 
   }
 }
 
+// Where the ring lands when a layer comes up: its main action if it names one, else its first
+// control in reading order.
+PointerHandler* Landing(const std::vector<Pressable>& list) {
+  for (const Pressable& p : list)
+    if (p.handler->focusFirst) return p.handler;
+  return list.front().handler;
+}
+
 }  // namespace
 
 void FocusRing::Awake() {
@@ -130,7 +138,7 @@ void FocusRing::Update() {
       board->MoveCursor(dx, dy);
     } else {
       SetMode(Mode::Ring);
-      if (at < 0 && !controls.empty()) Focus(controls.front().handler);
+      if (at < 0 && !controls.empty()) Focus(Landing(controls));
       else if (at >= 0)
         if (const Pressable* p = Nearest(controls, controls[static_cast<size_t>(at)].point, dx, dx ? 0 : dy))
           Focus(p->handler);
@@ -144,7 +152,7 @@ void FocusRing::Update() {
       SetMode(Mode::Board);  // the first press only shows the cursor
     } else if (!controls.empty()) {
       SetMode(Mode::Ring);
-      Focus(controls.front().handler);
+      Focus(Landing(controls));
     }
   }
 
@@ -152,11 +160,11 @@ void FocusRing::Update() {
   const int now = IndexOf(controls, focused_.Get());
   if (mode_ == Mode::Ring && now < 0) {
     if (boardOpen) SetMode(Mode::Board);
-    else if (!controls.empty()) Focus(controls.front().handler);
+    else if (!controls.empty()) Focus(Landing(controls));
     else focused_.Reset();
   } else if (mode_ == Mode::Board && !boardOpen) {
     SetMode(Mode::Ring);
-    if (!controls.empty()) Focus(controls.front().handler);
+    if (!controls.empty()) Focus(Landing(controls));
   }
   Place();
 }

@@ -12,11 +12,11 @@
 //     control in that direction.
 //   - Enter / Space press what has the keys: the ring's control, or the tile under the cursor.
 //     With neither shown, the first press only shows one (the cursor when the board is open,
-//     else the ring on the first control), so a stray key changes nothing.
+//     else the ring on the first control, or the one marked focusFirst), so a stray key changes nothing.
 //   - When the ring's control goes away (its popup closed) the keys return to the board if it is
 //     open, else the ring moves to the first control of what is now on top. When something
 //     covers the board while the cursor has the keys (a popup, the level-complete screen), the
-//     ring takes them on the first control of that layer.
+//     ring takes them on the first control of that layer (its focusFirst one if marked).
 //   - A real pointer press hides both: the player has gone back to the mouse or the finger.
 #pragma once
 

@@ -127,6 +127,9 @@ class PointerHandler : public Component {
   virtual void OnPointerClick() {}
   // True for elements that take drags (swipes): a drag that starts on a child button moves here.
   virtual bool HandlesDrag() const { return false; }
+  // The keyboard's focus ring lands here first when this control's screen or popup comes up
+  // (its main action: Resume, Next), instead of on the first control in reading order.
+  bool focusFirst = false;
 };
 
 class Button : public PointerHandler {

@@ -304,5 +304,21 @@ TEST_F(KeysUnderCovers, TheBackKeyUnderAFullScreenAdvertIsTheAdvertsAndClosesItO
   EXPECT_TRUE(RunUntil(host, [] { return Showing<PopupPause>(); }, 1));
 }
 
+// Paused with the keyboard, Enter shows the ring on Resume (not on the gear in the card's
+// corner, first in reading order) and a second Enter resumes.
+TEST_F(KeysUnderCovers, EnterOnAFreshPauseLandsOnResumeAndResumes) {
+  Engine engine;
+  HeadlessHost host(engine);
+  ASSERT_NE(StartOnTheMiddleTile(engine, host), nullptr);
+  Keys(host, "0 key Escape\n");
+  ASSERT_TRUE(RunUntil(host, [] { return Showing<PopupPause>(); }, 1));
+  host.RunSeconds(0.6f);
+  Keys(host, "0 key Return\n");
+  ASSERT_NE(Ring()->Focused(), nullptr);
+  EXPECT_TRUE(ShowsText(Ring()->Focused()->Object(), "Resume"));
+  Keys(host, "0 key Return\n");
+  EXPECT_TRUE(RunUntil(host, [] { return !Showing<PopupPause>(); }, 1));
+}
+
 }  // namespace
 }  // namespace ws
