@@ -22,6 +22,8 @@ struct AutoplaySlot {
 constexpr Color kCardWhite = Color::Rgb(0xfbfdff);
 constexpr Color kInkDark = Color::Rgb(0x1d2b36);
 constexpr Color kMuted = Color::Rgb(0x6b7c88);
+constexpr Color kCardNight = Color::Rgb(0x1d2b36);   // the native card's face under light text
+constexpr Color kMutedLight = Color::Rgb(0xa9bcc8);
 constexpr Color kAdYellow = Color::Rgb(0xf6c343);
 constexpr Color kAction = Color::Rgb(0x1f8ef1);
 constexpr Color kVideoBlue = Color::Rgb(0x16324a);
@@ -75,6 +77,12 @@ Color ColourOr(const std::string& hex, Color fallback) {
   Color c = fallback;
   Color::FromHex(hex, &c);
   return c;
+}
+
+// Relative luminance (sRGB), 0 for black to 1 for white.
+float Luminance(Color c) {
+  auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
 }
 
 }  // namespace
@@ -260,14 +268,18 @@ void AdOverlays::ShowNative(const NativeCard& card) {
   SceneObject* root = Object().AddChild("NativeCard");
   root->SetLocalScale({scale, scale, 1});
   root->SetRectAnchored({0.5f, 0.5f}, {500, 230}, {cx, cy});
-  AddImage(root, Sprites::Rounded({500, 230}, 22), kCardWhite);
+  // The game picks the text colours for a card of its own; a light title (white by default)
+  // gets a dark face, or it would be white on white.
+  const Color title = ColourOr(card.titleColour, kInkDark);
+  const bool darkFace = Luminance(title) > 0.45f;
+  AddImage(root, Sprites::Rounded({500, 230}, 22), darkFace ? kCardNight : kCardWhite);
   AddIcon(root, card.title, 92, {0, 1}, {66, -66});
   AddBadge(root, {1, 1}, {-36, -26});
-  AddLabel(root, "Header", Header(card.network), 16, kMuted, {0, 1}, {300, 22}, {280, -24}, TextAlign::Left, true);
-  AddLabel(root, "Title", card.title, 28, ColourOr(card.titleColour, kInkDark), {0, 1}, {330, 36}, {292, -56},
+  AddLabel(root, "Header", Header(card.network), 16, darkFace ? kMutedLight : kMuted, {0, 1}, {300, 22}, {280, -24},
            TextAlign::Left, true);
-  Label* body = AddLabel(root, "Body", card.body, 19, ColourOr(card.bodyColour, kMuted), {0, 1}, {330, 60},
-                         {292, -104}, TextAlign::TopLeft);
+  AddLabel(root, "Title", card.title, 28, title, {0, 1}, {330, 36}, {292, -56}, TextAlign::Left, true);
+  Label* body = AddLabel(root, "Body", card.body, 19, ColourOr(card.bodyColour, darkFace ? kMutedLight : kMuted),
+                         {0, 1}, {330, 60}, {292, -104}, TextAlign::TopLeft);
   body->autoShrink = false;
   SceneObject* cta = root->AddChild("Action");
   cta->SetRectAnchored({0.5f, 0}, {460, 52}, {0, 40});

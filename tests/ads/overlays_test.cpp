@@ -1,6 +1,8 @@
 // The advert overlays on the demonstration screen, driven by taps: what is drawn, that a
 // full-screen advert takes every press, that an early close of a rewarded video pays nothing.
 // With WELLSPRING_AD_SHOTS=DIR set, the pictures are also written there for a person to look at.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -125,6 +127,41 @@ TEST_F(OverlaysTest, NativeCardShowsTheBridgesColoursAndHides) {
   Tap(kVideoInterstitial);
   host->RunSeconds(2);
   Shot("video_interstitial");
+}
+
+// Whatever text colours the game tells the bridge (white on the phone's dark card by default,
+// the demo's dark ones), the card's title and body stay readable on its face: a contrast ratio
+// of at least 4.5, as for body text.
+TEST_F(OverlaysTest, NativeCardTextIsReadableWhateverColoursTheGameChose) {
+  auto luminance = [](Color c) {
+    auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+  };
+  const std::pair<std::string, std::string> colours[] = {
+      {NativeCard{}.titleColour, NativeCard{}.bodyColour}, {"#1D2B36", "#5A6B78"}, {"#FFD36B", "#FFFFFF"}};
+  for (const auto& [title, body] : colours) {
+    SCOPED_TRACE(title + " / " + body);
+    NativeCard c;
+    c.network = "AdMob";
+    c.title = "Lantern Post";
+    c.body = "Letters by lamplight.";
+    c.callToAction = "Play now";
+    c.titleColour = title;
+    c.bodyColour = body;
+    AdOverlays::Instance()->ShowNative(c);
+    host->RunFrames(1);
+    SceneObject* card = Overlay("NativeCard");
+    ASSERT_NE(card, nullptr);
+    auto* face = card->GetComponent<Image>();
+    ASSERT_NE(face, nullptr);
+    for (const char* text : {"Title", "Body"}) {
+      SceneObject* label = card->FindChild(text);
+      ASSERT_NE(label, nullptr) << text;
+      float a = luminance(label->GetComponent<Label>()->color), b = luminance(face->color);
+      EXPECT_GE((std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f), 4.5f) << text << " is hard to read on the card";
+    }
+    AdOverlays::Instance()->HideNative();
+  }
 }
 
 }  // namespace
