@@ -137,13 +137,19 @@ constexpr int kMaxCatalogueDepth = 16;  // the format nests four deep
 constexpr const char* kPipeCatalogueFile = "shop/pipe_skins.json";        // under the asset folder
 constexpr const char* kBackgroundCatalogueFile = "shop/backgrounds.json";
 
+// How strict a pipe-skin read is: the game's, or a designer command's (which reads a file the
+// record generator wrote, whose skins' lists are still being filled: any length passes).
+enum class SkinLists { Complete, Draft };
+
 // Reads `text`, naming it `fileLabel` in errors; sprite paths must name files under `assetDir`.
 CatalogueRead<ShopItemsManager> ParsePipeCatalogue(const std::string& text, const std::string& fileLabel,
-                                                   const std::string& assetDir);
+                                                   const std::string& assetDir,
+                                                   SkinLists lists = SkinLists::Complete);
 CatalogueRead<ShopBackGroundItems> ParseBackgroundCatalogue(const std::string& text, const std::string& fileLabel,
                                                             const std::string& assetDir);
 // The same for a file; a missing or unreadable file is one error.
-CatalogueRead<ShopItemsManager> ReadPipeCatalogue(const std::string& path, const std::string& assetDir);
+CatalogueRead<ShopItemsManager> ReadPipeCatalogue(const std::string& path, const std::string& assetDir,
+                                                  SkinLists lists = SkinLists::Complete);
 CatalogueRead<ShopBackGroundItems> ReadBackgroundCatalogue(const std::string& path, const std::string& assetDir);
 
 // The file text of a catalogue (dump(2) and a final newline).
