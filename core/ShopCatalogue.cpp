@@ -263,9 +263,13 @@ void ShopItemsManager::QuickGenerateShopItemGroup() {
 }
 
 void ShopBackGroundItems::QuickGenerateShopItemGroup() {
+  size_t next = ShopItemGroup.size();
   for (size_t i = 0; i < backgrounds.size(); ++i) {
     ShopBackGroundModel record;
-    const std::string key = std::to_string(ShopItemGroup.size());
+    // Keys count on from the number of records; one already taken (keys not "0".."n-1") is
+    // passed over, since setting it would overwrite an authored record.
+    while (ShopItemGroup.ContainsKey(std::to_string(next))) ++next;
+    const std::string key = std::to_string(next++);
     record.name = "Background " + key;
     record.type = ShopItemType::Coin;
     record.cost = kGeneratedBackgroundCost;

@@ -116,8 +116,9 @@ class ShopBackGroundItems {
   const ShopBackGroundModel* GetItem(const std::string& key) const { return ShopItemGroup.Find(key); }
 
   // Designer command: keeps the records and appends one per entry of `backgrounds`, keys
-  // counting on from the number of records, Coin at 15000, with the i-th background and icon
-  // (an icon list shorter than `backgrounds` leaves the later icons empty).
+  // counting on from the number of records (passing over a key already taken, which would
+  // overwrite its record), Coin at 15000, with the i-th background and icon (an icon list
+  // shorter than `backgrounds` leaves the later icons empty).
   void QuickGenerateShopItemGroup();
   // Designer commands: sort `backgrounds` / `backgroundIcons` by sprite name (the file name,
   // then the whole path), so the two lists pair up by index before generating.

@@ -218,6 +218,21 @@ TEST(ShopCatalogueCommands, GenerateAndSortAsTheDesignerAsks) {
   EXPECT_EQ(forest->cost, 15000);
   EXPECT_EQ(forest->background, "art/bg/forest.svg");
   EXPECT_EQ(forest->icon, "art/bg/forest_icon.svg");
+
+  // Keys that are not "0".."n-1": a taken key is passed over, never overwritten.
+  ShopBackGroundItems gaps;
+  ShopBackGroundModel authored;
+  authored.name = "authored";
+  gaps.ShopItemGroup.Set("0", authored);
+  gaps.ShopItemGroup.Set("1", authored);
+  gaps.ShopItemGroup.Set("2", authored);
+  gaps.ShopItemGroup.Remove("1");
+  gaps.backgrounds = {"art/a.svg", "art/b.svg"};
+  gaps.backgroundIcons = gaps.backgrounds;
+  gaps.QuickGenerateShopItemGroup();
+  EXPECT_EQ(gaps.GetItem("2")->name, "authored");
+  EXPECT_EQ(gaps.GetItem("3")->background, "art/a.svg");
+  EXPECT_EQ(gaps.GetItem("4")->background, "art/b.svg");
 }
 
 // Root writes into any folder, so the read-only case runs in a child that gives up root.
