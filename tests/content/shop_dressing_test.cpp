@@ -131,9 +131,19 @@ TEST_F(ShopDressingTest, ASelectionReDressesTheBoardAtOnceFullTurningAndIcedTile
   pipes->SelectItem("2");  // no frame between: the board is dressed when the event returns
   EXPECT_TRUE(BoardWears(*pipes->GetShopItemModelByKey("2")));
   EXPECT_TRUE(turning->isRotate);
+  host.RenderFrame();
   Shot(host, "shop-skin-2");
   pipes->SelectItem("0");
   EXPECT_TRUE(BoardWears(brass));
+
+  // Both skins drawn once: going back and forth rasterises nothing more.
+  host.RenderFrame();
+  const long long rasters = host.Renderer().GetStats().svgRasterised;
+  for (const char* key : {"2", "0", "2"}) {
+    pipes->SelectItem(key);
+    host.RenderFrame();
+  }
+  EXPECT_EQ(host.Renderer().GetStats().svgRasterised, rasters);
 }
 
 TEST_F(ShopDressingTest, ASkinWithTooFewSpritesLogsAndKeepsTheOldLookWhereItFallsShort) {
