@@ -97,7 +97,8 @@ def reef():
     for x, top, c, sw in ((18, 560, "#1f8a68", 10), (40, 640, "#27a077", 8), (502, 600, "#1f8a68", 10), (524, 520, "#27a077", 8), (484, 700, "#2fb183", 7)):
         d = f"M{x} 960 C {x + 18} {top + 260}, {x - 18} {top + 180}, {x + 4} {top + 100} S {x - 10} {top + 20}, {x + 6} {top}"
         s.append(f'<path d="{d}" fill="none" stroke="{c}" stroke-width="{sw}" stroke-linecap="round"/>')
-    # corals: branching (thick round strokes), a fan, a brain coral
+    # corals: branching (thick round strokes), a fan, a brain coral; low, under the home screen's buttons
+    s.append('<g transform="translate(0 34)">')
     s.append('<g fill="none" stroke="#ff7a59" stroke-linecap="round" stroke-linejoin="round">'
              '<path d="M96 900 V836 M96 866 L72 830 L64 800 M72 830 L82 804 M96 850 L120 816 L118 790 M120 816 L136 798" stroke-width="9"/>'
              '</g>')
@@ -107,6 +108,7 @@ def reef():
     s.append('<ellipse cx="200" cy="896" rx="40" ry="22" fill="#e3a63a"/>')
     s.append('<path d="M168 892 q8 -12 16 0 t16 0 t16 0 t16 0 M174 904 q8 -10 16 0 t16 0 t16 0" fill="none" stroke="#a8701c" stroke-width="2.2"/>')
     s.append('<path d="M330 905 C 330 870, 350 856, 356 830 M356 830 c 4 -14, 16 -16, 20 -26 M346 856 c -10 -8, -18 -10, -22 -24" fill="none" stroke="#9b6bd6" stroke-width="8" stroke-linecap="round"/>')
+    s.append("</g>")
     # fish at the edges, away from the board
     for x, y, k, c, flip in ((448, 250, 1.0, "#ffd36b", -1), (490, 282, 0.7, "#ffd36b", -1), (78, 720, 0.9, "#ff9a6b", 1), (52, 250, 0.6, "#7fe0ff", 1)):
         body = f"M{f(x)} {f(y)} c {f(14 * k * flip)} {f(-12 * k)}, {f(34 * k * flip)} {f(-8 * k)}, {f(42 * k * flip)} 0 c {f(-8 * k * flip)} {f(8 * k)}, {f(-28 * k * flip)} {f(12 * k)}, {f(-42 * k * flip)} 0 Z"
@@ -142,7 +144,7 @@ def dunes():
     # ripples on the near dune and a cactus far away
     s.append('<g fill="none" stroke="#f0b070" stroke-opacity="0.35" stroke-width="1.6" stroke-linecap="round">'
              '<path d="M40 910 q30 -10 60 0 M120 925 q30 -10 60 0 M60 940 q30 -10 60 0 M380 930 q30 -8 60 0 M430 950 q25 -8 50 0"/></g>')
-    s.append('<path d="M120 790 v-34 m0 14 h-9 v-10 m9 14 h8 v-12" fill="none" stroke="#4a2436" stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>')
+    s.append('<path d="M186 796 v-30 m0 12 h-8 v-9 m8 13 h7 v-11" fill="none" stroke="#4a2436" stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>')
     return "Dunes: a desert at dusk, the sun going down behind the sand.", defs, s, (0, 420, 540)
 
 
@@ -151,10 +153,10 @@ def forest():
             rad("moon", [(0, ("#fff6d8", 0.35)), (1, ("#fff6d8", 0))]),
             lin("mist", [(0, ("#cfeee0", 0)), (0.5, ("#cfeee0", 0.1)), (1, ("#cfeee0", 0))])]
     s = [f'<rect width="{W}" height="{H}" fill="url(#sky)"/>']
-    s.append('<circle cx="420" cy="250" r="90" fill="url(#moon)"/>')
-    s.append('<circle cx="420" cy="250" r="26" fill="#f4f0d2"/>')
-    s.append('<circle cx="411" cy="243" r="5" fill="#d8d3b2"/><circle cx="428" cy="259" r="3.5" fill="#d8d3b2"/>')
-    s += stars(21, 18, 20, 320, "#e8fff4", 1.2, avoid=lambda x, y: math.hypot(x - 420, y - 250) < 60)
+    s.append('<circle cx="420" cy="205" r="90" fill="url(#moon)"/>')
+    s.append('<circle cx="420" cy="205" r="26" fill="#f4f0d2"/>')
+    s.append('<circle cx="411" cy="198" r="5" fill="#d8d3b2"/><circle cx="428" cy="214" r="3.5" fill="#d8d3b2"/>')
+    s += stars(21, 18, 20, 320, "#e8fff4", 1.2, avoid=lambda x, y: math.hypot(x - 420, y - 205) < 60)
     # far, middle and near rows of pines; the near ones climb the edges
     rnd = random.Random(7)
     for x in range(0, 560, 26):
@@ -185,7 +187,8 @@ def harbour():
     s.append('<circle cx="410" cy="230" r="100" fill="url(#moon)"/>')
     s.append('<circle cx="410" cy="230" r="30" fill="#fff6d6"/>')
     s.append('<circle cx="400" cy="222" r="6" fill="#e6dcb4"/><circle cx="420" cy="240" r="4" fill="#e6dcb4"/><circle cx="416" cy="216" r="2.6" fill="#e6dcb4"/>')
-    # the town on the far shore, with lit windows
+    # the town on the far shore, with lit windows; the shore and the water sit 24 px lower than drawn
+    s.append('<g transform="translate(0 24)">')
     s.append('<path d="M0 790 V752 H30 V736 H58 V760 H84 V724 H112 V748 H140 V764 H176 V740 H198 V720 H214 V740 H236 V770 '
              'H270 V746 H300 V758 H330 V734 H352 V760 H378 V790 Z" fill="#0b1633"/>')
     rnd = random.Random(3)
@@ -218,6 +221,7 @@ def harbour():
              '<path d="M108 860 V800 L82 852 Z" fill="#b8c0d8" fill-opacity="0.8"/><path d="M110 862 V784" stroke="#0a1430" stroke-width="3"/>')
     s.append('<g fill="#0a1430"><rect x="250" y="838" width="8" height="122"/><rect x="300" y="846" width="8" height="114"/>'
              '<rect x="350" y="854" width="8" height="106"/><path d="M240 838 L370 854 V862 L240 846 Z"/></g>')
+    s.append("</g>")
     return "Night harbour: a moonlit town across the water, a lighthouse's beam, a moored boat.", defs, s, (0, 260, 540)
 
 
