@@ -79,16 +79,17 @@ class Line:
         return f"M{f(-over)} 64 H0 A64 64 0 0 0 64 0 V{f(-over)}"  # TL
 
     def pt(self, u, v):
+        # v > 0 is always on the right of the direction of travel (as u grows), so a slanted
+        # pattern keeps its hand from piece to piece, whichever way each tile is turned.
         if self.kind == "H":
             return (u, 64 + v)
         if self.kind == "V":
-            return (64 + v, u)
+            return (64 - v, u)
         t = u / CURVE_LEN * (math.pi / 2)
-        r = 64 + v
         if self.kind == "BR":
-            a = math.pi + t
+            a, r = math.pi + t, 64 - v
             return (128 + r * math.cos(a), 128 + r * math.sin(a))
-        a = math.pi / 2 - t
+        a, r = math.pi / 2 - t, 64 + v
         return (r * math.cos(a), r * math.sin(a))
 
     def gradient(self, gid, stops):
@@ -359,6 +360,7 @@ def valve(doc, st, over=4.0):
     out += st.wall_deco(Line("H", 100), 7)
     out += collars(doc, st, "R")
     out.append(f'<path d="M90 64 H{f(128 + over)}" fill="none" stroke="url(#{gt})" stroke-width="{CHANNEL_STROKE}"/>')
+    out += st.top_deco(Line("H", 100), 7)
     out.append(f'<circle cx="64" cy="64" r="45" fill="{sc}" fill-opacity="{0.14 * sk:.3g}"/>')
     out.append(f'<circle cx="64" cy="64" r="41.5" fill="{sc}" fill-opacity="{0.2 * sk:.3g}"/>')
     out.append(f'<circle cx="64" cy="64" r="38" fill="url(#{gh})"/>')
@@ -411,6 +413,7 @@ def goal(doc, st, over=4.0):
     out.append(f'<circle cx="64" cy="64" r="46" fill="url(#{gr})"/>')
     out += st.rim_deco()
     out.append(f'<path d="M{f(-over)} 64 H44" fill="none" stroke="url(#{gt})" stroke-width="{CHANNEL_STROKE}"/>')
+    out += st.top_deco(Line("H", 0, 17), 8)  # the rim starts at x 18
     out.append(f'<circle cx="64" cy="64" r="34.9" {paint(p["lip"])}/>')
     out.append(f'<circle cx="64" cy="64" r="34" fill="url(#{gb})"/>')
     out.append(f'<circle cx="64" cy="64" r="31" fill="none" {paint((b[3], 0.45), "stroke")} stroke-width="4"/>')
@@ -804,25 +807,31 @@ class Candy(Style):
     key, name = "candy", "Candy"
     palette = dict(
         rimOuter="#8a1f35", rim="#b0324a", body="#f6e8ea", hi="#ffffff", mid="#fbeff1", warm="#f4d4da",
-        lipEdge="#e7b6c0", lip="#8a2a40", chanWall="#a8465e", chanMid2="#c0657b", chanMid="#e39aab",
+        lipEdge="#e7b6c0", lip="#8a2a40", chanWall="#d9a0ad", chanMid2="#ecc6cf", chanMid="#f8e6ea",
         collar=["#2f8a6a", "#8fe6c4", "#d8fff0", "#5cc9a2"], collarStroke="#1f6a50",
         wheel=["#1f6a50", "#5cc9a2", "#d8fff0"], hubDot=["#ffffff", "#b0324a"],
         basin=["#f4d4da", "#e7b6c0", "#d48c9c", "#8a2a40"], mark=("#ffffff", 0.75), markStroke=("#b0324a", 0.6),
         rivet=["#b0324a", "#ffffff"],
     )
 
-    def wall_deco(self, line, seed):
-        # slanted red stripes, 7 wide every 16 along the centre line
+    def top_deco(self, line, seed):
+        # slanted red stripes round the whole tube, a candy stick; under the water when it runs.
+        # The channel's edges are drawn again over them so the open channel still reads.
         out = []
-        period, width, slant = 16.0, 7.0, 9.0
-        lo, hi = max(line.start, 0), min(line.end, line.length)
+        period, width, slant = 15.0, 7.0, 9.0
+        lo, hi = max(line.start, 8), min(line.end, line.length - 8)  # stop where the collars start
         u = lo - slant - width
         while u < hi:
             pts = [(u, -15.5), (u + width, -15.5), (u + width + slant, 15.5), (u + slant, 15.5)]
-            pts = [(min(max(x, lo), hi), y) for x, y in pts]  # the collars cover the cut ends
+            pts = [(min(max(x, lo), hi), y) for x, y in pts]
             if pts[1][0] - pts[0][0] > 0.2 or pts[2][0] - pts[3][0] > 0.2:
                 out.append(f'<path d="{mapped(line, pts)}" fill="#e8324a"/>')
             u += period
+        a, b = lo, hi
+        if b - a > 1:
+            for v in (-10.45, 10.45):
+                out.append(f'<path d="{mapped(line, [(a, v), (b, v)], closed=False)}" fill="none" stroke="#8a2a40" stroke-opacity="0.7" stroke-width="0.9"/>')
+            out.append(f'<path d="{mapped(line, [(a, 0), (b, 0)], closed=False)}" fill="none" stroke="#ffffff" stroke-opacity="0.18" stroke-width="12"/>')
         return out
 
     def housing_deco(self):
