@@ -767,30 +767,38 @@ class Marble(Style):
     key, name = "marble", "Marble"
     palette = dict(
         rimOuter="#5c6470", rim="#7e8793", body="#dcdde0", hi="#ffffff", mid="#ecebe6", warm="#e2e0d8",
-        lipEdge="#b9bcc2", lip="#6a717c", chanWall="#8a9099", chanMid2="#a3a8af", chanMid="#c3c6ca",
+        lipEdge="#b9bcc2", lip="#7e8793", chanWall="#b3b6ba", chanMid2="#cfd0d1", chanMid="#e6e4df",
         collar=["#8a6418", "#e8c25a", "#fff0b0", "#c99a2e"], collarStroke="#6a4a10",
         wheel=["#1f3f5a", "#3f7fb0", "#a8d4f4"], hubDot=["#fff0b0", "#8a6418"],
         basin=["#c3c6ca", "#b1b5bb", "#969ca4", "#6a717c"], mark=("#e8c25a", 0.65), markStroke=("#6a4a10", 0.5),
         rivet=["#6a4a10", "#fff0b0"],
     )
 
-    def wall_deco(self, line, seed):
+    def top_deco(self, line, seed):
+        # veins wander across the whole stone, the open channel too (water covers them there)
         rnd = random.Random(seed * 31 + 7)
         out = []
         lo, hi = max(line.start, 9), min(line.end, line.length - 9)
         if hi - lo < 8:
             return out
-        for _ in range(max(2, int((hi - lo) // 22))):
-            u = rnd.uniform(lo, hi - 6)
-            side = rnd.choice((-1, 1))
+        for i in range(max(2, int((hi - lo) // 18))):
+            u = rnd.uniform(lo, max(lo, hi - 14))
+            v = rnd.uniform(-14.5, 14.5)
+            dv = rnd.choice((-1, 1)) * rnd.uniform(0.6, 1.4)
             pts = []
-            v = side * rnd.uniform(11.5, 15)
-            for _ in range(rnd.randint(4, 7)):
+            while u < hi and len(pts) < 9:
                 pts.append((u, v))
-                u = min(hi, u + rnd.uniform(4, 9))
-                v = max(11.3, min(15.4, abs(v) + rnd.uniform(-2.2, 2.2))) * side
-            c = rnd.choice(["#7e8793", "#8f98a3", "#6a717c", "#b08a3a"])
-            out.append(f'<path d="{mapped(line, pts, closed=False)}" fill="none" stroke="{c}" stroke-opacity="0.75" stroke-width="{rnd.choice((0.7, 0.9, 1.2))}" stroke-linejoin="round" stroke-linecap="round"/>')
+                u += rnd.uniform(3.5, 6.5)
+                v += dv * rnd.uniform(2, 5)
+                if abs(v) > 15:
+                    v, dv = math.copysign(15, v), -dv
+            pts.append((min(u, hi), v))
+            main = i % 3 == 0
+            c = "#b08a3a" if i % 4 == 3 else rnd.choice(["#7e8793", "#8f98a3", "#6a717c"])
+            w = 1.3 if main else rnd.choice((0.6, 0.8))
+            out.append(f'<path d="{mapped(line, pts, closed=False)}" fill="none" stroke="{c}" stroke-opacity="0.7" stroke-width="{w}" stroke-linejoin="round" stroke-linecap="round"/>')
+        for v in (-10.45, 10.45):  # the channel's edges, drawn again over the veins
+            out.append(f'<path d="{mapped(line, [(lo, v), (hi, v)], closed=False)}" fill="none" stroke="#6a717c" stroke-opacity="0.55" stroke-width="0.9"/>')
         return out
 
     def housing_deco(self):
