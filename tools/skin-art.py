@@ -675,14 +675,16 @@ class Glass(Style):
                 (0.965, ("#9fd8e8", 0.5)), (0.965, ("#5aa9bf", 0.85)), (1.0, ("#2f6d80", 0.9))]
 
     def top_deco(self, line, seed):
-        # long white reflections on one wall and a short one on the other: glass, not plastic
+        # a long white reflection along each wall's crest, the same on both walls: turned pieces
+        # are lit from straight above, so a quarter turn shows the same light
         lo, hi = max(line.start, 12), min(line.end, line.length - 12)
         if hi - lo < 10:
             return []
-        a = mapped(line, [(lo, -12.6), (lo + (hi - lo) * 0.55, -12.6)], closed=False)
-        b = mapped(line, [(hi - (hi - lo) * 0.25, 12.6), (hi, 12.6)], closed=False)
-        return [f'<path d="{a}" fill="none" stroke="#ffffff" stroke-opacity="0.85" stroke-width="2.2" stroke-linecap="round"/>',
-                f'<path d="{b}" fill="none" stroke="#ffffff" stroke-opacity="0.6" stroke-width="1.8" stroke-linecap="round"/>']
+        a, b = lo + (hi - lo) * 0.08, hi - (hi - lo) * 0.08
+        out = []
+        for v in (-12.6, 12.6):
+            out.append(f'<path d="{mapped(line, [(a, v), (b, v)], closed=False)}" fill="none" stroke="#ffffff" stroke-opacity="0.8" stroke-width="2"/>')
+        return out
 
 
 class Bamboo(Style):
@@ -884,9 +886,10 @@ class Obsidian(Style):
         lo, hi = max(line.start, 11), min(line.end, line.length - 11)
         if hi - lo < 6:
             return out
-        for _ in range(max(1, int((hi - lo) // 26))):
-            u = rnd.uniform(lo, hi)
-            side = rnd.choice((-1, 1))
+        n = max(1, int((hi - lo) // 16))
+        for k in range(n):
+            u = lo + (hi - lo) * (k + rnd.uniform(0.2, 0.8)) / n  # spread along the tube
+            side = 1 if k % 2 else -1
             pts = [(u, side * 11.2)]
             v = 11.2
             while v < 15.2:
@@ -894,16 +897,17 @@ class Obsidian(Style):
                 u += rnd.uniform(-2.5, 2.5)
                 pts.append((u, side * min(v, 15.3)))
             d = mapped(line, pts, closed=False)
-            out.append(f'<path d="{d}" fill="none" stroke="#ff5a0a" stroke-opacity="0.55" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/>')
-            out.append(f'<path d="{d}" fill="none" stroke="#ffc45a" stroke-width="0.8" stroke-linecap="round" stroke-linejoin="round"/>')
+            out.append(f'<path d="{d}" fill="none" stroke="#ff5a0a" stroke-opacity="0.6" stroke-width="2.8" stroke-linecap="round" stroke-linejoin="round"/>')
+            out.append(f'<path d="{d}" fill="none" stroke="#ffc45a" stroke-width="1" stroke-linecap="round" stroke-linejoin="round"/>')
         return out
 
     def top_deco(self, line, seed):
+        # a violet sheen along both crests (lit from above, the same at every turn)
         lo, hi = max(line.start, 12), min(line.end, line.length - 12)
         if hi - lo < 10:
             return []
-        a = mapped(line, [(lo + 2, -13.6), (lo + (hi - lo) * 0.4, -13.6)], closed=False)
-        return [f'<path d="{a}" fill="none" stroke="#e8dcff" stroke-opacity="0.7" stroke-width="1.4" stroke-linecap="round"/>']
+        return [f'<path d="{mapped(line, [(lo, v), (hi, v)], closed=False)}" fill="none" stroke="#e8dcff" stroke-opacity="0.55" stroke-width="1.2"/>'
+                for v in (-13.6, 13.6)]
 
 
 class Gold(Style):
