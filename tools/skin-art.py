@@ -553,7 +553,7 @@ def piece(st, name):
 
 # ---------------------------------------------------------------------------------------------
 # Pictures: the icon (a bend, for the wheel, gifts and announcements) and the shop face (a small
-# solved level on a plate: the valve, two bends and the goal, water running or not).
+# solved level on a plate: the valve, two bends and the goal, the water half way or not yet in).
 
 
 def place(doc, st, parts, transform):
@@ -577,11 +577,13 @@ def face(st, full):
     doc = Doc("f", picture=True)
     k = 0.47
     m = (128 - 256 * k) / 2
-    cells = [  # (column, row, rotation about the tile centre, body, water): a little solved level
+    # (column, row, rotation about the tile centre, body, water): a little solved level with the
+    # water half way, so the face shows the skin's tube and its water side by side
+    cells = [
         (0, 0, 0, "valve", ["water_valve"]),
         (1, 0, 90, "pipe_curve", ["water_curve"]),
-        (1, 1, 180, "pipe_curve", ["water_curve"]),
-        (0, 1, 180, "goal", ["goal_fill", "water_goal"]),
+        (1, 1, 180, "pipe_curve", []),
+        (0, 1, 180, "goal", []),
     ]
     p = st.p
     body = ['<rect x="2" y="2" width="124" height="124" rx="20" fill="#061b29" fill-opacity="0.35"/>',
@@ -590,7 +592,7 @@ def face(st, full):
     for c, r, rot, b, w in cells:
         t = f"translate({f(m + c * 128 * k)} {f(m + r * 128 * k)}) scale({k}) rotate({rot} 64 64)"
         body += place(doc, st, [b] + (w if full else []), t)
-    what = "water running" if full else "empty"
+    what = "the water half way" if full else "empty"
     return svg(body, doc.defs, f"{st.name} skin shop face: valve, two bends and the goal, {what}. Written by tools/skin-art.py.")
 
 
