@@ -143,6 +143,9 @@ int RunCatalogue(const std::vector<std::string>& args) {
     const int pipes = Pipes("check", w), backgrounds = Backgrounds("check", w);
     return pipes == 0 && backgrounds == 0 ? 0 : 1;
   }
+  if (words.size() == 1 && words[0] == "check")
+    std::fprintf(stderr, "wellspring catalogue: say which kind --file holds: catalogue pipes check --file %s\n",
+                 w.file.c_str());
   if (words.size() == 2 && words[0] == "pipes") return Pipes(words[1], w);
   if (words.size() == 2 && words[0] == "backgrounds") return Backgrounds(words[1], w);
   std::fputs(kUsage, stderr);

@@ -11,7 +11,8 @@
 // Reading is strict because the files are authored by hand: every problem is reported (not only
 // the first), each naming the file, the entry's key and the field, and a catalogue with any
 // problem is not used at all. What the reader refuses:
-//   - text that is not JSON, or nested deeper than kMaxDepth;
+//   - text that is not JSON, nested deeper than kMaxCatalogueDepth, or giving a field twice
+//     in one object;
 //   - a field it does not know, at the top or in an entry (a typo must not pass silently);
 //   - an entry without a non-empty string `key`, a key used twice, an empty `name`, a `type`
 //     other than Free / RewardAds / Coin / LuckySpin, a `cost` that is not an integer in
@@ -116,8 +117,9 @@ class ShopBackGroundItems {
   const ShopBackGroundModel* GetItem(const std::string& key) const { return ShopItemGroup.Find(key); }
 
   // Designer command: keeps the records and appends one per entry of `backgrounds`, keys
-  // counting on from the number of records, Coin at 15000, with the i-th background and icon
-  // (an icon list shorter than `backgrounds` leaves the later icons empty).
+  // counting on from the number of records (passing over a key already taken, which would
+  // overwrite its record), Coin at 15000, with the i-th background and icon (an icon list
+  // shorter than `backgrounds` leaves the later icons empty).
   void QuickGenerateShopItemGroup();
   // Designer commands: sort `backgrounds` / `backgroundIcons` by sprite name (the file name,
   // then the whole path), so the two lists pair up by index before generating.

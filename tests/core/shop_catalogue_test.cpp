@@ -83,6 +83,8 @@ TEST_F(ShopCatalogueFiles, EachBrokenPipeFileIsRefusedNamingTheFileTheEntryAndTh
       {"not JSON", [] { return std::string("{\"items\": ["); }, {"not valid JSON"}},
       {"not an object", [] { return std::string("[1, 2]"); }, {"must be a JSON object"}},
       {"too deep", [] { return std::string(5000, '[') + std::string(5000, ']'); }, {"not valid JSON", "nested deeper"}},
+      {"a field twice", [] { return std::string(R"({"items": [{"key": "0", "cost": 5, "cost": 50}]})"); },
+       {"\"cost\" is given twice"}},
       {"unknown type", edit([](Json& d) { d["items"][1]["type"] = "Gem"; }), {"item \"1\": type:", "\"Gem\""}},
       {"duplicate key", edit([](Json& d) { d["items"][1]["key"] = "0"; }), {"item \"0\": key: used twice"}},
       {"negative cost", edit([](Json& d) { d["items"][1]["cost"] = -5; }), {"item \"1\": cost:", "-5"}},
@@ -218,6 +220,21 @@ TEST(ShopCatalogueCommands, GenerateAndSortAsTheDesignerAsks) {
   EXPECT_EQ(forest->cost, 15000);
   EXPECT_EQ(forest->background, "art/bg/forest.svg");
   EXPECT_EQ(forest->icon, "art/bg/forest_icon.svg");
+
+  // Keys that are not "0".."n-1": a taken key is passed over, never overwritten.
+  ShopBackGroundItems gaps;
+  ShopBackGroundModel authored;
+  authored.name = "authored";
+  gaps.ShopItemGroup.Set("0", authored);
+  gaps.ShopItemGroup.Set("1", authored);
+  gaps.ShopItemGroup.Set("2", authored);
+  gaps.ShopItemGroup.Remove("1");
+  gaps.backgrounds = {"art/a.svg", "art/b.svg"};
+  gaps.backgroundIcons = gaps.backgrounds;
+  gaps.QuickGenerateShopItemGroup();
+  EXPECT_EQ(gaps.GetItem("2")->name, "authored");
+  EXPECT_EQ(gaps.GetItem("3")->background, "art/a.svg");
+  EXPECT_EQ(gaps.GetItem("4")->background, "art/b.svg");
 }
 
 // Root writes into any folder, so the read-only case runs in a child that gives up root.
