@@ -222,7 +222,7 @@ def harbour():
     s.append('<g fill="#0a1430"><rect x="250" y="838" width="8" height="122"/><rect x="300" y="846" width="8" height="114"/>'
              '<rect x="350" y="854" width="8" height="106"/><path d="M240 838 L370 854 V862 L240 846 Z"/></g>')
     s.append("</g>")
-    return "Night harbour: a moonlit town across the water, a lighthouse's beam, a moored boat.", defs, s, (0, 260, 540)
+    return "Night harbour: a moonlit town across the water, a lighthouse's beam, a moored boat.", defs, s, (0, 330, 540)
 
 
 def snowfield():
