@@ -63,13 +63,11 @@ class Line:
         self.start = start
         self.end = self.length if end is None else end
 
-    def d(self, over=4.0, start=None, end=None):
+    def d(self, over=4.0):
         """The stroke path; `over` runs it past the tile edge so the edge, not a flattened
         chord, cuts the butt cap square."""
-        s = self.start if start is None else start
-        e = self.end if end is None else end
-        s0 = s - over if s <= 0 else s
-        e0 = e + over if e >= self.length else e
+        s0 = self.start - over if self.start <= 0 else self.start
+        e0 = self.end + over if self.end >= self.length else self.end
         if self.kind == "H":
             return f"M{f(s0)} 64 H{f(e0)}"
         if self.kind == "V":
@@ -272,20 +270,20 @@ def collars(doc, st, edges):
     return out
 
 
-def shadows(st, line, over=4.0, start=None, end=None):
+def shadows(st, line, over=4.0):
     c, k = st.p["shadow"]
-    d = line.d(over, start, end)
+    d = line.d(over)
     return [f'<path d="{d}" fill="none" stroke="{c}" stroke-opacity="{0.16 * k:.3g}" stroke-width="44"/>',
             f'<path d="{d}" fill="none" stroke="{c}" stroke-opacity="{0.22 * k:.3g}" stroke-width="39"/>']
 
 
-def tube(doc, st, line, edges, seed, over=4.0, end=None, shadow_end=None):
+def tube(doc, st, line, edges, seed, over=4.0):
     """One pipe along `line`: shadow, tube, wall decorations, collars, the channel over the
     collars, top decorations."""
     g = doc.gid("tube")
     doc.defs.append(line.gradient(g, st.profile()))
-    out = ['<g fill="none">'] + ["  " + s for s in shadows(st, line, over, None, shadow_end)]
-    out.append(f'  <path d="{line.d(over, None, end)}" stroke="url(#{g})" stroke-width="34"/>')
+    out = ['<g fill="none">'] + ["  " + s for s in shadows(st, line, over)]
+    out.append(f'  <path d="{line.d(over)}" stroke="url(#{g})" stroke-width="34"/>')
     out.append("</g>")
     out += st.wall_deco(line, seed)
     out += collars(doc, st, edges)
