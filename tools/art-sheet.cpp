@@ -6,8 +6,15 @@
 // tiles and survive turning. It rasterises with SDL2_image, the same rasteriser the game uses,
 // so what the sheet shows is what the game shows.
 //
+// With --skin DIR (repeatable) the sheet shows pipe skins instead, one row each: the skin's four
+// pictures (icon_empty, icon, face_empty, face) and the assembled board dressed in the skin's
+// pieces, the shared slot, face and board plane coming from --art. A skin folder holds the
+// pieces under the names of assets/art (pipe_straight.svg, water_curve.svg, ...); brass's
+// pieces are assets/art itself.
+//
 //   g++ -std=c++20 -O2 tools/art-sheet.cpp -o build/art-sheet $(pkg-config --cflags --libs sdl2 SDL2_image SDL2_ttf)
 //   build/art-sheet [--art assets/art] [--out art-sheet.png] [--size 128]
+//   build/art-sheet --skin assets/art/skins/copper --skin assets/art/skins/glass --out skins.png
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -30,6 +37,7 @@ struct Options {
   std::string art = "assets/art";
   std::string out = "art-sheet.png";
   int size = 128;
+  std::vector<std::string> skins;
 };
 
 constexpr int kPad = 16;
@@ -107,7 +115,9 @@ struct Placed {
 
 class Board {
  public:
-  Board(SDL_Renderer* r, std::string art, int cell) : r_(r), art_(std::move(art)), cell_(cell) {}
+  // `pipes` is the folder of the pipe pieces (a skin); the slot, face and plane come from `art`.
+  Board(SDL_Renderer* r, std::string art, int cell, std::string pipes = "")
+      : r_(r), art_(std::move(art)), pipes_(pipes.empty() ? art_ : std::move(pipes)), cell_(cell) {}
   ~Board() {
     for (auto& [k, t] : cache_)
       if (t) SDL_DestroyTexture(t);
@@ -133,7 +143,8 @@ class Board {
     std::string key = file + "@" + std::to_string(dst.w) + "x" + std::to_string(dst.h);
     auto it = cache_.find(key);
     if (it == cache_.end()) {
-      SDL_Surface* s = Rasterise(art_ + "/" + file, dst.w, dst.h);
+      bool shared = file == "board_plane.svg" || file == "cell_dark.svg" || file == "tile_face.svg";
+      SDL_Surface* s = Rasterise((shared ? art_ : pipes_) + "/" + file, dst.w, dst.h);
       if (!s) std::fprintf(stderr, "art-sheet: %s did not rasterise (%s); the board leaves it out\n", file.c_str(), IMG_GetError());
       it = cache_.emplace(key, s ? Texture(r_, s) : nullptr).first;  // a miss is remembered, so it is told once
       SDL_FreeSurface(s);
@@ -144,7 +155,7 @@ class Board {
   }
 
   SDL_Renderer* r_;
-  std::string art_;
+  std::string art_, pipes_;
   int cell_;
   std::map<std::string, SDL_Texture*> cache_;
 };
@@ -180,6 +191,7 @@ bool Parse(int argc, char** argv, Options* o) {
   CLI::App app("Renders every SVG of the art folder into one contact-sheet PNG.", "art-sheet");
   app.add_option("--art", o->art, "the art folder (default assets/art)")->type_name("DIR");
   app.add_option("--out", o->out, "the PNG written (default art-sheet.png)")->type_name("FILE.png");
+  app.add_option("--skin", o->skins, "a pipe skin's folder: draws its pictures and an assembled board (repeatable)")->type_name("DIR");
   app.add_option("--size", o->size, "the full-size cell in pixels; below 32 draws at 32 (default 128)")->type_name("PIXELS");
   try {
     app.parse(argc, argv);
@@ -187,11 +199,61 @@ bool Parse(int argc, char** argv, Options* o) {
     std::fputs(app.help().c_str(), stdout);
     std::exit(0);
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "art-sheet: %s\nusage: art-sheet [--art DIR] [--out FILE.png] [--size PIXELS]\n", e.what());
+    std::fprintf(stderr, "art-sheet: %s\nusage: art-sheet [--art DIR] [--out FILE.png] [--size PIXELS] [--skin DIR]...\n", e.what());
     return false;
   }
   o->size = std::max(32, o->size);
   return true;
+}
+
+int Save(SDL_Surface* sheet, const std::string& out, const std::string& what) {
+  if (IMG_SavePNG(sheet, out.c_str()) != 0) {
+    std::fprintf(stderr, "art-sheet: cannot write %s (%s)\n", out.c_str(), IMG_GetError());
+    return 1;
+  }
+  std::printf("art-sheet: %s drawn into %s (%dx%d)\n", what.c_str(), out.c_str(), sheet->w, sheet->h);
+  return 0;
+}
+
+// One row per skin: its four pictures on a checkerboard, then the assembled board in its pieces.
+int SkinSheet(const Options& opt) {
+  static const char* kPictures[] = {"icon_empty.svg", "icon.svg", "face_empty.svg", "face.svg"};
+  const int box = opt.size, step = box + kPad;
+  const int boardCell = std::max(48, box / 2);
+  const int boardW = 5 * boardCell + boardCell / 2, boardH = 4 * boardCell + boardCell / 2;
+  const int rowH = kLabel + std::max(box + kLabel, boardH) + kPad;
+  const int width = kPad + 4 * step + boardW + kPad;
+  const int height = kPad + int(opt.skins.size()) * rowH;
+  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* r = sheet ? SDL_CreateSoftwareRenderer(sheet) : nullptr;
+  if (!r) {
+    std::fprintf(stderr, "art-sheet: cannot make a %dx%d drawing surface (%s)\n", width, height, SDL_GetError());
+    return 1;
+  }
+  TTF_Font* font = TTF_Init() == 0 ? TTF_OpenFont(kFont, 13) : nullptr;
+  TTF_Font* smallFont = font ? TTF_OpenFont(kFont, 10) : nullptr;
+  SDL_SetRenderDrawColor(r, 0x0c, 0x33, 0x50, 255);
+  SDL_RenderClear(r);
+  int y = kPad;
+  for (const std::string& dir : opt.skins) {
+    Label(r, font, smallFont, dir, kPad, y);
+    for (int i = 0; i < 4; ++i) {
+      SDL_Rect area{kPad + i * step, y + kLabel, box, box};
+      Checker(r, area);
+      if (fs::exists(dir + "/" + kPictures[i])) DrawFitted(r, dir + "/" + kPictures[i], area);
+      Label(r, font, smallFont, kPictures[i], area.x, area.y + box + 3, box + kPad - 2);
+    }
+    Board board(r, opt.art, boardCell, dir);
+    board.Draw(kPad + 4 * step, y + kLabel, 4, 5, DemoBoard());
+    y += rowH;
+  }
+  SDL_RenderPresent(r);
+  int rc = Save(sheet, opt.out, std::to_string(opt.skins.size()) + " skins");
+  if (smallFont) TTF_CloseFont(smallFont);
+  if (font) TTF_CloseFont(font);
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(sheet);
+  return rc;
 }
 
 }  // namespace
@@ -199,6 +261,7 @@ bool Parse(int argc, char** argv, Options* o) {
 int main(int argc, char** argv) {
   Options opt;
   if (!Parse(argc, argv, &opt)) return 2;
+  if (!opt.skins.empty()) return SkinSheet(opt);
   std::vector<std::string> files;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(opt.art, ec))
@@ -261,13 +324,7 @@ int main(int argc, char** argv) {
   }
 
   SDL_RenderPresent(r);
-  int rc = 0;
-  if (IMG_SavePNG(sheet, opt.out.c_str()) != 0) {
-    std::fprintf(stderr, "art-sheet: cannot write %s (%s)\n", opt.out.c_str(), IMG_GetError());
-    rc = 1;
-  } else {
-    std::printf("art-sheet: %zu files drawn into %s (%dx%d)\n", files.size(), opt.out.c_str(), width, height);
-  }
+  int rc = Save(sheet, opt.out, std::to_string(files.size()) + " files");
   if (smallFont) TTF_CloseFont(smallFont);
   if (font) TTF_CloseFont(font);
   SDL_DestroyRenderer(r);

@@ -39,6 +39,7 @@ class CatalogueCommand : public ::testing::Test {
     backgrounds = dir / "backgrounds.json";
     fs::copy_file(assets + "/" + kPipeCatalogueFile, pipes);
     Json bg = Json::parse(ReadFile(assets + "/" + kBackgroundCatalogueFile));
+    bg["items"] = Json::array({bg["items"][0]});  // the lagoon alone, whatever else is shipped
     bg["backgrounds"] = {"art/board_plane.svg", "art/background.svg"};
     bg["backgroundIcons"] = {"art/icon.svg", "art/coin.svg"};
     WriteFile(backgrounds, bg.dump(2) + "\n");
