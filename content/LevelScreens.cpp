@@ -3,7 +3,8 @@
 //                    cleaner tool button at the bottom, the level intro, the double-coin offer;
 //   "MenuPreEndGame" the level-complete screen: stars, ribbon, the reward, coins flying to the
 //                    coin counter, Next;
-//   "PopupEndGame"   the end card with the picture of the solved board, Next, Replay and Home;
+//   "PopupEndGame"   the end card with the picture of the solved board, Next, Replay and Home,
+//                    and the shop in its corner;
 // and the small effects they spawn: "UiCoinBurst" (at the coin counter, under a star, where a
 // flying coin lands) and "UiFlyingCoin".
 //
@@ -22,6 +23,7 @@
 #include "screens/EndScreens.h"
 #include "screens/LabelCurrency.h"
 #include "screens/MenuGamePlay.h"
+#include "screens/RewardButtons.h"
 
 namespace ws {
 namespace {
@@ -310,6 +312,13 @@ void BuildPopupEndGame(SceneObject& root) {
                                              palette::kSand, palette::kInk, 26));
   popup->buttonHome = Ref<Button>(AddPill(card, "ButtonHome", "Home", {0.5f, 0.5f}, {170, 64}, {95, -306},
                                           Color::Rgb(0x1d5a78), palette::kFoam, 26));
+
+  // The shop in the card's top right corner, level with the title: a dark disc with the bag.
+  SceneObject* shop = &AddImage(card, "ButtonShop", {1, 1}, {64, 64}, {-46, -48}, Sprites::Circle(64),
+                                Color::Rgb(0x0b2536, 0.85f), true)->Object();
+  AddImage(shop, "Icon", {0.5f, 0.5f}, {42, 42}, {0, 1}, Sprites::FromFile("art/ui_shop.svg"));
+  AddButton(shop);
+  shop->AddComponent<ButtonShop>();
 }
 
 }  // namespace
