@@ -18,6 +18,7 @@
 #include "content/Content.h"
 #include "content/PlayScene.h"
 #include "content/SaveNotice.h"
+#include "core/ShopCatalogue.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
@@ -174,6 +175,11 @@ int RunGame(const std::vector<std::string>& args) {
   services.AddLogSink(Log::MakeStderrSink());
   if (o.logFile) services.AddLogSink(Log::MakeFileSink(*o.logFile));
   if (o.assetDir) services.SetAssetDir(*o.assetDir);
+  // The shop's catalogues are authored data: a broken one stops the start (errors logged above).
+  if (!LoadedShopCatalogues().errors.empty()) {
+    std::fprintf(stderr, "wellspring: the shop catalogue has errors (listed above); `wellspring catalogue check` lists them\n");
+    return 1;
+  }
   std::optional<std::string> dataDir = PrepareDataDir(o.dataDir);
   // One running game per data folder: a second copy would overwrite the first one's progress
   // with its own stale copy. Headless runs (scripts, tests) stop; a window runs on a read-only

@@ -5,6 +5,7 @@
 #include "content/AdsContent.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
+#include "content/ShopContent.h"
 #include "content/UiParts.h"
 #include "engine/Engine.h"
 #include "engine/ui/Graphics.h"
@@ -102,6 +103,7 @@ void BuildFirstScene(Engine& e) {
   controller->panelLoading = Ref<SceneObject>(panel);
 
   CreateAdManagers(e, DefaultAdSettings());
+  CreateShopManagers(e);
 
   auto* change = e.CreateObject("AutoChangeScene")->AddComponent<AutoChangeScene>();
   change->gameScene = kPlaySceneName;

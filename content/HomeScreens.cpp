@@ -6,6 +6,7 @@
 
 #include "content/ScreenTemplates.h"
 #include "content/UiParts.h"
+#include "core/ShopManager.h"
 #include "core/TouchHelper.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
@@ -45,6 +46,7 @@ void AddSky(SceneObject& root) {
   sky->SetRectStretched();
   auto* image = sky->AddComponent<Image>();
   image->sprite = Sprites::FromFile("art/background.svg");  // also takes presses meant for the board
+  sky->AddComponent<BackGroundClothes>();
 }
 
 

@@ -6,6 +6,7 @@
 
 #include "content/BoardLayout.h"
 #include "content/ScreenTemplates.h"
+#include "content/ShopContent.h"
 #include "content/TileTemplates.h"
 #include "core/CameraFitting.h"
 #include "core/GameFeatures.h"
@@ -13,6 +14,7 @@
 #include "core/KeyboardCursor.h"
 #include "core/LevelMN.h"
 #include "core/LevelManager.h"
+#include "core/ShopManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
@@ -52,6 +54,10 @@ void BuildPlay(Engine& e) {
   auto* skyImage = sky->AddComponent<Image>();
   skyImage->sprite = Sprites::FromFile("art/background.svg");
   skyImage->raycastTarget = false;
+  // The first scene made the shop managers; a run that starts here (tests, previews of the
+  // play scene) gets its own, so the board and the sky are dressed either way.
+  CreateShopManagers(e);
+  sky->AddComponent<BackGroundClothes>();
 
   BoardLayout board = BoardLayout::Build(e, kBoardCentreY);
 

@@ -8,6 +8,7 @@
 
 #include "content/TileGeometry.h"
 #include "core/PipeHead.h"
+#include "core/ShopManager.h"
 #include "core/ThePie.h"
 #include "core/WaterFlow.h"
 #include "engine/Animator.h"
@@ -27,6 +28,27 @@ struct KindArt {
   std::vector<const char*> water;  // one per channel
   bool hint;
 };
+
+// The pipe-skin sprite each channel wears (ShopCatalogue.h); the first channel's also dresses
+// the body. The goal's one channel shows its look through the basin's fill.
+std::vector<int32_t> SkinIndices(NodeType kind) {
+  switch (kind) {
+    case NodeType::Straight: return {pipe_sprite::kStraight};
+    case NodeType::Cross: return {pipe_sprite::kCrossLeftRight, pipe_sprite::kCrossTopBottom};
+    case NodeType::Curve: return {pipe_sprite::kCurve};
+    case NodeType::DoubleCurve: return {pipe_sprite::kDoubleCurveA, pipe_sprite::kDoubleCurveB};
+    case NodeType::Goal: return {pipe_sprite::kGoal};
+    case NodeType::Start: return {pipe_sprite::kValve};
+  }
+  return {pipe_sprite::kStraight};
+}
+
+void AddClothes(SceneObject& o, int32_t index, SpriteRenderer* empty, SpriteRenderer* full) {
+  auto* clothes = o.AddComponent<PipeClothes>();
+  clothes->index = index;
+  clothes->emptyClothes = Ref<SpriteRenderer>(empty);
+  clothes->fullClothes = Ref<SpriteRenderer>(full);
+}
 
 KindArt ArtFor(NodeType kind) {
   switch (kind) {
@@ -101,7 +123,7 @@ AnimSet GoalStates() {
   return {s, s, s, s};
 }
 
-void BuildGoalWater(SceneObject& root) {
+SpriteRenderer* BuildGoalWater(SceneObject& root) {
   auto* mask = root.AddComponent<WaterMask>();
   // The basin fills after the water's run through the path (at most 1.5 s), so the whole run
   // from the last turn to a full basin stays within 2.5 s on the longest path.
@@ -121,8 +143,9 @@ void BuildGoalWater(SceneObject& root) {
   auto* clip = fill->AddComponent<ClipMask>();
   clip->size = {1, 1};
   clip->reveal = 0;
-  AddSprite(*fill, "art/goal_fill.svg", kOrderWater);
+  SpriteRenderer* look = AddSprite(*fill, "art/goal_fill.svg", kOrderWater);
   mask->fill = Ref<ClipMask>(clip);
+  return look;
 }
 
 void BuildTile(SceneObject& root, NodeType kind) {
@@ -135,8 +158,9 @@ void BuildTile(SceneObject& root, NodeType kind) {
 
   SceneObject* artObj = root.AddChild("Art");
   AddSprite(*artObj->AddChild("Face"), "art/tile_face.svg", kOrderFace);
-  AddSprite(*artObj->AddChild("Body"), art.body, kOrderBody);
+  SpriteRenderer* body = AddSprite(*artObj->AddChild("Body"), art.body, kOrderBody);
 
+  const std::vector<int32_t> skin = SkinIndices(kind);
   const TileShape& shape = ShapeOf(kind);
   for (size_t i = 0; i < shape.channels.size(); ++i) {
     const Channel& ch = shape.channels[i];
@@ -147,9 +171,11 @@ void BuildTile(SceneObject& root, NodeType kind) {
     if (art.water[i]) {
       SceneObject* water = channelObj->AddChild("Water");
       water->AddComponent<ClipMask>()->size = {1, 1};
-      AddSprite(*water, art.water[i], kOrderWater);
+      SpriteRenderer* look = AddSprite(*water, art.water[i], kOrderWater);
       water->SetActive(false);
       channel->clothes = Ref<SceneObject>(water);
+      // On the channel, which stays active while its water is hidden, so a re-dress reaches it.
+      AddClothes(*channelObj, skin[i], i == 0 ? body : nullptr, look);
     }
     PipeHead* a = AddEnd(*channelObj, ch.a);
     if (ch.b) {
@@ -164,7 +190,7 @@ void BuildTile(SceneObject& root, NodeType kind) {
     anim->animIsNotPlayed = GoalStates();
     anim->animIsPlayed = GoalStates();
     root.AddComponent<WaterContainer>();
-    BuildGoalWater(root);
+    AddClothes(root, skin[0], body, BuildGoalWater(root));
   }
 }
 
