@@ -87,7 +87,7 @@ void BuildPlay(Engine& e) {
       "MenuHome",     "MenuChooseLevel", "MenuGamePlay",       "MenuPreEndGame", "PopupEndGame",
       "PopupPause",   "PopupRate",       "PopupNotEnoughCoin", "PopupMoreGame",  "PopupSettings",
       "PopupCommon",
-      "PopupReceiveItem", "PopupReceiveCoinCongrat"};
+      "MenuShop",     "PopupReceiveItem", "PopupReceiveCoinCongrat"};
 
   // Keys: the board cursor and the focus ring over the screens' buttons.
   AddKeyboardControls(e);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ShopManager.h"
 #include "engine/Ref.h"
 #include "engine/ui/Graphics.h"
 #include "foundation/MenuManager.h"
@@ -29,36 +30,35 @@ class ThePie;
 
 enum class ShopEntryAction { Choose, Buy, Watch, None };
 
-// What an entry offers, from the state table: owned or Free -> Choose; then Coin -> Buy;
+// What an entry offers, the state table in order: owned or Free -> Choose; Coin -> Buy;
 // RewardAds -> Watch; LuckySpin -> nothing (only the wheel and the gifts give it).
-template <typename ItemType>
-ShopEntryAction ShopActionFor(bool owned, ItemType type);
+ShopEntryAction ShopActionFor(bool owned, ShopItemType type);
 
-// A tab's page of the shop: a grid of entries cut into pages, and the tab button's face, lit
-// while the page shows.
+// A tab's page of the shop: a grid of entries cut into pages of nine, and the tab button's face,
+// lit while the page shows.
 class ShopTabPage : public UITabChild {
  public:
   static constexpr int kColumns = 3;
   static constexpr int kPerPage = 9;
 
   Ref<SceneObject> content;  // the entries' parent
-  Vec2 cellSize{152, 220};
+  Vec2 cellSize{152, 214};
   Vec2 spacing{10, 10};
-  Ref<Image> tabFace;         // the tab button's face
-  Color tabOn = Color::White(), tabOff = Color::White();
+  Ref<Image> tabFace;  // the tab button's face and caption
   Ref<Label> tabText;
+  Color tabOn = Color::White(), tabOff = Color::White();
   Color textOn = Color::White(), textOff = Color::White();
-  Ref<SceneObject> pageBar;   // arrows and counter, shown only with more than one page
+  Ref<SceneObject> pageBar;  // arrows and counter, shown only with more than one page
   Ref<Button> buttonPrevious;
   Ref<Button> buttonNext;
   Ref<Label> labelPage;
 
-  void Start() override;
-  void OnShow() override;
-  void OnHide() override;
+  void Start() override;  // wires the arrows
+  void OnShow() override { SetTabLit(true); }
+  void OnHide() override { SetTabLit(false); }
   int Page() const { return page_; }
   int PageCount() const;
-  // Places the entries of `page` (clamped) in the grid and hides the others.
+  // Places the entries of `page` (clamped to the pages there are) and hides the others.
   void ShowPage(int page);
   // Shows the page holding the entry at `index` (catalogue order).
   void ShowPageOf(int index) { ShowPage(index / kPerPage); }
@@ -68,12 +68,29 @@ class ShopTabPage : public UITabChild {
   int page_ = 0;
 };
 
-// One entry; UIShopItem (pipe skins) and UIShopItemBackGround (backgrounds) differ only in
-// their manager, record and the events they send.
+// What tells the two kinds of entry apart.
+struct PipeShopTraits {
+  using Manager = ShopManagerPipe;
+  using Model = ShopItemModel;
+  static constexpr const char* kBuyEvent = "buy_shop_item_with_coin";
+  static constexpr const char* kWatchEvent = "claim_shop_item_free_ads";
+  // The skin's full look at kShopFace; "" (logged) when the skin has no such sprite.
+  static std::string FacePath(const std::string& key, const Model& model);
+};
+struct BackgroundShopTraits {
+  using Manager = ShopManagerBackground;
+  using Model = ShopBackGroundModel;
+  static constexpr const char* kBuyEvent = nullptr;  // background entries send no events
+  static constexpr const char* kWatchEvent = nullptr;
+  static std::string FacePath(const std::string&, const Model& model) { return model.icon; }
+};
+
+// One entry of the shop: face, name, price and the one action of its state.
 template <typename Traits>
 class ShopEntry : public Component {
  public:
   using Model = typename Traits::Model;
+  using Manager = typename Traits::Manager;
 
   Ref<Image> imageFace;
   Ref<Button> buttonWatchAds;
@@ -82,26 +99,38 @@ class ShopEntry : public Component {
   Ref<Button> buttonChoose;
   Ref<SceneObject> checkMark;
   Ref<Label> labelName;
-  Ref<SceneObject> priceTag;  // coin and labelCost: shown while the item is still to be had for a price
-  Ref<Image> frame;           // the entry's card, lit while the item is the selected one
+  Ref<SceneObject> priceTag;  // the coin and labelCost: shown while the item is to be had for a price
+  Ref<SceneObject> notForSale;  // in the action's place while the item is only won (LuckySpin)
+  Ref<Image> frame;           // the entry's card, lit while its item is the selected one
   Color frameOn = Color::White(), frameOff = Color::White();
+  // Set by the shop: called after every selection made through this entry.
   std::function<void(ShopEntry*)> OnSelect;
   Model itemModel{};
   std::string key;
 
   void Awake() override;  // hides the check mark, wires the three buttons
   void Start() override { RefreshComponents(); }
+  // Binds the entry to its record: the price grouped ("15,000"), the face, the name.
   void Init(const std::string& itemKey, const Model& model);
+  // The check mark and the one action button from ownership and selection.
   void RefreshComponents();
   ShopEntryAction Action() const;
 
+  // Selects the item, then OnSelect.
   void Choose();
+  // Takes the price; on success unlocks, announces and selects; too few coins: the
+  // not-enough-coins popup.
   void Buy();
+  // A rewarded advert; only a reported reward unlocks, announces and selects.
   void WatchAds();
 
  private:
+  // After the item was paid for: unlock, "New item!" with the face, Choose, the event.
   void Unlocked(const char* eventName);
 };
+
+class UIShopItem : public ShopEntry<PipeShopTraits> {};
+class UIShopItemBackGround : public ShopEntry<BackgroundShopTraits> {};
 
 class MenuShop : public Dialog<MenuShop> {
  public:
@@ -113,6 +142,8 @@ class MenuShop : public Dialog<MenuShop> {
   Ref<UITabParent> uiTabParent;
   Ref<ShopTabPage> pagePipe;
   Ref<ShopTabPage> pageBackground;
+  std::vector<Ref<UIShopItem>> uiShopItems;              // in catalogue order
+  std::vector<Ref<UIShopItemBackGround>> uiShopBackGrounds;
 
   // Opens the shop and blocks the board's tiles (a tile-state broadcast, BLOCKING), noting first
   // which tiles were free, unless the shop is already open.
@@ -124,8 +155,14 @@ class MenuShop : public Dialog<MenuShop> {
   void OnEnable() override;   // shown again: every entry recomputed
   void OnDisable() override;  // closed by another way than Hide (a scene change): the tiles too
   void OnBackPressed() override { Hide(); }
+  // A selection in a tab refreshes that tab's entries only.
+  void OnSelectPipe();
+  void OnSelectBG();
 
  private:
+  template <typename Entry, typename Manager>
+  void BuildTab(SceneObject* panel, const std::string& entryTemplate, Manager* manager, std::vector<Ref<Entry>>& entries,
+                ShopTabPage* page, void (MenuShop::*onSelect)());
   void RememberFreeTiles();
   void FreeRememberedTiles();
   bool open_ = false;
