@@ -80,6 +80,30 @@ std::string BackgroundEntry(const char* key, const char* name, const char* type,
 constexpr int kDunesPrice = 15000;
 constexpr int kCopperPrice = 2000;
 
+// A catalogue file of these entries.
+void WriteCatalogue(const fs::path& file, const std::vector<std::string>& entries) {
+  std::ofstream out(file);
+  out << R"({"items": [)";
+  for (size_t i = 0; i < entries.size(); ++i) out << (i ? "," : "") << entries[i];
+  out << "]}";
+}
+
+// `count` pipe skins and backgrounds, all for coins but "0".
+void WriteLongCatalogues(const fs::path& assets, int pipes, int backgrounds) {
+  std::vector<std::string> p, b;
+  for (int i = 0; i < pipes; ++i) {
+    std::string key = std::to_string(i), name = "Skin " + key;
+    p.push_back(PipeEntry(key.c_str(), name.c_str(), i ? "Coin" : "Free", i * 1000, "art/pipe_curve.svg"));
+  }
+  for (int i = 0; i < backgrounds; ++i) {
+    std::string key = std::to_string(i), name = "Place " + key;
+    b.push_back(BackgroundEntry(key.c_str(), name.c_str(), i ? "Coin" : "Free", i * 5000, "art/background.svg",
+                                "art/coin.svg"));
+  }
+  WriteCatalogue(assets / "shop" / "pipe_skins.json", p);
+  WriteCatalogue(assets / "shop" / "backgrounds.json", b);
+}
+
 // Pipes: Brass (Free), Copper (Coin), Glass (RewardAds), Bamboo (LuckySpin, priced for show),
 // Neon (Free). Backgrounds: Lagoon (Free), Dunes (Coin), Reef (RewardAds), Night (LuckySpin).
 void WriteFixtureAssets(const fs::path& assets) {
@@ -153,11 +177,11 @@ class ShopScreenTest : public GameDataTest {
   }
 
   // A run of the game on the test's data folder, from its first scene to home.
-  void StartToHome() {
+  void StartToHome(HeadlessOptions window = {}) {
     host.reset();
     engine.reset();  // the old run ends before the new one starts (one current engine)
     engine = std::make_unique<Engine>();
-    host = std::make_unique<HeadlessHost>(*engine);
+    host = std::make_unique<HeadlessHost>(*engine, window);
     engine->Rng().Seed(7);
     RegisterContent(*engine);
     engine->LoadScene(FirstSceneName());
@@ -407,6 +431,63 @@ TEST_F(ShopScreenTest, TheCoinCongratulationShowsPlainDigitsAndAsksForTheNativeA
   EXPECT_GT(adverts.natives, natives);
   Tap("Claim");
   EXPECT_FALSE(Showing<PopupReceiveCoinCongrat>());
+}
+
+// Every button of the shown page lies inside the screen and is the first thing under its centre.
+template <typename Entry>
+std::vector<std::string> UnreachableOnPage(const std::vector<Ref<Entry>>& entries, Vec2 screen) {
+  std::vector<std::string> bad;
+  for (const auto& e : entries) {
+    if (!e->Object().ActiveInHierarchy()) continue;
+    for (Button* b : {e->buttonChoose.Get(), e->buttonBuy.Get(), e->buttonWatchAds.Get()}) {
+      if (!b->Object().ActiveInHierarchy()) continue;
+      Rect r = ScreenRectOf(b->Object());
+      std::string hit;
+      if (!Reachable(*b, &hit) || r.x < 0 || r.y < 0 || r.x + r.w > screen.x || r.y + r.h > screen.y)
+        bad.push_back(e->key + "/" + b->Object().Name() + " (" + hit + ")");
+    }
+  }
+  return bad;
+}
+
+// (The catalogue is read once per test's services, so each catalogue size is a test of its own.)
+TEST_F(ShopScreenTest, NineSkinsAndSevenBackgroundsFitOnePageOnTheDesignScreenAndATallOne) {
+  WriteLongCatalogues(dir / "assets", 9, 7);
+  // A landscape window letterboxes the 540 x 960 screen; a tall phone gets a taller one.
+  for (Vec2 screen : {Vec2{540, 960}, Vec2{540, 1170}}) {
+    SCOPED_TRACE(std::to_string(screen.y));
+    ASSERT_NO_FATAL_FAILURE(StartToHome({static_cast<int>(screen.x), static_cast<int>(screen.y)}));
+    ASSERT_NO_FATAL_FAILURE(OpenShop());
+    EXPECT_EQ(Shop().uiShopItems.size(), 9u);
+    EXPECT_EQ(Shop().pagePipe->PageCount(), 1);
+    EXPECT_FALSE(Shop().pagePipe->pageBar->ActiveSelf());
+    EXPECT_EQ(UnreachableOnPage(Shop().uiShopItems, screen), std::vector<std::string>{});
+    if (screen.y == 960) Shot(*host, "shop-nine-skins");
+    Tap("Backgrounds");
+    EXPECT_EQ(Shop().pageBackground->PageCount(), 1);
+    EXPECT_EQ(UnreachableOnPage(Shop().uiShopBackGrounds, screen), std::vector<std::string>{});
+  }
+}
+
+TEST_F(ShopScreenTest, ATenthSkinGoesOnASecondPageTurnedByTheArrows) {
+  WriteLongCatalogues(dir / "assets", 11, 2);
+  ASSERT_NO_FATAL_FAILURE(StartToHome());
+  ASSERT_NO_FATAL_FAILURE(OpenShop());
+  ShopTabPage& page = *Shop().pagePipe;
+  ASSERT_EQ(page.PageCount(), 2);
+  EXPECT_TRUE(page.pageBar->ActiveInHierarchy());
+  EXPECT_EQ(page.labelPage->text, "1/2");
+  EXPECT_FALSE(Pipe(9)->Object().ActiveSelf());
+  TapOn(page.buttonNext.Get());
+  EXPECT_EQ(page.labelPage->text, "2/2");
+  EXPECT_TRUE(Pipe(9)->Object().ActiveSelf());
+  EXPECT_FALSE(Pipe(0)->Object().ActiveSelf());
+  EXPECT_FALSE(page.buttonNext->interactable);
+  EXPECT_EQ(UnreachableOnPage(Shop().uiShopItems, {540, 960}), std::vector<std::string>{});
+  Shot(*host, "shop-second-page");
+  TapOn(page.buttonPrevious.Get());
+  EXPECT_EQ(page.labelPage->text, "1/2");
+  EXPECT_FALSE(Shop().pageBackground->pageBar->ActiveSelf());  // two backgrounds: one page
 }
 
 TEST_F(ShopScreenTest, OpeningAndClosingTheShopLeavesTheTilesAsTheyWere) {
