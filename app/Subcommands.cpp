@@ -17,6 +17,7 @@ std::string SubcommandUsage() {
   app.add_subcommand("crawl", "convert level sources (files, or folders of them in natural name order) into level files");
   app.add_subcommand("check-levels", "solve every level file of a folder and report each one");
   app.add_subcommand("render-levels", "draw the levels of a folder, numbered, into one PNG contact sheet");
+  app.add_subcommand("catalogue", "check the shop's catalogue files, or run a designer command on one");
   app.add_subcommand("settings", "print the remote settings records in force as JSON, the key and IV masked (--show)");
   return layout.make_subcommands(&app, CLI::AppFormatMode::Normal) + "wellspring COMMAND --help lists the options of a command.\n";
 }
@@ -28,6 +29,7 @@ std::optional<int> RunSubcommand(const std::vector<std::string>& args) {
   if (args[0] == "check-levels") return RunCheckLevels(rest);
   if (args[0] == "render-levels") return RunRenderLevels(rest);
   if (args[0] == "settings") return RunSettings(rest);
+  if (args[0] == "catalogue") return RunCatalogue(rest);
   return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 //   wellspring check-levels DIR
 //   wellspring render-levels DIR --out FILE [--from N] [--count N]
 //   wellspring settings --show [--data-dir DIR] [--settings-config FILE] [--settings-url URL] [--settings-hours N]
+//   wellspring catalogue check | pipes ACTION | backgrounds ACTION [--file PATH] [--assets DIR]
 // Each returns the process exit code: 0 done, 1 stopped by a bad input, 2 a bad command line.
 #pragma once
 
@@ -21,6 +22,7 @@ int RunCrawl(const std::vector<std::string>& args);
 int RunCheckLevels(const std::vector<std::string>& args);
 int RunRenderLevels(const std::vector<std::string>& args);
 int RunSettings(const std::vector<std::string>& args);
+int RunCatalogue(const std::vector<std::string>& args);
 
 // Files of a folder in natural name order ("2.txt" before "10.txt"), regular files only.
 std::vector<std::filesystem::path> FilesInNaturalOrder(const std::filesystem::path& folder);

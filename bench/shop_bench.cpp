@@ -1,45 +1,35 @@
-// The first opening of the shop, headless with every frame drawn (the software rasteriser does
-// the pixel work a window's GPU would share):
-//   BM_OpenShop/cold     a fresh game at home, nothing of the shop made or rasterised yet: the
-//                        frame that opens it (the dialog and every entry built, the faces,
-//                        icons and captions rasterised and drawn)          target <= 33 ms (2 frames)
-//                        `settled_ms`: that frame and the frames of the show animation up to the
-//                        exact rasters of its last frame (the animation draws at size classes)
-//   BM_OpenShop/warm     the shop destroyed and opened anew in the same run: entries built again,
-//                        the rasters found in the renderer's caches
-//   BM_ReopenShop        the shop closed and opened again: it is kept, only refreshed
-// `rss_MB` is the process's resident memory with the shop open.
-// The catalogue is the shipped one when it has nine skins or more; otherwise a stand-in of nine
-// skins and seven backgrounds whose faces and icons are sixteen different shipped pictures, so
-// the cold figure rasterises as many pictures as the shop will. Prints which it used.
-//
-//   build/bench/shop_bench
+// Re-dressing a board with another pipe skin, in the real play scene; /0 on the largest shipped
+// level, /1 on the largest board there can be (12 x 16, every cell a tile):
+//   BM_RedressWarm/N/0  the selection (one store write) and every tile's re-dress, both skins
+//                       seen before                                          target <= 1 ms
+//   BM_RedressWarm/N/1  the same and the next frame drawn by the headless software renderer
+//   BM_RedressCold/N    a skin never drawn before: the selection and the first frame that shows
+//                       it, every one of its sprites rasterised; resident memory after it
+// The second skin is made of other shipped pictures, so its sprites are new to the renderer.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
-#include <vector>
 
+#include "content/AutoPlayer.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
+#include "core/LevelData.h"
+#include "core/LevelManager.h"
 #include "core/ShopCatalogue.h"
+#include "core/ShopManager.h"
 #include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
 #include "engine/host/HeadlessHost.h"
-#include "foundation/MenuManager.h"
 #include "platform/PreferenceStore.h"
-#include "screens/MenuHome.h"
-#include "screens/MenuShop.h"
+#include "screens/MenuGamePlay.h"
 
 namespace {
 
 using namespace ws;
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 double ResidentMegabytes() {
   std::ifstream status("/proc/self/status");
@@ -55,183 +45,106 @@ double ResidentMegabytes() {
   return 0;
 }
 
-double MillisecondsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
-
-fs::path Scratch(const char* name) {
-  fs::path dir = fs::temp_directory_path() / ("wellspring-shop-bench-" + std::to_string(::getpid()) + "-" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
+ShopItemModel OtherPictures() {
+  ShopItemModel m;
+  m.name = "Bench";
+  m.type = ShopItemType::Coin;
+  for (const char* p : {"ribbon", "lock", "popup_star", "settings_gear", "home_icon", "home_play_icon", "icon_levels",
+                        "icon_music", "icon_sound", "popup_coin_purse"})
+    m.pipeEmptys.push_back(std::string("art/") + p + ".svg");
+  for (const char* p : {"arrow_left", "arrow_right", "home_logo", "home_pipes", "icon_leave", "icon_fullscreen",
+                        "level_tile", "level_tile_locked", "popup_more_games", "coin"})
+    m.pipeFulls.push_back(std::string("art/") + p + ".svg");
+  return m;
 }
 
-// Sixteen shipped pictures that are not the brass pieces the board already shows.
-const char* const kFaces[] = {"art/home_pipes.svg", "art/home_logo.svg", "art/icon.svg", "art/popup_coin_purse.svg",
-                              "art/popup_more_games.svg", "art/ribbon.svg", "art/ui_emblem.svg", "art/ice_block_0.svg",
-                              "art/ice_block_2.svg"};
-const char* const kIcons[] = {"art/ui_broom.svg", "art/ui_video.svg", "art/level_tile.svg", "art/level_tile_locked.svg",
-                              "art/tutorial_hand.svg", "art/settings_gear.svg", "art/burst.svg"};
+// Every cell a tile: the valve top left, the goal below it at the bottom, straights between.
+LevelText FullBoard() {
+  LevelDataModel level;
+  level.totalRows = kMaxBoardRows;
+  level.totalColumns = kMaxBoardColumns;
+  for (int r = 0; r < kMaxBoardRows; ++r)
+    for (int c = 0; c < kMaxBoardColumns; ++c) {
+      NodeType kind = r == 0 && c == 0 ? NodeType::Start : r == kMaxBoardRows - 1 && c == 0 ? NodeType::Goal
+                                                         : (r + c) % 3 == 0             ? NodeType::Cross
+                                                                                        : NodeType::Curve;
+      level.nodeDataModels.push_back({kind, std::to_string(r) + "-" + std::to_string(c), 0});
+    }
+  return {"full board", SerializeLevel(level)};
+}
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+// The play scene on the largest shipped level (or the full board), intro over, a frame drawn; the manager holds
+// the shipped catalogue and skin "bench".
+struct Game {
+  std::string data;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<HeadlessHost> host;
+  ShopManagerPipe* pipes = nullptr;
+  size_t tiles = 0;
 
-// An asset folder with the shipped art and levels and a stand-in catalogue of 9 + 7.
-fs::path StandInAssets(const std::string& shipped) {
-  fs::path assets = Scratch("assets");
-  fs::create_directory_symlink(fs::path(shipped) / "art", assets / "art");
-  fs::create_directory_symlink(fs::path(shipped) / "Levels", assets / "Levels");
-  fs::create_directories(assets / "shop");
-  const char* empties = R"(["art/pipe_straight.svg", "art/pipe_curve.svg", "art/pipe_curve.svg", "art/pipe_curve.svg",
-    "art/pipe_cross.svg", "art/pipe_cross.svg", "art/pipe_double_curve.svg", "art/pipe_double_curve.svg",
-    "art/valve.svg", "art/goal.svg"])";
-  std::ofstream pipes(assets / "shop" / "pipe_skins.json");
-  pipes << R"({"items": [)";
-  for (int i = 0; i < 9; ++i) {
-    pipes << (i ? "," : "") << R"({"key": ")" << i << R"(", "name": "Skin )" << i << R"(", "type": )"
-          << Quoted(i == 0 ? "Free" : i % 3 == 1 ? "Coin" : i % 3 == 2 ? "RewardAds" : "LuckySpin") << R"(, "cost": )"
-          << (i % 3 == 1 ? 2000 * i : 0) << R"(, "pipeEmptys": )" << empties << R"(, "pipeFulls": ["art/water_straight.svg",
-          "art/water_curve.svg", "art/water_curve.svg", )" << Quoted(kFaces[i]) << R"(, "art/water_cross_h.svg",
-          "art/water_cross_v.svg", "art/water_double_curve_a.svg", "art/water_double_curve_b.svg", "art/water_valve.svg",
-          "art/goal_fill.svg"]})";
+  explicit Game(bool fullBoard) {
+    data = (fs::temp_directory_path() / ("wellspring-bench-shop-" + std::to_string(::getpid()))).string();
+    fs::remove_all(data);
+    fs::create_directories(data);
+    PreferenceStore::OpenCurrent(data);
+    engine = std::make_unique<Engine>();
+    RegisterContent(*engine);
+    host = std::make_unique<HeadlessHost>(*engine);
+    SetPlayStartLevel(0);
+    engine->LoadScene(kPlaySceneName);
+    host->RunFrames(2);
+    LevelManager* loader = LevelManager::Instance();
+    int largest = LargestLevelIndex(*loader);
+    loader->LoadLevel(fullBoard ? FullBoard() : loader->levels[static_cast<size_t>(largest)]);
+    MenuGamePlay::Show(largest);
+    host->RunSeconds(2.0f);
+    host->RenderFrame();
+    pipes = ShopManagerPipe::Instance();
+    auto catalogue = std::make_shared<ShopItemsManager>(*pipes->shopItemManager);
+    catalogue->ShopItemGroup.Set("bench", OtherPictures());
+    pipes->shopItemManager = catalogue;
+    tiles = loader->allPipes.size();
   }
-  pipes << "]}";
-  std::ofstream backgrounds(assets / "shop" / "backgrounds.json");
-  backgrounds << R"({"items": [)";
-  for (int i = 0; i < 7; ++i)
-    backgrounds << (i ? "," : "") << R"({"key": ")" << i << R"(", "name": "Place )" << i << R"(", "type": )"
-                << Quoted(i == 0 ? "Free" : "Coin") << R"(, "cost": )" << (i ? 15000 : 0)
-                << R"(, "background": "art/background.svg", "icon": )" << Quoted(kIcons[i]) << "}";
-  backgrounds << "]}";
-  return assets;
-}
-
-struct Run {
-  Engine engine;
-  HeadlessHost host{engine};
-};
-
-// A game at home, every frame drawn as in a window.
-bool StartAtHome(Run& run) {
-  RegisterContent(run.engine);
-  SetPlayStartLevel(-1);
-  run.engine.LoadScene(FirstSceneName());
-  run.engine.SetRenderEveryFrame(true);
-  for (int f = 0; f < 1200 && !(MenuHome::Instance() && MenuHome::Instance()->Object().ActiveInHierarchy()); ++f)
-    run.host.Step();
-  run.host.RunSeconds(1);
-  return MenuHome::Instance() != nullptr;
-}
-
-// Opens the shop: the frame that opens it (ms), and until its show animation has settled.
-void OpenShop(Run& run, double* firstFrame, double* settled) {
-  auto t = Clock::now();
-  MenuShop::Show();
-  run.host.Step();
-  *firstFrame = MillisecondsSince(t);
-  for (int f = 0; f < 16; ++f) run.host.Step();  // 0.2 s of animation, then one exact frame
-  *settled = MillisecondsSince(t);
-}
-
-struct Catalogue {
-  std::string assets;  // empty: the shipped one; else a scratch folder, removed at exit
-  std::string what;
-  ~Catalogue() {
-    std::error_code ignored;
-    if (!assets.empty()) fs::remove_all(assets, ignored);
-  }
-};
-
-Catalogue ChooseCatalogue() {
-  Services probe;
-  Services::Scope scope(probe);
-  const ShopCatalogues& shipped = LoadedShopCatalogues();
-  size_t skins = shipped.pipes->ShopItemGroup.size(), backgrounds = shipped.backgrounds->ShopItemGroup.size();
-  std::string dir = probe.AssetDir();
-  if (skins >= 9) return {"", "shipped catalogue: " + std::to_string(skins) + " skins, " + std::to_string(backgrounds) + " backgrounds"};
-  return {StandInAssets(dir).string(), "stand-in catalogue of 9 skins and 7 backgrounds (the shipped one has " +
-                                           std::to_string(skins) + " skins)"};
-}
-
-const Catalogue& TheCatalogue() {
-  static const Catalogue c = ChooseCatalogue();
-  return c;
-}
-
-// Each run on fresh services (its own store and the chosen asset folder).
-struct FreshServices {
-  Services services;
-  Services::Scope scope{services};
-  fs::path data = Scratch("data");
-  FreshServices() {
-    if (!TheCatalogue().assets.empty()) services.SetAssetDir(TheCatalogue().assets);
-    PreferenceStore::OpenCurrent(data.string());
-  }
-  ~FreshServices() {
+  ~Game() {
+    host.reset();
+    engine.reset();
     PreferenceStore::SetCurrent(nullptr);
     fs::remove_all(data);
   }
 };
 
-void BM_OpenShop(benchmark::State& state) {
-  const bool warm = state.range(0) == 1;
-  double first = 0, settled = 0, entries = 0, rasterised = 0, resident = 0;
+void BM_RedressWarm(benchmark::State& state) {
+  Game game(state.range(0) == 1);
+  game.pipes->SelectItem("bench");
+  game.host->RenderFrame();
+  game.pipes->SelectItem("0");
+  game.host->RenderFrame();
+  bool other = true;
   for (auto _ : state) {
-    state.PauseTiming();
-    FreshServices fresh;
-    {
-      Run run;
-      if (!StartAtHome(run)) state.SkipWithError("the home screen never opened");
-      if (warm) {  // opened once, then the dialog destroyed: the next opening builds it again
-        OpenShop(run, &first, &settled);
-        MenuShop* shop = MenuShop::Instance();
-        if (MenuManager* menus = MenuManager::Instance(); shop && menus) {
-          shop->DestroyWhenClosed = true;
-          MenuShop::Hide();
-          run.host.RunSeconds(0.5f);
-        }
-      }
-      long long before = run.host.Renderer().GetStats().svgRasterised;
-      state.ResumeTiming();
-      OpenShop(run, &first, &settled);
-      state.PauseTiming();
-      rasterised = static_cast<double>(run.host.Renderer().GetStats().svgRasterised - before);
-      resident = ResidentMegabytes();
-      entries = MenuShop::Instance() ? static_cast<double>(MenuShop::Instance()->uiShopItems.size() +
-                                                           MenuShop::Instance()->uiShopBackGrounds.size())
-                                     : 0;
-    }
-    state.ResumeTiming();
+    game.pipes->SelectItem(other ? "bench" : "0");
+    if (state.range(1) == 1) game.host->RenderFrame();
+    other = !other;
   }
-  state.counters["first_frame_ms"] = first;
-  state.counters["settled_ms"] = settled;
-  state.counters["entries"] = entries;
-  state.counters["svg_rasterised"] = rasterised;
-  state.counters["rss_MB"] = resident;  // the whole process with the shop open
-  state.SetLabel(TheCatalogue().what);
+  state.counters["tiles"] = static_cast<double>(game.tiles);
 }
-BENCHMARK(BM_OpenShop)->ArgName("warm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RedressWarm)->Unit(benchmark::kMicrosecond)->ArgsProduct({{0, 1}, {0, 1}});
 
-void BM_ReopenShop(benchmark::State& state) {
-  FreshServices fresh;
-  Run run;
-  if (!StartAtHome(run)) state.SkipWithError("the home screen never opened");
-  double first = 0, settled = 0;
-  OpenShop(run, &first, &settled);
-  double total = 0;
-  int n = 0;
+void BM_RedressCold(benchmark::State& state) {
+  double resident = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    MenuShop::Hide();
-    run.host.RunSeconds(0.5f);
+    auto game = std::make_unique<Game>(state.range(0) == 1);
     state.ResumeTiming();
-    auto t = Clock::now();
-    MenuShop::Show();
-    run.host.Step();
-    total += MillisecondsSince(t);
-    ++n;
+    game->pipes->SelectItem("bench");
+    game->host->RenderFrame();
+    state.PauseTiming();
+    resident = ResidentMegabytes();
+    game.reset();
+    state.ResumeTiming();
   }
-  state.counters["first_frame_ms"] = n ? total / n : 0;
-  state.SetLabel(TheCatalogue().what);
+  state.counters["resident_MB"] = resident;
 }
-BENCHMARK(BM_ReopenShop)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RedressCold)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);
 
 }  // namespace
 

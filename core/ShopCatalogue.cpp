@@ -69,11 +69,13 @@ std::string SpriteProblem(const Json& value, const std::string& assetDir) {
   return {};
 }
 
+// A list of sprite paths; `required` lists must be present, and an `exactCount` of -1 takes
+// any length.
 void CheckSpriteList(const Json& parent, const char* field, const std::string& where, const std::string& assetDir,
-                     Problems& problems, std::vector<std::string>* out, int exactCount = -1) {
+                     Problems& problems, std::vector<std::string>* out, int exactCount = -1, bool required = false) {
   auto it = parent.find(field);
   if (it == parent.end()) {
-    if (exactCount >= 0) problems.Add(where, std::string(field) + ": missing");
+    if (required) problems.Add(where, std::string(field) + ": missing");
     return;
   }
   if (!it->is_array()) {
@@ -202,6 +204,11 @@ CatalogueRead<Holder> ParseCatalogue(const std::string& text, const std::string&
 }
 
 std::string ReadWhole(const std::string& path, std::string* why) {
+  std::error_code ec;
+  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
+    *why = path + ": cannot read it (not a regular file)";
+    return {};
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *why = path + ": cannot read it (" + std::strerror(errno) + ")";
@@ -256,9 +263,13 @@ void ShopItemsManager::QuickGenerateShopItemGroup() {
 }
 
 void ShopBackGroundItems::QuickGenerateShopItemGroup() {
+  size_t next = ShopItemGroup.size();
   for (size_t i = 0; i < backgrounds.size(); ++i) {
     ShopBackGroundModel record;
-    const std::string key = std::to_string(ShopItemGroup.size());
+    // Keys count on from the number of records; one already taken (keys not "0".."n-1") is
+    // passed over, since setting it would overwrite an authored record.
+    while (ShopItemGroup.ContainsKey(std::to_string(next))) ++next;
+    const std::string key = std::to_string(next++);
     record.name = "Background " + key;
     record.type = ShopItemType::Coin;
     record.cost = kGeneratedBackgroundCost;
@@ -275,15 +286,16 @@ void ShopBackGroundItems::SortBGIcons() {
 }
 
 CatalogueRead<ShopItemsManager> ParsePipeCatalogue(const std::string& text, const std::string& fileLabel,
-                                                   const std::string& assetDir) {
+                                                   const std::string& assetDir, SkinLists lists) {
+  const int count = lists == SkinLists::Complete ? kPipeSpriteCount : -1;
   return ParseCatalogue<ShopItemsManager>(
       text, fileLabel, {"pipeEmptys", "items"}, {"key", "name", "type", "cost", "isDefault", "pipeEmptys", "pipeFulls"},
       [&](const Json& doc, Problems& problems, ShopItemsManager& staged) {
         CheckSpriteList(doc, "pipeEmptys", "", assetDir, problems, &staged.pipeEmptys);
       },
       [&](const Json& item, const std::string& where, Problems& problems, ShopItemModel& record) {
-        CheckSpriteList(item, "pipeEmptys", where, assetDir, problems, &record.pipeEmptys, kPipeSpriteCount);
-        CheckSpriteList(item, "pipeFulls", where, assetDir, problems, &record.pipeFulls, kPipeSpriteCount);
+        CheckSpriteList(item, "pipeEmptys", where, assetDir, problems, &record.pipeEmptys, count, true);
+        CheckSpriteList(item, "pipeFulls", where, assetDir, problems, &record.pipeFulls, count, true);
       });
 }
 
@@ -302,11 +314,12 @@ CatalogueRead<ShopBackGroundItems> ParseBackgroundCatalogue(const std::string& t
       });
 }
 
-CatalogueRead<ShopItemsManager> ReadPipeCatalogue(const std::string& path, const std::string& assetDir) {
+CatalogueRead<ShopItemsManager> ReadPipeCatalogue(const std::string& path, const std::string& assetDir,
+                                                  SkinLists lists) {
   std::string why;
   std::string text = ReadWhole(path, &why);
   if (!why.empty()) return {nullptr, {why}};
-  return ParsePipeCatalogue(text, path, assetDir);
+  return ParsePipeCatalogue(text, path, assetDir, lists);
 }
 
 CatalogueRead<ShopBackGroundItems> ReadBackgroundCatalogue(const std::string& path, const std::string& assetDir) {

@@ -116,8 +116,9 @@ class ShopBackGroundItems {
   const ShopBackGroundModel* GetItem(const std::string& key) const { return ShopItemGroup.Find(key); }
 
   // Designer command: keeps the records and appends one per entry of `backgrounds`, keys
-  // counting on from the number of records, Coin at 15000, with the i-th background and icon
-  // (an icon list shorter than `backgrounds` leaves the later icons empty).
+  // counting on from the number of records (passing over a key already taken, which would
+  // overwrite its record), Coin at 15000, with the i-th background and icon (an icon list
+  // shorter than `backgrounds` leaves the later icons empty).
   void QuickGenerateShopItemGroup();
   // Designer commands: sort `backgrounds` / `backgroundIcons` by sprite name (the file name,
   // then the whole path), so the two lists pair up by index before generating.
@@ -137,13 +138,19 @@ constexpr int kMaxCatalogueDepth = 16;  // the format nests four deep
 constexpr const char* kPipeCatalogueFile = "shop/pipe_skins.json";        // under the asset folder
 constexpr const char* kBackgroundCatalogueFile = "shop/backgrounds.json";
 
+// How strict a pipe-skin read is: the game's, or a designer command's (which reads a file the
+// record generator wrote, whose skins' lists are still being filled: any length passes).
+enum class SkinLists { Complete, Draft };
+
 // Reads `text`, naming it `fileLabel` in errors; sprite paths must name files under `assetDir`.
 CatalogueRead<ShopItemsManager> ParsePipeCatalogue(const std::string& text, const std::string& fileLabel,
-                                                   const std::string& assetDir);
+                                                   const std::string& assetDir,
+                                                   SkinLists lists = SkinLists::Complete);
 CatalogueRead<ShopBackGroundItems> ParseBackgroundCatalogue(const std::string& text, const std::string& fileLabel,
                                                             const std::string& assetDir);
 // The same for a file; a missing or unreadable file is one error.
-CatalogueRead<ShopItemsManager> ReadPipeCatalogue(const std::string& path, const std::string& assetDir);
+CatalogueRead<ShopItemsManager> ReadPipeCatalogue(const std::string& path, const std::string& assetDir,
+                                                  SkinLists lists = SkinLists::Complete);
 CatalogueRead<ShopBackGroundItems> ReadBackgroundCatalogue(const std::string& path, const std::string& assetDir);
 
 // The file text of a catalogue (dump(2) and a final newline).

@@ -43,10 +43,14 @@ inline constexpr StoredKey kStoredKeys[] = {
     {"music_volume", PrefType::Float, "1", "sound manager, 0..1"},
     {"sound_volume", PrefType::Float, "1", "sound manager, 0..1"},
     {"fullscreen", PrefType::Int, "0", "settings popup (1 = fullscreen); read when the window opens"},
-    {"pipe_bought_keys", PrefType::String, "", "pipe-skin catalogue, JSON array of keys"},
-    {"current_select_pipe_key", PrefType::String, "0", "pipe-skin catalogue"},
-    {"background_bought_keys", PrefType::String, "", "background catalogue, JSON array of keys"},
-    {"current_select_background_key", PrefType::String, "0", "background catalogue"},
+    {"pipe_bought_keys", PrefType::String, "", "pipe-skin manager, JSON array of keys"},
+    {"current_select_pipe_key", PrefType::String, "0", "pipe-skin manager"},
+    {"background_bought_keys", PrefType::String, "", "background manager, JSON array of keys"},
+    {"current_select_background_key", PrefType::String, "0", "background manager"},
+    // The text of an owned list that could not be read, kept as found ("_2", "_3", ... when
+    // an earlier one is already kept); nothing reads it back but a person mending the file.
+    {"pipe_bought_keys_unreadable", PrefType::String, "", "pipe-skin manager, once per unreadable list"},
+    {"background_bought_keys_unreadable", PrefType::String, "", "background manager, once per unreadable list"},
     {"disable_ads", PrefType::Int, "0", "ad manager DisableAllAds (1); above 0 means off"},
     {"remote_cofig_key", PrefType::String, "", "ModulePlayerPrefManager: the settings cache"},
     {"remote_config_last_time", PrefType::Int, "0", "ModulePlayerPrefManager: local time stamp of the cache"},
