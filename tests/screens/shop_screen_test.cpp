@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ads/AdManager.h"
+#include "ads/AdOverlays.h"
 #include "ads/RemoteAdValues.h"
 #include "content/AutoPlayer.h"
 #include "content/Content.h"
@@ -431,6 +432,32 @@ TEST_F(ShopScreenTest, TheCoinCongratulationShowsPlainDigitsAndAsksForTheNativeA
   EXPECT_GT(adverts.natives, natives);
   Tap("Claim");
   EXPECT_FALSE(Showing<PopupReceiveCoinCongrat>());
+}
+
+TEST_F(ShopScreenTest, TheRewardDialogsKeepClaimClearOfTheNativeAdvertTheyAskFor) {
+  ASSERT_NO_FATAL_FAILURE(StartToHome());
+  const std::vector<std::pair<const char*, std::function<void()>>> dialogs = {
+      {"item", [] { PopupReceiveItem::Show(Sprites::FromFile("art/coin.svg"), PopupReceiveItem::kNewPipe); }},
+      {"coins", [] { PopupReceiveCoinCongrat::Show(250); }},
+  };
+  for (const auto& [name, open] : dialogs) {
+    SCOPED_TRACE(name);
+    open();
+    Run(0.5f);
+    NativeCard card;  // the real overlay's card, where the dialogs ask for it, as tall as they come
+    card.network = "AdMob";
+    card.title = "A native advert";
+    card.body = "As tall as they come.";
+    card.callToAction = "Install";
+    card.x = 0.5f;
+    card.y = 0.98f;
+    card.scale = 0.9f;
+    AdOverlays::Instance()->ShowNative(card);
+    Run(0.1f);
+    ASSERT_NO_FATAL_FAILURE(TapOn(FindButton("Claim")));  // reachable over the advert, and it closes
+    EXPECT_FALSE(Showing<PopupReceiveItem>() || Showing<PopupReceiveCoinCongrat>());
+    AdOverlays::Instance()->HideNative();
+  }
 }
 
 // Every button of the shown page lies inside the screen and is the first thing under its centre.
