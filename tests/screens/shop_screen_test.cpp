@@ -31,6 +31,7 @@
 #include "engine/Log.h"
 #include "engine/Services.h"
 #include "engine/host/HeadlessHost.h"
+#include "engine/ui/FocusRing.h"
 #include "engine/ui/Graphics.h"
 #include "foundation/CurrencySystem.h"
 #include "foundation/MenuManager.h"
@@ -294,9 +295,18 @@ TEST_F(ShopScreenTest, EachEntryOffersTheOneActionOfItsStateAndItsPriceGrouped) 
   EXPECT_FALSE(Shop().pagePipe->Object().ActiveSelf());
   Shot(*host, "shop-backgrounds");
 
-  // Choosing Neon checks it alone in its tab; the other tab's mark stays where it was.
+  // Choosing Neon, with the keyboard this time (the focus ring walks the shop's buttons as any
+  // popup's), checks it alone in its tab; the other tab's mark stays where it was.
   Tap("Pipes");
-  TapOn(Pipe(4)->buttonChoose.Get());
+  FocusRing* ring = Engine::Current().FindObjectOfType<FocusRing>();
+  ASSERT_NE(ring, nullptr);
+  for (int tab = 0; tab < 20 && ring->Focused() != Pipe(4)->buttonChoose.Get(); ++tab) {
+    host->KeyDown(Key::NextFocus);
+    Frame();
+  }
+  ASSERT_EQ(ring->Focused(), Pipe(4)->buttonChoose.Get()) << "Tab never reached Neon's Choose";
+  host->KeyDown(Key::Activate);
+  Run(0.2f);
   EXPECT_EQ(ShopManagerPipe::Instance()->GetCurrentUseItem(), "4");
   EXPECT_EQ(Checked(Shop().uiShopItems), std::vector<std::string>{"4"});
   EXPECT_EQ(Checked(Shop().uiShopBackGrounds), std::vector<std::string>{"0"});
