@@ -3,6 +3,7 @@
 //   BM_RedressWarm/N/0  the selection (one store write) and every tile's re-dress, both skins
 //                       seen before                                          target <= 1 ms
 //   BM_RedressWarm/N/1  the same and the next frame drawn by the headless software renderer
+//   BM_RedressWarm/N/2  a frame drawn in full with no re-dress, to set /1 against
 //   BM_RedressCold/N    a skin never drawn before: the selection and the first frame that shows
 //                       it, every one of its sprites rasterised; resident memory after it
 // The second skin is made of other shipped pictures, so its sprites are new to the renderer.
@@ -115,19 +116,20 @@ struct Game {
 
 void BM_RedressWarm(benchmark::State& state) {
   Game game(state.range(0) == 1);
+  game.host->Renderer().SetSkipUnchangedFrames(false);  // /2 draws in full as well
   game.pipes->SelectItem("bench");
   game.host->RenderFrame();
   game.pipes->SelectItem("0");
   game.host->RenderFrame();
   bool other = true;
   for (auto _ : state) {
-    game.pipes->SelectItem(other ? "bench" : "0");
-    if (state.range(1) == 1) game.host->RenderFrame();
+    if (state.range(1) != 2) game.pipes->SelectItem(other ? "bench" : "0");
+    if (state.range(1) != 0) game.host->RenderFrame();
     other = !other;
   }
   state.counters["tiles"] = static_cast<double>(game.tiles);
 }
-BENCHMARK(BM_RedressWarm)->Unit(benchmark::kMicrosecond)->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_RedressWarm)->Unit(benchmark::kMicrosecond)->ArgsProduct({{0, 1}, {0, 1, 2}});
 
 void BM_RedressCold(benchmark::State& state) {
   double resident = 0;

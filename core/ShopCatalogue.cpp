@@ -45,13 +45,19 @@ std::string ItemPlace(const std::string& key, size_t index) {
 }
 
 // A catalogue text nests four deep; a deeper one is refused before a tree is built, since
-// copying a very deep tree would exhaust the stack.
+// copying a very deep tree would exhaust the stack. A field given twice in one object is
+// refused too: the parser would keep the last one silently, as a typo would pass.
 Json ParseLimited(const std::string& text) {
-  Json::parser_callback_t limit = [](int depth, Json::parse_event_t, Json&) {
+  std::vector<std::set<std::string>> open;  // the fields seen in each object being read
+  Json::parser_callback_t check = [&open](int depth, Json::parse_event_t event, Json& parsed) {
     if (depth > kMaxCatalogueDepth) throw std::runtime_error("nested deeper than " + std::to_string(kMaxCatalogueDepth));
+    if (event == Json::parse_event_t::object_start) open.emplace_back();
+    else if (event == Json::parse_event_t::object_end && !open.empty()) open.pop_back();
+    else if (event == Json::parse_event_t::key && !open.empty() && !open.back().insert(parsed.get<std::string>()).second)
+      throw std::runtime_error("field \"" + parsed.get<std::string>() + "\" is given twice in one object");
     return true;
   };
-  return Json::parse(text, limit);
+  return Json::parse(text, check);
 }
 
 // Why a sprite path cannot be used, or empty.

@@ -11,7 +11,8 @@
 // Reading is strict because the files are authored by hand: every problem is reported (not only
 // the first), each naming the file, the entry's key and the field, and a catalogue with any
 // problem is not used at all. What the reader refuses:
-//   - text that is not JSON, or nested deeper than kMaxDepth;
+//   - text that is not JSON, nested deeper than kMaxCatalogueDepth, or giving a field twice
+//     in one object;
 //   - a field it does not know, at the top or in an entry (a typo must not pass silently);
 //   - an entry without a non-empty string `key`, a key used twice, an empty `name`, a `type`
 //     other than Free / RewardAds / Coin / LuckySpin, a `cost` that is not an integer in

@@ -20,6 +20,7 @@
 #include "engine/Log.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/ui/Graphics.h"
+#include "platform/PreferenceStore.h"
 #include "screens/MenuHome.h"
 #include "support/GameDataTest.h"
 #include "support/ScreenDriver.h"
@@ -131,9 +132,19 @@ TEST_F(ShopDressingTest, ASelectionReDressesTheBoardAtOnceFullTurningAndIcedTile
   pipes->SelectItem("2");  // no frame between: the board is dressed when the event returns
   EXPECT_TRUE(BoardWears(*pipes->GetShopItemModelByKey("2")));
   EXPECT_TRUE(turning->isRotate);
+  host.RenderFrame();
   Shot(host, "shop-skin-2");
   pipes->SelectItem("0");
   EXPECT_TRUE(BoardWears(brass));
+
+  // Both skins drawn once: going back and forth rasterises nothing more.
+  host.RenderFrame();
+  const long long rasters = host.Renderer().GetStats().svgRasterised;
+  for (const char* key : {"2", "0", "2"}) {
+    pipes->SelectItem(key);
+    host.RenderFrame();
+  }
+  EXPECT_EQ(host.Renderer().GetStats().svgRasterised, rasters);
 }
 
 TEST_F(ShopDressingTest, ASkinWithTooFewSpritesLogsAndKeepsTheOldLookWhereItFallsShort) {
@@ -160,6 +171,23 @@ TEST_F(ShopDressingTest, ASkinWithTooFewSpritesLogsAndKeepsTheOldLookWhereItFall
   pipes->SelectItem("missing");  // no record at all: every tile keeps skin 5's partial look
   EXPECT_TRUE(log.Contains("On Change Pipe Clothes"));
   EXPECT_TRUE(log.Contains("\"missing\" is not in the catalogue"));
+}
+
+// A run as the game starts it: the first scene's managers live on, the play scene's copy goes.
+TEST_F(ShopDressingTest, TheFirstScenesManagersLiveOnAndThePlayScenesCopyGoes) {
+  RegisterContent(engine);
+  SetPlayStartLevel(-1);
+  engine.LoadScene(FirstSceneName());
+  host.Step();
+  ShopManagerPipe* first = ShopManagerPipe::Instance();
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuHome>(); }, 10));
+  EXPECT_EQ(ShopManagerPipe::Instance(), first);
+  EXPECT_TRUE(first->Object().IsPersistent());
+  EXPECT_EQ(engine.FindObjectsOfType<ShopManagerPipe>().size(), 1u);
+  EXPECT_EQ(engine.FindObjectsOfType<ShopManagerBackground>().size(), 1u);
+  EXPECT_EQ(PreferenceStore::Current().GetString("pipe_bought_keys"), R"(["0"])");
+  EXPECT_EQ(PreferenceStore::Current().GetString("background_bought_keys"), R"(["0"])");
 }
 
 TEST_F(ShopDressingTest, ThePlaySkyAndTheHomeSkyWearTheChosenBackground) {

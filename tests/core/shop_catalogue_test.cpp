@@ -83,6 +83,8 @@ TEST_F(ShopCatalogueFiles, EachBrokenPipeFileIsRefusedNamingTheFileTheEntryAndTh
       {"not JSON", [] { return std::string("{\"items\": ["); }, {"not valid JSON"}},
       {"not an object", [] { return std::string("[1, 2]"); }, {"must be a JSON object"}},
       {"too deep", [] { return std::string(5000, '[') + std::string(5000, ']'); }, {"not valid JSON", "nested deeper"}},
+      {"a field twice", [] { return std::string(R"({"items": [{"key": "0", "cost": 5, "cost": 50}]})"); },
+       {"\"cost\" is given twice"}},
       {"unknown type", edit([](Json& d) { d["items"][1]["type"] = "Gem"; }), {"item \"1\": type:", "\"Gem\""}},
       {"duplicate key", edit([](Json& d) { d["items"][1]["key"] = "0"; }), {"item \"0\": key: used twice"}},
       {"negative cost", edit([](Json& d) { d["items"][1]["cost"] = -5; }), {"item \"1\": cost:", "-5"}},
