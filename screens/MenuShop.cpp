@@ -177,6 +177,9 @@ void ShopEntry<Traits>::WatchAds() {
     } else if (Manager* manager = Manager::Instance()) {
       manager->UnlockItem(itemKey, true);  // the shop went while the advert played: still earned
       if (Traits::kWatchEvent) CustomEventTracker::Instance().TriggerEvent(Traits::kWatchEvent);
+    } else {
+      Log::Error("shop: a watched advert found no manager; " + itemKey + " could not be unlocked");
+      return;
     }
     Log::Info("Watch ads and unlocked!");
   });
