@@ -323,8 +323,10 @@ TEST_F(ShopScreenTest, BuyingWithOneCoinLessOpensTheNotEnoughPopupAndWithExactly
   UIShopItemBackGround* dunes = Background(1);
 
   SetCoins(kDunesPrice - 1);
+  LogCapture log;
   TapOn(dunes->buttonBuy.Get());
   EXPECT_TRUE(Showing<PopupNotEnoughCoin>());
+  EXPECT_TRUE(log.Contains("Not have enough coin!"));
   EXPECT_FALSE(Showing<PopupReceiveItem>());
   EXPECT_EQ(Coins(), kDunesPrice - 1);
   EXPECT_FALSE(ShopManagerBackground::Instance()->IsItemBought("1"));
@@ -365,8 +367,10 @@ TEST_F(ShopScreenTest, WatchingUnlocksOnlyOnARewardAndOnlyAPipeSkinSendsTheEvent
   ASSERT_NO_FATAL_FAILURE(StartToHome());
   ASSERT_NO_FATAL_FAILURE(OpenShop());
   UIShopItem* glass = Pipe(2);
+  LogCapture log;
   TapOn(glass->buttonWatchAds.Get());
   ASSERT_NO_FATAL_FAILURE(AnswerAdvert(false));
+  EXPECT_FALSE(log.Contains("Watch ads and unlocked!"));
   EXPECT_FALSE(ShopManagerPipe::Instance()->IsItemBought("2"));
   EXPECT_FALSE(Showing<PopupReceiveItem>());
   EXPECT_STREQ(VisibleAction(*glass), "Watch");
@@ -380,6 +384,7 @@ TEST_F(ShopScreenTest, WatchingUnlocksOnlyOnARewardAndOnlyAPipeSkinSendsTheEvent
   ASSERT_TRUE(Showing<PopupReceiveItem>());
   EXPECT_EQ(PopupReceiveItem::Instance()->imageItem->sprite, glass->imageFace->sprite);
   EXPECT_EQ(AnalyticsLines("claim_shop_item_free_ads"), 1);
+  EXPECT_EQ(log.Count("Watch ads and unlocked!"), 1);
   Tap("Claim");
 
   Tap("Backgrounds");
