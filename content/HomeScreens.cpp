@@ -19,6 +19,7 @@
 #include "screens/MenuHome.h"
 #include "screens/PopupMoreGame.h"
 #include "screens/PopupRate.h"
+#include "screens/RewardButtons.h"
 
 namespace ws {
 namespace {
@@ -140,11 +141,15 @@ void BuildMenuHome(SceneObject& root) {
   Button* more = AddRoundButton(slot, "ButtonMoreGames", {0.5f, 0.5f}, 84, {0, 0}, "art/popup_more_games.svg");
   more->Object().AddComponent<ButtonMoreGames>()->button = Ref<Button>(more);
 
-  // Level selection in the middle, with its name under it.
-  Button* levels = AddRoundButton(bottom, "ButtonLevels", {0.5f, 0.5f}, 84, {0, 0}, "art/icon_levels.svg");
+  // Level selection and the shop in the middle, each with its name under it.
+  Button* levels = AddRoundButton(bottom, "ButtonLevels", {0.5f, 0.5f}, 84, {-62, 0}, "art/icon_levels.svg");
   Label* levelsText = AddLabel(&levels->Object(), "Text", {0.5f, 0}, {140, 30}, {0, -20}, 20, palette::kSand, "Levels");
   levelsText->bold = true;
   menu->buttonLevels = Ref<Button>(levels);
+  Button* shop = AddRoundButton(bottom, "ButtonShop", {0.5f, 0.5f}, 84, {62, 0}, "art/ui_shop.svg");
+  Label* shopText = AddLabel(&shop->Object(), "Text", {0.5f, 0}, {140, 30}, {0, -20}, 20, palette::kSand, "Shop");
+  shopText->bold = true;
+  shop->Object().AddComponent<ButtonShop>();
 
   SceneObject* rateSlot = bottom->AddChild("RateSlot");
   rateSlot->SetRectAnchored({1, 0.5f}, {96, 96}, {-48, 0});

@@ -3,7 +3,8 @@
 //                    cleaner tool button at the bottom, the level intro, the double-coin offer;
 //   "MenuPreEndGame" the level-complete screen: stars, ribbon, the reward, coins flying to the
 //                    coin counter, Next;
-//   "PopupEndGame"   the end card with the picture of the solved board, Next, Replay and Home;
+//   "PopupEndGame"   the end card with the picture of the solved board, Next, Replay, the shop
+//                    and Home;
 // and the small effects they spawn: "UiCoinBurst" (at the coin counter, under a star, where a
 // flying coin lands) and "UiFlyingCoin".
 //
@@ -22,6 +23,7 @@
 #include "screens/EndScreens.h"
 #include "screens/LabelCurrency.h"
 #include "screens/MenuGamePlay.h"
+#include "screens/RewardButtons.h"
 
 namespace ws {
 namespace {
@@ -308,9 +310,16 @@ void BuildPopupEndGame(SceneObject& root) {
   popup->buttonNext = Ref<Button>(AddPill(card, "ButtonNext", "Next level", {0.5f, 0.5f}, {300, 76}, {0, -210},
                                           palette::kAqua, palette::kInk, 32));
   popup->buttonNext->focusFirst = true;
-  popup->buttonRestart = Ref<Button>(AddPill(card, "ButtonReplay", "Replay", {0.5f, 0.5f}, {170, 64}, {-95, -306},
+  // Replay, the shop and Home share the bottom row.
+  popup->buttonRestart = Ref<Button>(AddPill(card, "ButtonReplay", "Replay", {0.5f, 0.5f}, {126, 64}, {-136, -306},
                                              palette::kSand, palette::kInk, 26));
-  popup->buttonHome = Ref<Button>(AddPill(card, "ButtonHome", "Home", {0.5f, 0.5f}, {170, 64}, {95, -306},
+  Button* shop = AddPill(card, "ButtonShop", "Shop", {0.5f, 0.5f}, {126, 64}, {0, -306}, Color::Rgb(0x2b7a99),
+                         palette::kFoam, 26);
+  Label* shopText = shop->Object().GetComponentInChildren<Label>();
+  shopText->Object().SetRectAnchored({0.5f, 0.5f}, {80, 64}, {20, 0});
+  AddImage(&shop->Object(), "Icon", {0.5f, 0.5f}, {34, 34}, {-38, 1}, Sprites::FromFile("art/ui_shop.svg"));
+  shop->Object().AddComponent<ButtonShop>();
+  popup->buttonHome = Ref<Button>(AddPill(card, "ButtonHome", "Home", {0.5f, 0.5f}, {126, 64}, {136, -306},
                                           Color::Rgb(0x1d5a78), palette::kFoam, 26));
 }
 

@@ -86,7 +86,8 @@ void BuildPlay(Engine& e) {
   e.CreateObject("Menus")->AddComponent<MenuManager>()->dialogTemplates = {
       "MenuHome",     "MenuChooseLevel", "MenuGamePlay",       "MenuPreEndGame", "PopupEndGame",
       "PopupPause",   "PopupRate",       "PopupNotEnoughCoin", "PopupMoreGame",  "PopupSettings",
-      "PopupCommon"};
+      "PopupCommon",
+      "MenuShop",     "PopupReceiveItem", "PopupReceiveCoinCongrat"};
 
   // Keys: the board cursor and the focus ring over the screens' buttons.
   AddKeyboardControls(e);
@@ -104,6 +105,7 @@ void RegisterPlayScene(Engine& engine) {
   RegisterLevelScreens(engine);
   RegisterIceBlock(engine);
   RegisterPopups(engine);
+  RegisterShopScreens(engine);
   engine.RegisterScene(kPlaySceneName, BuildPlay);
 }
 

@@ -1,4 +1,4 @@
-// The small popups' looks: "PopupNotEnoughCoin" (a coin purse and an OK), "PopupRate" (the
+// The small popups' looks: "PopupNotEnoughCoin" (a coin purse, watch-for-coins and an OK), "PopupRate" (the
 // rating prompt with five stars, a rate button and "Later"), "PopupMoreGame" (the studio's
 // other games; for now its empty state), "PopupSettings" (music, sound and fullscreen switches,
 // rate and more games) and "PopupCommon" (a yes/no question: leaving the game). Each is the
@@ -22,86 +22,20 @@
 namespace ws {
 namespace {
 
-constexpr Color kCardText = Color::Rgb(0xb9dfe8);  // body text on the card, quieter than titles
-
-void AddDim(SceneObject& root) {
-  SceneObject* dim = root.AddChild("Dim");
-  dim->SetRectStretched();
-  dim->AddComponent<Image>()->color = Color{0.02f, 0.06f, 0.1f, 0.65f};  // takes presses meant for the board
-}
-
-// A popup's card: a soft shadow, the rim (a slightly larger rounded rectangle) and the card, on a
-// panel that the show and hide transition scales; returns the card.
-SceneObject* AddPopupCard(SceneObject& root, Vec2 size, Vec2 at) {
-  SceneObject* panel = root.AddChild("Panel");
-  panel->SetRectStretched();
-  Vec2 rim = size + Vec2{6, 6};
-  AddImage(panel, "Shadow", {0.5f, 0.5f}, rim, at + Vec2{0, -8}, Sprites::Rounded(rim, 39), palette::kShadow);
-  AddImage(panel, "Rim", {0.5f, 0.5f}, rim, at, Sprites::Rounded(rim, 39), palette::kAqua.WithAlpha(0.4f));
-  SceneObject* card = &AddImage(panel, "Card", {0.5f, 0.5f}, size, at, Sprites::Rounded(size, 36), palette::kCard, true)->Object();
-  AddPopupTransition(root, *panel);
-  return card;
-}
-
-Label* AddTitle(SceneObject* card, const char* text, float y) {
-  Label* l = AddLabel(card, "Title", {0.5f, 1}, {380, 64}, {0, y}, 38, palette::kFoam, text);
-  l->bold = true;
-  l->autoShrink = true;
-  l->wrap = false;
-  return l;
-}
-
-Label* AddBody(SceneObject* card, const char* name, const char* text, Vec2 anchor, Vec2 at, Vec2 size = {340, 80}) {
-  Label* l = AddLabel(card, name, anchor, size, at, 24, kCardText, text);
-  return l;
-}
-
-Image* AddPicture(SceneObject* parent, const char* name, const char* path, Vec2 anchor, Vec2 size, Vec2 at) {
-  Image* image = AddImage(parent, name, anchor, size, at, Sprites::FromFile(path));
-  image->preserveAspect = true;
-  return image;
-}
-
-// The popups' pill: the plain pill with a darker lip under it, so it reads as pressable.
-Button* AddLippedPill(SceneObject* parent, const char* name, const char* text, Vec2 anchor, Vec2 at, Vec2 size,
-                      Color fill, Color ink) {
-  SceneObject* o = parent->AddChild(name);
-  o->SetRectAnchored(anchor, size, at);
-  SceneObject* lip = o->AddChild("Lip");  // a darker edge under the pill, so it reads as pressable
-  lip->SetRectStretched(0, -6, 0, 0);
-  auto* lipImage = lip->AddComponent<Image>();
-  lipImage->sprite = Sprites::Rounded(size, size.y / 2);
-  lipImage->color = Color{fill.r * 0.62f, fill.g * 0.62f, fill.b * 0.62f, 1};
-  lipImage->raycastTarget = false;
-  lip->SetSiblingIndex(0);
-  auto* back = o->AddComponent<Image>();
-  back->sprite = Sprites::Rounded(size, size.y / 2);
-  back->color = fill;
-  Button* button = AddButton(o);
-  SceneObject* face = o->AddChild("Face");
-  face->SetRectStretched();
-  auto* faceImage = face->AddComponent<Image>();
-  faceImage->sprite = Sprites::Rounded(size, size.y / 2);
-  faceImage->color = fill;
-  faceImage->raycastTarget = false;
-  Label* label = AddLabel(o, "Text", {0.5f, 0.5f}, size - Vec2{16, 0}, {0, 0}, 28, ink, text);
-  label->bold = true;
-  label->wrap = false;
-  label->autoShrink = true;  // a long caption shrinks instead of breaking onto a second line
-  return button;
-}
-
 // ---- Not enough coins ----
 
 void BuildNotEnoughCoin(SceneObject& root) {
   root.AddComponent<Canvas>()->overrideSorting = true;
   auto* popup = root.AddComponent<PopupNotEnoughCoin>();
   AddDim(root);
-  SceneObject* card = AddPopupCard(root, {400, 470}, {0, 10});
+  SceneObject* card = AddPopupCard(root, {400, 560}, {0, 30});
   AddTitle(card, "Not enough coins", -52);
-  AddPicture(card, "Purse", "art/popup_coin_purse.svg", {0.5f, 1}, {190, 170}, {0, -186});
-  AddBody(card, "Text", "Solve levels and break coin ice blocks to fill your purse.", {0.5f, 0.5f}, {0, -70});
-  popup->buttonCancel = Ref<Button>(AddLippedPill(card, "Ok", "OK", {0.5f, 0}, {0, 62}, {220, 70}, palette::kSand, palette::kInk));
+  AddPicture(card, "Purse", "art/popup_coin_purse.svg", {0.5f, 1}, {170, 152}, {0, -176});
+  AddBody(card, "Text", "Watch a video for coins, or solve levels and break coin ice blocks.", {0.5f, 0.5f}, {0, -30});
+  // The way to coins now: a rewarded video (ButtonWatchAdsRewards), the popup's main pill.
+  popup->buttonWatchAds = Ref<Button>(AddWatchForCoinsButton(card, {0.5f, 0}, {0, 140}));
+  popup->buttonCancel = Ref<Button>(
+      AddLippedPill(card, "Ok", "OK", {0.5f, 0}, {0, 52}, {200, 62}, Color::Rgb(0x1d5a78), palette::kFoam));
 }
 
 // ---- Rating prompt ----

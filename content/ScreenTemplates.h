@@ -2,9 +2,13 @@
 // build them. The play scene's menu manager lists the screens by these names.
 #pragma once
 
+#include "engine/Math.h"
+
 namespace ws {
 
+class Button;
 class Engine;
+class SceneObject;
 
 // Home and level selection: "MenuHome", "MenuChooseLevel" (and the page and button templates).
 void RegisterHomeScreens(Engine& e);
@@ -19,5 +23,11 @@ void RegisterIceBlock(Engine& e);
 void AddBlockSpawner(Engine& e);
 // The small popups: "PopupNotEnoughCoin", "PopupRate", "PopupMoreGame".
 void RegisterPopups(Engine& e);
+// The shop and the reward dialogs: "MenuShop", "PopupReceiveItem", "PopupReceiveCoinCongrat"
+// (and the shop's entry templates).
+void RegisterShopScreens(Engine& e);
+// The watch-for-coins button (ButtonWatchAdsRewards): a gold pill with a video mark, "+500" and a
+// coin, 260 x 72, placed like the popups' pills. For the shop and the not-enough-coins popup.
+Button* AddWatchForCoinsButton(SceneObject* parent, Vec2 anchor, Vec2 at);
 
 }  // namespace ws

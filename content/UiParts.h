@@ -100,4 +100,75 @@ inline void AddPopupTransition(SceneObject& root, SceneObject& panel) {
   root.AddComponent<MenuTransition>();
 }
 
+// ---- popups: the dimmed board, the card, its title, body text, pictures and pills ----
+
+inline constexpr Color kCardText = Color::Rgb(0xb9dfe8);  // body text on the card, quieter than titles
+
+inline void AddDim(SceneObject& root) {
+  SceneObject* dim = root.AddChild("Dim");
+  dim->SetRectStretched();
+  dim->AddComponent<Image>()->color = Color{0.02f, 0.06f, 0.1f, 0.65f};  // takes presses meant for the board
+}
+
+// A popup's card: a soft shadow, the rim (a slightly larger rounded rectangle) and the card, on a
+// panel that the show and hide transition scales; returns the card.
+inline SceneObject* AddPopupCard(SceneObject& root, Vec2 size, Vec2 at) {
+  SceneObject* panel = root.AddChild("Panel");
+  panel->SetRectStretched();
+  Vec2 rim = size + Vec2{6, 6};
+  AddImage(panel, "Shadow", {0.5f, 0.5f}, rim, at + Vec2{0, -8}, Sprites::Rounded(rim, 39), palette::kShadow);
+  AddImage(panel, "Rim", {0.5f, 0.5f}, rim, at, Sprites::Rounded(rim, 39), palette::kAqua.WithAlpha(0.4f));
+  SceneObject* card = &AddImage(panel, "Card", {0.5f, 0.5f}, size, at, Sprites::Rounded(size, 36), palette::kCard, true)->Object();
+  AddPopupTransition(root, *panel);
+  return card;
+}
+
+inline Label* AddTitle(SceneObject* card, const char* text, float y) {
+  Label* l = AddLabel(card, "Title", {0.5f, 1}, {380, 64}, {0, y}, 38, palette::kFoam, text);
+  l->bold = true;
+  l->autoShrink = true;
+  l->wrap = false;
+  return l;
+}
+
+inline Label* AddBody(SceneObject* card, const char* name, const char* text, Vec2 anchor, Vec2 at, Vec2 size = {340, 80}) {
+  Label* l = AddLabel(card, name, anchor, size, at, 24, kCardText, text);
+  return l;
+}
+
+inline Image* AddPicture(SceneObject* parent, const char* name, const char* path, Vec2 anchor, Vec2 size, Vec2 at) {
+  Image* image = AddImage(parent, name, anchor, size, at, Sprites::FromFile(path));
+  image->preserveAspect = true;
+  return image;
+}
+
+// The popups' pill: the plain pill with a darker lip under it, so it reads as pressable.
+inline Button* AddLippedPill(SceneObject* parent, const char* name, const char* text, Vec2 anchor, Vec2 at, Vec2 size,
+                      Color fill, Color ink) {
+  SceneObject* o = parent->AddChild(name);
+  o->SetRectAnchored(anchor, size, at);
+  SceneObject* lip = o->AddChild("Lip");  // a darker edge under the pill, so it reads as pressable
+  lip->SetRectStretched(0, -6, 0, 0);
+  auto* lipImage = lip->AddComponent<Image>();
+  lipImage->sprite = Sprites::Rounded(size, size.y / 2);
+  lipImage->color = Color{fill.r * 0.62f, fill.g * 0.62f, fill.b * 0.62f, 1};
+  lipImage->raycastTarget = false;
+  lip->SetSiblingIndex(0);
+  auto* back = o->AddComponent<Image>();
+  back->sprite = Sprites::Rounded(size, size.y / 2);
+  back->color = fill;
+  Button* button = AddButton(o);
+  SceneObject* face = o->AddChild("Face");
+  face->SetRectStretched();
+  auto* faceImage = face->AddComponent<Image>();
+  faceImage->sprite = Sprites::Rounded(size, size.y / 2);
+  faceImage->color = fill;
+  faceImage->raycastTarget = false;
+  Label* label = AddLabel(o, "Text", {0.5f, 0.5f}, size - Vec2{16, 0}, {0, 0}, 28, ink, text);
+  label->bold = true;
+  label->wrap = false;
+  label->autoShrink = true;  // a long caption shrinks instead of breaking onto a second line
+  return button;
+}
+
 }  // namespace ws

@@ -15,6 +15,7 @@
 #include "screens/LabelCurrency.h"
 #include "screens/PopupNotEnoughCoin.h"
 #include "screens/PopupPause.h"
+#include "screens/PopupReceiveCoinCongrat.h"
 
 namespace ws {
 namespace {
@@ -30,6 +31,11 @@ constexpr float kSlideSeconds = 0.5f;
 constexpr float kLockedAlpha = 0.45f;
 // Just above the cleaner's button (bottom-anchored at 46 and 68 high).
 constexpr float kRemovedLabelY = 130;
+// The doubled coins are credited first; the congratulation only announces them.
+void PayAndAnnounce(int coin) {
+  CurrencySystem::AddCurrency(CurrencyType::Currency_Coin, coin);
+  PopupReceiveCoinCongrat::Show(coin);
+}
 }  // namespace
 
 // ---- the double-coin offer ----
@@ -70,35 +76,14 @@ void PanelDoubleBlockCoin::OnClickDouble() {
   Ref<PanelDoubleBlockCoin> self(this);
   ads->ShowRewardAd([self, coin](bool earned) {
     if (self) self->OnRewardResult(earned, coin);
-    else if (earned) CurrencySystem::AddCurrency(CurrencyType::Currency_Coin, coin);  // watched: still paid
+    else if (earned) PayAndAnnounce(coin);  // watched: still paid
   });
 }
 
 void PanelDoubleBlockCoin::OnRewardResult(bool earned, int coin) {
   if (!earned) return;  // failed or skipped: the offer stays, nothing is paid
-  CurrencySystem::AddCurrency(CurrencyType::Currency_Coin, coin);
-  ShowWonCoins(coin);
+  PayAndAnnounce(coin);
   Close();
-}
-
-// Until the coin-congratulation popup exists: the won amount rises from the panel and fades.
-void PanelDoubleBlockCoin::ShowWonCoins(int coin) {
-  SceneObject* host = Object().Parent() ? Object().Parent() : &Object();
-  SceneObject* o = Engine::Current().CreateObject("WonCoins", host);
-  o->SetRectAnchored({0.5f, 0}, {300, 60}, {0, posOpenY + 40});
-  auto* label = o->AddComponent<Label>();
-  label->text = "+" + LabelCurrency::FormatGrouped(coin);
-  label->fontSize = 44;
-  label->bold = true;
-  label->color = Color::Rgb(0xffd36b);
-  label->outlineColor = Color{0, 0, 0, 0.45f};
-  label->outlineWidth = 2;
-  Ref<SceneObject> ref(o);
-  Tweens::MoveLocalY(o, posOpenY + 160, 1.2f)->SetUpdate(true);
-  Tweens::Fade(label, 0, 0.5f)->SetDelay(0.7f)->SetUpdate(true)->OnComplete([ref] {
-    if (ref) Engine::Current().Destroy(ref.Get());
-  });
-  PlayEffect(SoundType::Sfx_Coin);
 }
 
 // ---- the in-level screen ----

@@ -23,7 +23,8 @@
 
 namespace ws {
 
-// Slides in from below to offer an ice block's coins once more for a rewarded advert.
+// Slides in from below to offer an ice block's coins once more for a rewarded advert; a watched
+// advert pays them and announces them with the coin congratulation (PopupReceiveCoinCongrat).
 class PanelDoubleBlockCoin : public Component {
  public:
   Ref<Button> buttonClose;
@@ -45,7 +46,6 @@ class PanelDoubleBlockCoin : public Component {
 
  private:
   void SlideTo(float y);
-  void ShowWonCoins(int coin);
   TweenPtr slide_;
 };
 

@@ -1,4 +1,5 @@
-// Tells the player the coins do not suffice (a failed coin withdrawal).
+// Tells the player the coins do not suffice (a failed coin withdrawal), and offers coins for a
+// rewarded video (the ButtonWatchAdsRewards on buttonWatchAds, which pays and announces itself).
 #pragma once
 
 #include "engine/Ref.h"
@@ -10,6 +11,7 @@ namespace ws {
 class PopupNotEnoughCoin : public Dialog<PopupNotEnoughCoin> {
  public:
   Ref<Button> buttonCancel;
+  Ref<Button> buttonWatchAds;  // carries a ButtonWatchAdsRewards
 
   // Opens the popup, then asks for a banner at the lower centre.
   static void Show();

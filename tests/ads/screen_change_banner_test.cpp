@@ -19,6 +19,7 @@
 #include "screens/MenuGamePlay.h"
 #include "screens/MenuHome.h"
 #include "screens/PopupPause.h"
+#include "screens/PopupReceiveCoinCongrat.h"
 #include "support/ScreenDriver.h"
 
 namespace ws::adstest {
@@ -153,6 +154,9 @@ TEST_F(ScreenChangeAdvertTest, ALevelOpenedAtStartHasItsAdvertsAndWinningItUnloc
   presenter.Close(AdOutcome::Finished);
   Run(0.6f);
   EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), before + 250);
+  ASSERT_TRUE(Showing<PopupReceiveCoinCongrat>()) << "the doubled coins were not announced";
+  Tap("Claim");  // the announcement covers the board until it is claimed
+  ASSERT_TRUE(RunUntil([] { return !Showing<PopupReceiveCoinCongrat>(); }, 1));
 
   ASSERT_NO_FATAL_FAILURE(SolveToTheEndCard());
   EXPECT_EQ(PlayerPrefManager::Instance().GetUnlockedLevel(), 20);
