@@ -21,7 +21,7 @@
 
 #include "app/Cli.h"
 #include "app/Subcommands.h"
-#include "core/ShopCatalogue.h"
+#include "economy/ShopCatalogue.h"
 #include "engine/Services.h"
 
 namespace ws {

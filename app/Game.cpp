@@ -18,7 +18,7 @@
 #include "content/Content.h"
 #include "content/PlayScene.h"
 #include "content/SaveNotice.h"
-#include "core/ShopCatalogue.h"
+#include "economy/ShopCatalogue.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Services.h"

@@ -25,7 +25,7 @@
 
 #include "content/Content.h"
 #include "content/PlayScene.h"
-#include "core/ShopCatalogue.h"
+#include "economy/ShopCatalogue.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Services.h"

@@ -6,7 +6,7 @@
 
 #include "content/ScreenTemplates.h"
 #include "content/UiParts.h"
-#include "core/ShopManager.h"
+#include "economy/ShopManager.h"
 #include "core/TouchHelper.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"

@@ -14,7 +14,7 @@
 #include "core/KeyboardCursor.h"
 #include "core/LevelMN.h"
 #include "core/LevelManager.h"
-#include "core/ShopManager.h"
+#include "economy/ShopManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Services.h"

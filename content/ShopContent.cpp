@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "core/ShopCatalogue.h"
-#include "core/ShopManager.h"
+#include "economy/ShopCatalogue.h"
+#include "economy/ShopManager.h"
 #include "engine/Engine.h"
 
 namespace ws {

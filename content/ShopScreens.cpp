@@ -7,7 +7,7 @@
 
 #include "content/ScreenTemplates.h"
 #include "content/UiParts.h"
-#include "core/ShopManager.h"
+#include "economy/ShopManager.h"
 #include "engine/Engine.h"
 #include "engine/ui/Graphics.h"
 #include "foundation/Palette.h"

@@ -8,7 +8,7 @@
 
 #include "content/TileGeometry.h"
 #include "core/PipeHead.h"
-#include "core/ShopManager.h"
+#include "economy/ShopManager.h"
 #include "core/ThePie.h"
 #include "core/WaterFlow.h"
 #include "engine/Animator.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ShopManager.h"
+#include "economy/ShopManager.h"
 #include "engine/Ref.h"
 #include "engine/ui/Graphics.h"
 #include "foundation/MenuManager.h"

@@ -12,7 +12,7 @@
 
 #include "app/Game.h"
 #include "app/Subcommands.h"
-#include "core/ShopCatalogue.h"
+#include "economy/ShopCatalogue.h"
 #include "engine/ui/Sprite.h"
 #include "support/TestServices.h"
 

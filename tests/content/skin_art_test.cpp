@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ShopCatalogue.h"
+#include "economy/ShopCatalogue.h"
 #include "engine/render/RasterWorker.h"
 #include "engine/ui/Sprite.h"
 

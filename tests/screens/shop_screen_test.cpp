@@ -25,7 +25,7 @@
 #include "content/AutoPlayer.h"
 #include "content/Content.h"
 #include "core/LevelManager.h"
-#include "core/ShopManager.h"
+#include "economy/ShopManager.h"
 #include "core/ThePie.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"

@@ -54,8 +54,8 @@ class CheckIncludesTest(unittest.TestCase):
             ("ads/Overlay.cpp", '#include "content/Palette.h"\n',
              "ads/Overlay.cpp:1: ads/ may not include content/"),
             ("core/Odd.cpp", '#include "Rules.h"\n', 'core/Odd.cpp:1: "Rules.h" names no folder'),
-            ("core/New.cpp", '#include "economy/Shop.h"\n',
-             'core/New.cpp:1: "economy/Shop.h" is in economy/, which has no place'),
+            ("core/New.cpp", '#include "wheel/Spin.h"\n',
+             'core/New.cpp:1: "wheel/Spin.h" is in wheel/, which has no place'),
         ]
         for name, text, expected in cases:
             with self.subTest(name=name), tempfile.TemporaryDirectory() as tmp:

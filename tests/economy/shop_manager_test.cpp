@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ShopCatalogue.h"
-#include "core/ShopManager.h"
+#include "economy/ShopCatalogue.h"
+#include "economy/ShopManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "foundation/EventManager.h"

@@ -1,5 +1,5 @@
 // The shop catalogues: strict reader, writer and designer commands (see the header).
-#include "core/ShopCatalogue.h"
+#include "economy/ShopCatalogue.h"
 
 #include <unistd.h>
 

@@ -46,7 +46,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ShopCatalogue.h"
+#include "economy/ShopCatalogue.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/ui/Sprite.h"

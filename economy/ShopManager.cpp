@@ -1,6 +1,6 @@
 // The shop managers' shared body, the pipe skin's resolved sprites, and the two dressing
 // components (see the header).
-#include "core/ShopManager.h"
+#include "economy/ShopManager.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
