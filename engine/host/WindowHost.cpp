@@ -7,6 +7,9 @@
 #include <ctime>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "engine/Log.h"
@@ -58,10 +61,36 @@ void SetWindowHints() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+// Sets one environment variable for the life of the object and then puts back what was there
+// (the value, or no variable). Only while no other thread runs: the environment is not locked.
+class EnvironmentOverride {
+ public:
+  EnvironmentOverride(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) previous_ = old;
+    setenv(name, value, 1);
+  }
+  ~EnvironmentOverride() {
+    if (previous_) setenv(name_, previous_->c_str(), 1);
+    else unsetenv(name_);
+  }
+  EnvironmentOverride(const EnvironmentOverride&) = delete;
+  EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> previous_;
+};
+
 }  // namespace
 
 EarlyVideo::EarlyVideo() {
   SetWindowHints();
+  // Xlib's own input method parses the locale's whole compose table when video starts (~6,000
+  // lines for a UTF-8 locale, ~5 ms of a ~10 ms start) so that dead keys can compose typed
+  // text. The game reads keys, never typed text, so it starts with an empty table; the
+  // variable is put back at once, so the programs the game starts (a browser for a link)
+  // compose as the player set up.
+  EnvironmentOverride noCompose("XCOMPOSEFILE", "/dev/null");
   // A failure is the window host's to report: it tries again and says why there is no window.
   started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }

@@ -54,9 +54,11 @@ struct WindowOptions {
 };
 
 // SDL's video, started for a window run before the game makes any thread, and held for the
-// run (the window host shares it). Starting it opens X's input method, which reads the
-// locale's compose table a character at a time; once a second thread exists every such read
-// takes a lock, and the start costs ~15 ms instead of ~10.
+// run (the window host shares it). Starting it opens X's input method, which would read the
+// locale's compose table a character at a time (once a second thread exists each read takes a
+// lock); the game types no text, so it starts with an empty table (XCOMPOSEFILE=/dev/null
+// during the start only, the player's value put back after it): ~5 ms instead of ~10 (~15
+// with threads). Being before any thread also makes that change of the environment safe.
 class EarlyVideo {
  public:
   EarlyVideo();

@@ -323,6 +323,25 @@ class WindowHostTest : public ::testing::Test {
 // Suites are named after their file so `ctest -R host` picks them out.
 using hostWindow = WindowHostTest;
 
+// Video starts with an empty compose table; the player's own setting (or none) must be back
+// for the rest of the run, or a browser the game opens for a link would lose its dead keys.
+TEST_F(hostWindow, EarlyVideoPutsTheComposeSettingBack) {
+  for (const char* players : {static_cast<const char*>(nullptr), "/home/player/.XCompose"}) {
+    if (players) setenv("XCOMPOSEFILE", players, 1);
+    else unsetenv("XCOMPOSEFILE");
+    {
+      EarlyVideo video;
+      const char* now = std::getenv("XCOMPOSEFILE");
+      if (players) EXPECT_STREQ(now, players);
+      else EXPECT_EQ(now, nullptr) << now;
+    }
+    const char* after = std::getenv("XCOMPOSEFILE");
+    if (players) EXPECT_STREQ(after, players);
+    else EXPECT_EQ(after, nullptr);
+  }
+  unsetenv("XCOMPOSEFILE");
+}
+
 TEST_F(hostWindow, IdlesUntilWorkIsPostedFromAnotherThread) {
   Engine engine;
   ButtonScene scene(engine);
