@@ -180,6 +180,9 @@ class PreferenceStore {
   // Start-up: opens the store in the data folder and installs it; without a folder, installs a
   // memory-only store and logs a warning.
   static void OpenCurrent(const std::optional<std::string>& dataDir);
+  // The store OpenCurrent installs, not installed: the game opens it on a worker while its
+  // window's video starts and installs it (SetCurrent, main thread) once both are done.
+  static std::unique_ptr<PreferenceStore> Open(const std::optional<std::string>& dataDir);
 
  private:
   struct KeyHash {

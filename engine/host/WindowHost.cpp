@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -83,16 +84,20 @@ class EnvironmentOverride {
 
 }  // namespace
 
-EarlyVideo::EarlyVideo() {
+EarlyVideo::EarlyVideo(const std::function<void()>& alongside) {
   SetWindowHints();
   // Xlib's own input method parses the locale's whole compose table when video starts (~6,000
   // lines for a UTF-8 locale, ~5 ms of a ~10 ms start) so that dead keys can compose typed
   // text. The game reads keys, never typed text, so it starts with an empty table; the
   // variable is put back at once, so the programs the game starts (a browser for a link)
-  // compose as the player set up.
+  // compose as the player set up. Set before the worker starts and put back after it ends:
+  // the environment must not change under another thread.
   EnvironmentOverride noCompose("XCOMPOSEFILE", "/dev/null");
+  std::thread worker;
+  if (alongside) worker = std::thread(alongside);
   // A failure is the window host's to report: it tries again and says why there is no window.
   started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (worker.joinable()) worker.join();
 }
 
 EarlyVideo::~EarlyVideo() {

@@ -53,15 +53,18 @@ struct WindowOptions {
   std::string screenshotFolder;
 };
 
-// SDL's video, started for a window run before the game makes any thread, and held for the
-// run (the window host shares it). Starting it opens X's input method, which would read the
-// locale's compose table a character at a time (once a second thread exists each read takes a
+// SDL's video, started for a window run early and held for the run (the window host shares
+// it). Starting it opens X's input method, which would read the locale's compose table a
+// character at a time (~5 ms; ~10 once a second thread exists, as each read then takes a
 // lock); the game types no text, so it starts with an empty table (XCOMPOSEFILE=/dev/null
-// during the start only, the player's value put back after it): ~5 ms instead of ~10 (~15
-// with threads). Being before any thread also makes that change of the environment safe.
+// during the start only, the player's value put back after it). Make it before the game's
+// other threads: the environment is changed and put back while it starts.
 class EarlyVideo {
  public:
-  EarlyVideo();
+  // `alongside` (if any) runs on a thread of its own while video starts (~5 ms) and has ended
+  // when the constructor returns. It must not start programs (they would inherit the empty
+  // compose table) nor reach SDL's video.
+  explicit EarlyVideo(const std::function<void()>& alongside = {});
   ~EarlyVideo();
   EarlyVideo(const EarlyVideo&) = delete;
   EarlyVideo& operator=(const EarlyVideo&) = delete;

@@ -160,6 +160,17 @@ TEST_F(RealProcessTest, ASecondCopyOnTheSameFolderWritesNothing) {
   EXPECT_EQ(Snapshot(dir), before) << "neither the second copy nor the settings tool changed a file";
 }
 
+// A window run opens the store on a worker while its video starts: the store must be in place
+// before the first read (the fullscreen setting, before the window exists).
+TEST_F(RealProcessTest, AWindowRunReadsTheStoreOpenedBesideTheVideoStart) {
+  Seed();
+  Outcome window = RunGame({"--frames", "5", "--data-dir", dir.string()}, {}, scratch);
+  EXPECT_EQ(window.code, 0) << window.err;
+  EXPECT_NE(window.err.find("preferences: opened " + (dir / "prefs.sqlite3").string()), std::string::npos)
+      << window.err;
+  EXPECT_EQ(window.err.find("no store was opened"), std::string::npos) << window.err;
+}
+
 TEST_F(RealProcessTest, TheSettingsToolCreatesNothingBesideAClosedStore) {
   Seed();
   const auto before = Snapshot(dir);
