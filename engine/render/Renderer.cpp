@@ -70,6 +70,7 @@ void SdlRenderer::ClearCaches() { impl_->ReleaseAll(); }
 void SdlRenderer::Rebind(SDL_Renderer* renderer) {
   impl_->ReleaseAll();
   impl_->sdl = renderer;
+  impl_->opaqueFormat.reset();
 }
 
 void SdlRenderer::SetProgressiveRasters(bool on) {
