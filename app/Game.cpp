@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include "ads/AdOverlays.h"
 #include "app/AdsStartup.h"
@@ -24,6 +26,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/host/WindowHost.h"
+#include "engine/render/DrawingLibraries.h"
 #include "engine/ui/Sprite.h"
 #include "foundation/SoundBank.h"
 #include "platform/AnalyticsService.h"
@@ -192,10 +195,10 @@ int RunGame(const std::vector<std::string>& args) {
   } else if (dataDir) {
     AnalyticsService::SetDataDir(*dataDir);
   }
-  // A window run opens the store (~2.5 ms: SQLite, the log check, a new file's syncs) on a
-  // worker while SDL's video starts (~5 ms) on this thread, before the game's other threads;
-  // nothing reads it before both are done. The lock above is held first, so a second copy
-  // never writes.
+  // A window run opens the store (~2.5 ms: SQLite, the log check, a new file's syncs) and
+  // loads the picture and font libraries (~1.5 ms) on workers while SDL's video starts (~5 ms)
+  // on this thread, before the game's other threads; nothing uses them before all are done.
+  // The lock above is held first, so a second copy never writes.
   auto openStore = [secondCopy, dataDir] {
     return secondCopy ? PreferenceStore::OpenReadOnly(*dataDir, "the game is already running")
                       : PreferenceStore::Open(dataDir);  // memory-only, with a warning, without a folder
@@ -205,7 +208,8 @@ int RunGame(const std::vector<std::string>& args) {
     PreferenceStore::SetCurrent(openStore());
   } else {
     std::unique_ptr<PreferenceStore> store;
-    video.emplace([&store, &openStore] { store = openStore(); });
+    video.emplace(std::vector<std::function<void()>>{[&store, &openStore] { store = openStore(); },
+                                                     PreloadDrawingLibraries});
     PreferenceStore::SetCurrent(std::move(store));
   }
   if (!secondCopy && dataDir) HostBridge::SetDataDir(*dataDir);

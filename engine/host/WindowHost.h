@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/host/FramePacing.h"
@@ -61,10 +62,10 @@ struct WindowOptions {
 // other threads: the environment is changed and put back while it starts.
 class EarlyVideo {
  public:
-  // `alongside` (if any) runs on a thread of its own while video starts (~5 ms) and has ended
-  // when the constructor returns. It must not start programs (they would inherit the empty
-  // compose table) nor reach SDL's video.
-  explicit EarlyVideo(const std::function<void()>& alongside = {});
+  // Each task of `alongside` runs on a thread of its own while video starts (~5 ms); all have
+  // ended when the constructor returns. They must not start programs (those would inherit the
+  // empty compose table) nor reach SDL's video.
+  explicit EarlyVideo(const std::vector<std::function<void()>>& alongside = {});
   ~EarlyVideo();
   EarlyVideo(const EarlyVideo&) = delete;
   EarlyVideo& operator=(const EarlyVideo&) = delete;

@@ -6,8 +6,6 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/render/DrawingLibraries.h"
 #include "engine/render/RasterWorker.h"
 #include "engine/render/Shapes.h"
 #include "engine/render/TextLayout.h"

@@ -141,7 +141,7 @@ SDL_Surface* SdlRenderer::Impl::Rasterise(const SpriteData& s, const SpriteRaste
       stats.svgRasterised++;
     }
   } else {
-    surface = IMG_Load(r.path.c_str());
+    surface = Img().load(r.path.c_str());
   }
   if (!surface)
     ReportOnce("file:" + r.path, "renderer: cannot load " + r.path + " (" + SDL_GetError() + "); drawing a placeholder");
