@@ -17,10 +17,11 @@ int FailWith(const std::string& why) { return SDL_SetError("%s", why.c_str()); }
 
 ImageLibrary ImageStandIns() {
   ImageLibrary s;
-  s.load = [](const char*) -> SDL_Surface* { FailWith(gImageMissing);
-    return nullptr; };
-  s.loadSizedSvg = [](SDL_RWops* rw, int, int) -> SDL_Surface* {
-    if (rw) SDL_RWclose(rw);  // the real call owns the stream it is given
+  s.load = [](const char*) -> SDL_Surface* {
+    FailWith(gImageMissing);
+    return nullptr;
+  };
+  s.loadSizedSvg = [](SDL_RWops*, int, int) -> SDL_Surface* {  // the caller closes the stream
     FailWith(gImageMissing);
     return nullptr;
   };
@@ -33,7 +34,7 @@ FontLibrary FontStandIns() {
   s.init = [] { return FailWith(gFontMissing); };
   s.quit = [] {};
   s.openFontRw = [](SDL_RWops* rw, int freeSource, int) -> TTF_Font* {
-    if (rw && freeSource) SDL_RWclose(rw);
+    if (rw && freeSource) SDL_RWclose(rw);  // as the real call does, on failure too
     FailWith(gFontMissing);
     return nullptr;
   };
@@ -42,8 +43,10 @@ FontLibrary FontStandIns() {
   s.setStyle = [](TTF_Font*, int) {};
   s.setOutline = [](TTF_Font*, int) {};
   s.sizeUtf8 = [](TTF_Font*, const char*, int*, int*) { return FailWith(gFontMissing); };
-  s.renderUtf8Blended = [](TTF_Font*, const char*, SDL_Color) -> SDL_Surface* { FailWith(gFontMissing);
-    return nullptr; };
+  s.renderUtf8Blended = [](TTF_Font*, const char*, SDL_Color) -> SDL_Surface* {
+    FailWith(gFontMissing);
+    return nullptr;
+  };
   s.ascent = [](const TTF_Font*) { return 0; };
   s.descent = [](const TTF_Font*) { return 0; };
   s.lineSkip = [](const TTF_Font*) { return 0; };
