@@ -63,7 +63,8 @@
 // The current store lives in the services (engine/Services.h): start-up opens one in the data
 // folder and installs it (OpenCurrent); game code reaches it through PreferenceStore::Current().
 // Each test gets fresh services, so it starts with no store; it opens its own in a temporary
-// folder and installs it with SetCurrent. Main thread only.
+// folder and installs it with SetCurrent. Main thread only, once installed: a window run opens
+// its store on a worker (Open) and hands it to the main thread before anything uses it.
 #pragma once
 
 #include <chrono>
