@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/RuntimeLibrary.h"
+#include "engine/render/RendererImpl.h"
 
 namespace ws {
 namespace {
@@ -92,6 +93,9 @@ const FontLibrary& Ttf() {
 void PreloadDrawingLibraries() {
   Img();
   Ttf();
+  // Every window run's first screen has labels in both faces.
+  render_detail::PrefetchFile(render_detail::DefaultFontPath(false));
+  render_detail::PrefetchFile(render_detail::DefaultFontPath(true));
 }
 
 }  // namespace ws

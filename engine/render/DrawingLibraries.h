@@ -38,7 +38,8 @@ struct FontLibrary {
 // Loaded once, by the first caller on any thread; never null.
 const ImageLibrary& Img();
 const FontLibrary& Ttf();
-// Loads both now (a window run, on a worker while video starts).
+// Loads both now and reads the default fonts' files ahead (a window run, on a worker while
+// video starts).
 void PreloadDrawingLibraries();
 
 }  // namespace ws

@@ -85,6 +85,13 @@ inline std::optional<std::string> ReadFile(const std::string& path) {
   return bytes;
 }
 
+// The default face's file (`assets/fonts/` first, then the system copy).
+std::string DefaultFontPath(bool bold);
+// A window run reads the default fonts ahead, on a worker while its video starts (~1 ms of its
+// first frame); the first renderer to want such a file takes it from here instead of reading it.
+void PrefetchFile(const std::string& path);
+std::optional<std::string> TakePrefetchedFile(const std::string& path);
+
 inline bool EndsWith(const std::string& s, const char* suffix) {
   std::string x(suffix);
   if (s.size() < x.size()) return false;

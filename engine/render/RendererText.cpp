@@ -2,15 +2,53 @@
 // textures, and drawing Label components.
 #include "engine/render/RendererImpl.h"
 
+#include <mutex>
+
 namespace ws {
+namespace render_detail {
+namespace {
+
+struct Prefetched {
+  std::mutex mutex;
+  std::unordered_map<std::string, std::string> files;
+};
+
+Prefetched& PrefetchedFiles() {
+  static Prefetched prefetched;
+  return prefetched;
+}
+
+}  // namespace
+
+std::string DefaultFontPath(bool bold) {
+  std::string file = bold ? kDefaultBoldFont : kDefaultFont;
+  std::string inAssets = Sprites::AssetDir() + "/fonts/" + file;
+  if (std::filesystem::exists(inAssets)) return inAssets;
+  return std::string(kSystemFontDir) + file;
+}
+
+void PrefetchFile(const std::string& path) {
+  std::optional<std::string> bytes = ReadFile(path);
+  if (!bytes) return;  // the renderer tries again and reports it
+  Prefetched& p = PrefetchedFiles();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  p.files.emplace(path, std::move(*bytes));
+}
+
+std::optional<std::string> TakePrefetchedFile(const std::string& path) {
+  Prefetched& p = PrefetchedFiles();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  auto it = p.files.find(path);
+  if (it == p.files.end()) return std::nullopt;
+  std::string bytes = std::move(it->second);
+  p.files.erase(it);
+  return bytes;
+}
+
+}  // namespace render_detail
 
 std::string SdlRenderer::Impl::FontPath(const std::string& requested, bool bold) {
-  if (requested.empty()) {
-    std::string file = bold ? kDefaultBoldFont : kDefaultFont;
-    std::string inAssets = Sprites::AssetDir() + "/fonts/" + file;
-    if (std::filesystem::exists(inAssets)) return inAssets;
-    return std::string(kSystemFontDir) + file;
-  }
+  if (requested.empty()) return DefaultFontPath(bold);
   if (requested.front() == '/') return requested;
   std::string direct = Sprites::AssetDir() + "/" + requested;
   if (std::filesystem::exists(direct)) return direct;

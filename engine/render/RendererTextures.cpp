@@ -82,7 +82,8 @@ CachedTexture* SdlRenderer::Impl::White() {
 std::shared_ptr<const std::string> SdlRenderer::Impl::Bytes(const std::string& path) {
   auto it = fileBytes.find(path);
   if (it != fileBytes.end()) return it->second;
-  auto data = ReadFile(path);
+  std::optional<std::string> data = TakePrefetchedFile(path);
+  if (!data) data = ReadFile(path);
   if (!data) return nullptr;
   return fileBytes[path] = std::make_shared<const std::string>(std::move(*data));
 }
