@@ -196,9 +196,9 @@ int RunGame(const std::vector<std::string>& args) {
     AnalyticsService::SetDataDir(*dataDir);
   }
   // A window run opens the store (~2.5 ms: SQLite, the log check, a new file's syncs) and
-  // loads the picture and font libraries (~1.5 ms) on workers while SDL's video starts (~5 ms)
-  // on this thread, before the game's other threads; nothing uses them before all are done.
-  // The lock above is held first, so a second copy never writes.
+  // loads the picture and font libraries and the default fonts (~2.5 ms) on workers while
+  // SDL's video starts (~5 ms) on this thread, before the game's other threads; nothing uses
+  // them before all are done. The lock above is held first, so a second copy never writes.
   auto openStore = [secondCopy, dataDir] {
     return secondCopy ? PreferenceStore::OpenReadOnly(*dataDir, "the game is already running")
                       : PreferenceStore::Open(dataDir);  // memory-only, with a warning, without a folder
