@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include "ads/AdOverlays.h"
 #include "app/AdsStartup.h"
@@ -25,6 +27,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/host/WindowHost.h"
+#include "engine/render/DrawingLibraries.h"
 #include "engine/ui/Sprite.h"
 #include "foundation/SoundBank.h"
 #include "platform/AnalyticsService.h"
@@ -169,9 +172,6 @@ int RunGame(const std::vector<std::string>& args) {
     }
   }
 
-  // Before anything that makes a thread (the store's, the workers, the advert sandbox).
-  std::optional<EarlyVideo> video;
-  if (!o.headless) video.emplace();
   services.AddLogSink(Log::MakeStderrSink());
   if (o.logFile) services.AddLogSink(Log::MakeFileSink(*o.logFile));
   if (o.assetDir) services.SetAssetDir(*o.assetDir);
@@ -198,12 +198,27 @@ int RunGame(const std::vector<std::string>& args) {
     }
     Log::Warning("data folder: " + *dataDir + " is in use by another copy of the game" + holder +
                  "; this copy reads the progress and saves nothing");
-    PreferenceStore::SetCurrent(PreferenceStore::OpenReadOnly(*dataDir, "the game is already running"));
-  } else {
-    if (dataDir) AnalyticsService::SetDataDir(*dataDir);
-    PreferenceStore::OpenCurrent(dataDir);  // memory-only, with a warning, without a folder
-    if (dataDir) HostBridge::SetDataDir(*dataDir);
+  } else if (dataDir) {
+    AnalyticsService::SetDataDir(*dataDir);
   }
+  // A window run opens the store (~2.5 ms: SQLite, the log check, a new file's syncs) and
+  // loads the picture and font libraries and the default fonts (~2.5 ms) on workers while
+  // SDL's video starts (~5 ms) on this thread, before the game's other threads; nothing uses
+  // them before all are done. The lock above is held first, so a second copy never writes.
+  auto openStore = [secondCopy, dataDir] {
+    return secondCopy ? PreferenceStore::OpenReadOnly(*dataDir, "the game is already running")
+                      : PreferenceStore::Open(dataDir);  // memory-only, with a warning, without a folder
+  };
+  std::optional<EarlyVideo> video;
+  if (o.headless) {
+    PreferenceStore::SetCurrent(openStore());
+  } else {
+    std::unique_ptr<PreferenceStore> store;
+    video.emplace(std::vector<std::function<void()>>{[&store, &openStore] { store = openStore(); },
+                                                     PreloadDrawingLibraries});
+    PreferenceStore::SetCurrent(std::move(store));
+  }
+  if (!secondCopy && dataDir) HostBridge::SetDataDir(*dataDir);
 
   int code = 0;
   {

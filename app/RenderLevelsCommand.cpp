@@ -2,7 +2,6 @@
 // renderer (headless) with the real tile templates at their designed angles, numbered, so a
 // designer sees a whole set at once. Decoys are left out: the sheet shows the level as designed.
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "engine/host/HeadlessHost.h"
+#include "engine/render/DrawingLibraries.h"
 #include "engine/ui/Graphics.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameConstants.h"
@@ -126,7 +126,7 @@ bool SavePng(SDL_Surface* sheet, const fs::path& out) {
   std::error_code ec;
   if (out.has_parent_path()) fs::create_directories(out.parent_path(), ec);
   fs::path temporary = out.parent_path() / ("." + out.filename().string() + ".writing");
-  if (IMG_SavePNG(sheet, temporary.string().c_str()) != 0) {
+  if (Img().savePng(sheet, temporary.string().c_str()) != 0) {
     fs::remove(temporary, ec);
     return false;
   }

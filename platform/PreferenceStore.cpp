@@ -735,13 +735,12 @@ std::unique_ptr<PreferenceStore> PreferenceStore::SetCurrent(std::unique_ptr<Pre
   return store;
 }
 
-void PreferenceStore::OpenCurrent(const std::optional<std::string>& dataDir) {
-  if (dataDir) {
-    SetCurrent(OpenInDir(*dataDir));
-    return;
-  }
+std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::optional<std::string>& dataDir) {
+  if (dataDir) return OpenInDir(*dataDir);
   Log::Warning("preferences: no data folder; progress and settings last only until the game closes");
-  SetCurrent(InMemory());
+  return InMemory();
 }
+
+void PreferenceStore::OpenCurrent(const std::optional<std::string>& dataDir) { SetCurrent(Open(dataDir)); }
 
 }  // namespace ws

@@ -63,7 +63,8 @@
 // The current store lives in the services (engine/Services.h): start-up opens one in the data
 // folder and installs it (OpenCurrent); game code reaches it through PreferenceStore::Current().
 // Each test gets fresh services, so it starts with no store; it opens its own in a temporary
-// folder and installs it with SetCurrent. Main thread only.
+// folder and installs it with SetCurrent. Main thread only, once installed: a window run opens
+// its store on a worker (Open) and hands it to the main thread before anything uses it.
 #pragma once
 
 #include <chrono>
@@ -180,6 +181,9 @@ class PreferenceStore {
   // Start-up: opens the store in the data folder and installs it; without a folder, installs a
   // memory-only store and logs a warning.
   static void OpenCurrent(const std::optional<std::string>& dataDir);
+  // The store OpenCurrent installs, not installed: the game opens it on a worker while its
+  // window's video starts and installs it (SetCurrent, main thread) once both are done.
+  static std::unique_ptr<PreferenceStore> Open(const std::optional<std::string>& dataDir);
 
  private:
   struct KeyHash {

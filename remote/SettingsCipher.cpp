@@ -1,5 +1,7 @@
 // Base64, AES-256-CBC (OpenSSL EVP, padding checked here, not by OpenSSL) and UTF-8 checks for
-// the settings document.
+// the settings document. libcrypto is opened (dlopen) by the first encryption or decryption,
+// not with the program: ~1.5 ms of every start, and most starts decode nothing before their
+// first frame.
 #include "remote/SettingsCipher.h"
 
 #include <openssl/evp.h>
@@ -7,6 +9,8 @@
 #include <array>
 #include <limits>
 #include <memory>
+
+#include "engine/RuntimeLibrary.h"
 
 namespace ws::settings_cipher {
 namespace {
@@ -23,6 +27,40 @@ constexpr std::array<int8_t, 256> MakeDecodeTable() {
 constexpr auto kDecode = MakeDecodeTable();
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The libcrypto calls the cipher makes.
+struct CryptoApi {
+  decltype(&EVP_CIPHER_CTX_new) newContext = nullptr;
+  decltype(&EVP_CIPHER_CTX_free) freeContext = nullptr;
+  decltype(&EVP_aes_256_cbc) aes256Cbc = nullptr;
+  decltype(&EVP_CipherInit_ex) init = nullptr;
+  decltype(&EVP_CIPHER_CTX_set_padding) setPadding = nullptr;
+  decltype(&EVP_CipherUpdate) update = nullptr;
+  decltype(&EVP_CipherFinal_ex) final = nullptr;
+};
+
+struct LoadedCrypto {
+  CryptoApi api;
+  std::string error;  // why there is no cipher; empty when loaded
+};
+
+LoadedCrypto LoadCrypto() {
+  LoadedCrypto loaded;
+  RuntimeLibrary lib = RuntimeLibrary::Open("libcrypto.so.3", "libcrypto");
+  CryptoApi& a = loaded.api;
+  if (!lib.Resolve("EVP_CIPHER_CTX_new", &a.newContext) || !lib.Resolve("EVP_CIPHER_CTX_free", &a.freeContext) ||
+      !lib.Resolve("EVP_aes_256_cbc", &a.aes256Cbc) || !lib.Resolve("EVP_CipherInit_ex", &a.init) ||
+      !lib.Resolve("EVP_CIPHER_CTX_set_padding", &a.setPadding) || !lib.Resolve("EVP_CipherUpdate", &a.update) ||
+      !lib.Resolve("EVP_CipherFinal_ex", &a.final))
+    loaded.error = lib.Error();
+  return loaded;
+}
+
+// Loaded once, by the first caller on whichever thread.
+const LoadedCrypto& Crypto() {
+  static const LoadedCrypto loaded = LoadCrypto();
+  return loaded;
+}
 
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
@@ -41,18 +79,21 @@ Result<std::string> RunCipher(bool encrypt, std::string_view in, std::string_vie
   // OpenSSL takes an int length.
   if (in.size() > static_cast<size_t>(std::numeric_limits<int>::max()) - kBlock)
     return Result<std::string>::Fail("the text is too long for the cipher: " + std::to_string(in.size()) + " bytes");
-  CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+  const LoadedCrypto& crypto = Crypto();
+  if (!crypto.error.empty()) return Result<std::string>::Fail("no cipher: " + crypto.error);
+  const CryptoApi& evp = crypto.api;
+  CipherCtx ctx(evp.newContext(), evp.freeContext);
   if (!ctx) return Result<std::string>::Fail("out of memory for the cipher");
   auto k = reinterpret_cast<const unsigned char*>(key.data());
   auto v = reinterpret_cast<const unsigned char*>(iv.data());
-  if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, k, v, encrypt ? 1 : 0) != 1 ||
-      EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1)
+  if (evp.init(ctx.get(), evp.aes256Cbc(), nullptr, k, v, encrypt ? 1 : 0) != 1 ||
+      evp.setPadding(ctx.get(), 0) != 1)
     return Result<std::string>::Fail("the cipher could not be set up");
   std::string out(in.size() + kBlock, '\0');
   int n1 = 0, n2 = 0;
-  if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &n1,
+  if (evp.update(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &n1,
                        reinterpret_cast<const unsigned char*>(in.data()), static_cast<int>(in.size())) != 1 ||
-      EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + n1, &n2) != 1)
+      evp.final(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + n1, &n2) != 1)
     return Result<std::string>::Fail("the cipher failed");
   out.resize(static_cast<size_t>(n1 + n2));
   return Result<std::string>::Ok(std::move(out));

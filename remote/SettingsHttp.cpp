@@ -4,10 +4,10 @@
 #include "remote/SettingsHttp.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <cctype>
 
+#include "engine/RuntimeLibrary.h"
 #include "engine/WorkQueue.h"
 
 namespace ws {
@@ -63,47 +63,38 @@ std::string FormBody(const SettingsHttpRequest& request) {
 
 // The few libcurl calls the fetch makes, resolved from the library once it is loaded.
 struct CurlApi {
-  CURLcode (*globalInit)(long) = nullptr;
-  CURL* (*easyInit)() = nullptr;
-  CURLcode (*setopt)(CURL*, CURLoption, ...) = nullptr;
-  CURLcode (*perform)(CURL*) = nullptr;
-  CURLcode (*getinfo)(CURL*, CURLINFO, ...) = nullptr;
-  const char* (*strerror)(CURLcode) = nullptr;
-  void (*cleanup)(CURL*) = nullptr;
+  decltype(&curl_global_init) globalInit = nullptr;
+  decltype(&curl_easy_init) easyInit = nullptr;
+  decltype(&curl_easy_setopt) setopt = nullptr;
+  decltype(&curl_easy_perform) perform = nullptr;
+  decltype(&curl_easy_getinfo) getinfo = nullptr;
+  decltype(&curl_easy_strerror) strerror = nullptr;
+  decltype(&curl_easy_cleanup) cleanup = nullptr;
 };
-
-template <typename F>
-bool Resolve(void* lib, const char* name, F* out) {
-  *out = reinterpret_cast<F>(dlsym(lib, name));
-  return *out != nullptr;
-}
 
 struct LoadedCurl {
   CurlApi api;
   std::string error;  // why it could not be loaded; empty when loaded
 };
 
+LoadedCurl LoadCurl() {
+  LoadedCurl loaded;
+  RuntimeLibrary lib = RuntimeLibrary::Open("libcurl.so.4", "libcurl");
+  CurlApi& a = loaded.api;
+  if (!lib.Resolve("curl_global_init", &a.globalInit) || !lib.Resolve("curl_easy_init", &a.easyInit) ||
+      !lib.Resolve("curl_easy_setopt", &a.setopt) || !lib.Resolve("curl_easy_perform", &a.perform) ||
+      !lib.Resolve("curl_easy_getinfo", &a.getinfo) || !lib.Resolve("curl_easy_strerror", &a.strerror) ||
+      !lib.Resolve("curl_easy_cleanup", &a.cleanup)) {
+    loaded.error = lib.Error();
+    return loaded;
+  }
+  a.globalInit(CURL_GLOBAL_DEFAULT);
+  return loaded;
+}
+
 // Loads and initialises libcurl once; the library stays loaded for the rest of the run.
 const LoadedCurl& GlobalInitOnce() {
-  static LoadedCurl loaded;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-      const char* why = dlerror();
-      loaded.error = std::string("cannot load libcurl (") + (why ? why : "unknown error") + ")";
-      return;
-    }
-    CurlApi& a = loaded.api;
-    if (!Resolve(lib, "curl_global_init", &a.globalInit) || !Resolve(lib, "curl_easy_init", &a.easyInit) ||
-        !Resolve(lib, "curl_easy_setopt", &a.setopt) || !Resolve(lib, "curl_easy_perform", &a.perform) ||
-        !Resolve(lib, "curl_easy_getinfo", &a.getinfo) || !Resolve(lib, "curl_easy_strerror", &a.strerror) ||
-        !Resolve(lib, "curl_easy_cleanup", &a.cleanup)) {
-      loaded.error = "the libcurl found lacks a function the fetch needs";
-      return;
-    }
-    a.globalInit(CURL_GLOBAL_DEFAULT);
-  });
+  static const LoadedCurl loaded = LoadCurl();
   return loaded;
 }
 

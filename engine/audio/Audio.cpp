@@ -1,4 +1,7 @@
 // The audio service over SDL_mixer, its silent stand-in, and the device opened on a worker.
+// SDL_mixer itself is opened (dlopen) with the device, not with the program: with its decoders,
+// synthesisers and sound-server clients it is ~30 libraries, ~3.5 ms before `main` that the
+// first frame, drawn before the device opens, does not need.
 #include "engine/audio/Audio.h"
 
 #include <SDL.h>
@@ -10,6 +13,7 @@
 #include <cstring>
 
 #include "engine/Log.h"
+#include "engine/RuntimeLibrary.h"
 
 namespace ws {
 
@@ -36,6 +40,55 @@ std::atomic<int> gMixerUsers{0};
 // The channel of a loop asked for while the device opened: valid, and beyond any mixer channel.
 constexpr int kLateChannel = INT_MAX;
 
+// The SDL_mixer calls the backend makes. Mix_GetError is SDL_GetError under another name.
+struct MixerApi {
+  decltype(&Mix_Init) init = nullptr;
+  decltype(&Mix_Quit) quit = nullptr;
+  decltype(&Mix_OpenAudio) openAudio = nullptr;
+  decltype(&Mix_CloseAudio) closeAudio = nullptr;
+  decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
+  decltype(&Mix_QuerySpec) querySpec = nullptr;
+  decltype(&Mix_LoadWAV_RW) loadWav = nullptr;
+  decltype(&Mix_QuickLoad_RAW) quickLoadRaw = nullptr;
+  decltype(&Mix_FreeChunk) freeChunk = nullptr;
+  decltype(&Mix_PlayChannel) playChannel = nullptr;
+  decltype(&Mix_GroupOldest) groupOldest = nullptr;
+  decltype(&Mix_HaltChannel) haltChannel = nullptr;
+  decltype(&Mix_Pause) pause = nullptr;
+  decltype(&Mix_Resume) resume = nullptr;
+  decltype(&Mix_Playing) playing = nullptr;
+  decltype(&Mix_Volume) volume = nullptr;
+  decltype(&Mix_GetChunk) getChunk = nullptr;
+};
+
+struct LoadedMixer {
+  MixerApi api;
+  std::string error;  // why there is no mixer; empty when loaded
+};
+
+LoadedMixer LoadMixer() {
+  LoadedMixer loaded;
+  RuntimeLibrary lib = RuntimeLibrary::Open("libSDL2_mixer-2.0.so.0", "SDL_mixer");
+  MixerApi& a = loaded.api;
+  if (!lib.Resolve("Mix_Init", &a.init) || !lib.Resolve("Mix_Quit", &a.quit) ||
+      !lib.Resolve("Mix_OpenAudio", &a.openAudio) || !lib.Resolve("Mix_CloseAudio", &a.closeAudio) ||
+      !lib.Resolve("Mix_AllocateChannels", &a.allocateChannels) || !lib.Resolve("Mix_QuerySpec", &a.querySpec) ||
+      !lib.Resolve("Mix_LoadWAV_RW", &a.loadWav) || !lib.Resolve("Mix_QuickLoad_RAW", &a.quickLoadRaw) ||
+      !lib.Resolve("Mix_FreeChunk", &a.freeChunk) || !lib.Resolve("Mix_PlayChannel", &a.playChannel) ||
+      !lib.Resolve("Mix_GroupOldest", &a.groupOldest) || !lib.Resolve("Mix_HaltChannel", &a.haltChannel) ||
+      !lib.Resolve("Mix_Pause", &a.pause) || !lib.Resolve("Mix_Resume", &a.resume) ||
+      !lib.Resolve("Mix_Playing", &a.playing) || !lib.Resolve("Mix_Volume", &a.volume) ||
+      !lib.Resolve("Mix_GetChunk", &a.getChunk))
+    loaded.error = lib.Error();
+  return loaded;
+}
+
+// Loaded by the first device opened (on the audio worker in a window run), then kept.
+const LoadedMixer& Mixer() {
+  static const LoadedMixer loaded = LoadMixer();
+  return loaded;
+}
+
 float Unit(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
 
 // Every call works and nothing is heard.
@@ -55,35 +108,39 @@ class SilentBackend : public Audio::Backend {
 class MixerBackend : public Audio::Backend {
  public:
   // Opens the device; on failure Ok() is false and everything opened is closed again.
-  explicit MixerBackend(const AudioOptions& o) {
+  explicit MixerBackend(const AudioOptions& o) : mix_(Mixer().api) {
+    if (!Mixer().error.empty()) {
+      error_ = Mixer().error;
+      return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       error_ = SDL_GetError();
       return;
     }
     sdlAudio_ = true;
     gMixerUsers++;
-    Mix_Init(MIX_INIT_OGG);  // only needed for OGG files; WAV and samples work without it
-    if (Mix_OpenAudio(o.frequency, MIX_DEFAULT_FORMAT, std::clamp(o.channels, 1, 2), std::max(256, o.bufferSamples)) != 0) {
-      error_ = Mix_GetError();
+    mix_.init(MIX_INIT_OGG);  // only needed for OGG files; WAV and samples work without it
+    if (mix_.openAudio(o.frequency, MIX_DEFAULT_FORMAT, std::clamp(o.channels, 1, 2), std::max(256, o.bufferSamples)) != 0) {
+      error_ = SDL_GetError();
       return;
     }
     open_ = true;
-    int voices = Mix_AllocateChannels(std::max(1, o.voices));
+    int voices = mix_.allocateChannels(std::max(1, o.voices));
     owners_.assign(static_cast<size_t>(voices), 0);
     volumes_.assign(static_cast<size_t>(voices), 1.0f);
-    Mix_QuerySpec(&freq_, &format_, &channels_);
+    mix_.querySpec(&freq_, &format_, &channels_);
   }
 
   ~MixerBackend() override {
     if (open_) {
-      Mix_HaltChannel(-1);
+      mix_.haltChannel(-1);
       for (auto& [id, e] : chunks_)
-        if (e.chunk) Mix_FreeChunk(e.chunk);
+        if (e.chunk) mix_.freeChunk(e.chunk);
       chunks_.clear();
-      Mix_CloseAudio();
+      mix_.closeAudio();
     }
     if (sdlAudio_) {
-      if (--gMixerUsers == 0) Mix_Quit();
+      if (--gMixerUsers == 0) mix_.quit();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
   }
@@ -97,12 +154,12 @@ class MixerBackend : public Audio::Backend {
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return {};
     int loops = loop ? -1 : 0;
-    int ch = Mix_PlayChannel(-1, chunk, loops);
+    int ch = mix_.playChannel(-1, chunk, loops);
     if (ch < 0) {  // every voice busy: take the oldest
-      int oldest = Mix_GroupOldest(-1);
+      int oldest = mix_.groupOldest(-1);
       if (oldest >= 0) {
-        Mix_HaltChannel(oldest);
-        ch = Mix_PlayChannel(oldest, chunk, loops);
+        mix_.haltChannel(oldest);
+        ch = mix_.playChannel(oldest, chunk, loops);
       }
     }
     if (ch < 0 || ch >= static_cast<int>(owners_.size())) return {};
@@ -110,7 +167,7 @@ class MixerBackend : public Audio::Backend {
     owners_[ch] = v.serial;
     volumes_[ch] = Unit(volume);
     ApplyVolume(ch);
-    if (paused_) Mix_Pause(ch);
+    if (paused_) mix_.pause(ch);
     if (++plays_ % 64 == 0) Sweep();
     return v;
   }
@@ -118,20 +175,20 @@ class MixerBackend : public Audio::Backend {
   bool Owns(Voice v) const {
     return v.channel >= 0 && v.channel < static_cast<int>(owners_.size()) && owners_[v.channel] == v.serial;
   }
-  bool IsPlaying(Voice v) const override { return Owns(v) && Mix_Playing(v.channel); }
+  bool IsPlaying(Voice v) const override { return Owns(v) && mix_.playing(v.channel); }
   void Stop(Voice v) override {
-    if (Owns(v)) Mix_HaltChannel(v.channel);
+    if (Owns(v)) mix_.haltChannel(v.channel);
   }
   void SetVolume(Voice v, float volume) override {
     if (!Owns(v)) return;
     volumes_[v.channel] = Unit(volume);
     ApplyVolume(v.channel);
   }
-  void StopAll() override { Mix_HaltChannel(-1); }
+  void StopAll() override { mix_.haltChannel(-1); }
   void SetPaused(bool paused) override {
     paused_ = paused;
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (paused) mix_.pause(-1);
+    else mix_.resume(-1);
   }
   void SetMaster(float volume) override {
     master_ = Unit(volume);
@@ -151,7 +208,7 @@ class MixerBackend : public Audio::Backend {
     std::vector<Uint8> pcm;  // owned samples behind a chunk made from memory
   };
 
-  void ApplyVolume(int ch) { Mix_Volume(ch, static_cast<int>(std::lround(volumes_[ch] * master_ * MIX_MAX_VOLUME))); }
+  void ApplyVolume(int ch) { mix_.volume(ch, static_cast<int>(std::lround(volumes_[ch] * master_ * MIX_MAX_VOLUME))); }
 
   Mix_Chunk* ChunkFor(const AudioClipPtr& clip) {
     auto it = chunks_.find(clip->Id());
@@ -161,8 +218,8 @@ class MixerBackend : public Audio::Backend {
     if (clip->Empty()) return nullptr;
     if (clip->IsFile()) {
       const std::string& bytes = clip->FileBytes();
-      e.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-      if (!e.chunk) Log::Error("audio clip " + clip->Name() + ": cannot decode (" + Mix_GetError() + "); it will play silence");
+      e.chunk = mix_.loadWav(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+      if (!e.chunk) Log::Error("audio clip " + clip->Name() + ": cannot decode (" + SDL_GetError() + "); it will play silence");
       return e.chunk;
     }
     e.chunk = FromSamples(*clip, e.pcm);
@@ -187,7 +244,7 @@ class MixerBackend : public Audio::Backend {
       outBytes = static_cast<size_t>(cvt.len_cvt);
     }
     pcm.resize(outBytes);
-    return Mix_QuickLoad_RAW(pcm.data(), static_cast<Uint32>(outBytes));
+    return mix_.quickLoadRaw(pcm.data(), static_cast<Uint32>(outBytes));
   }
 
   // Frees converted copies of clips nobody holds any more, once no voice still plays them.
@@ -196,9 +253,9 @@ class MixerBackend : public Audio::Backend {
       Entry& e = it->second;
       bool inUse = false;
       for (int ch = 0; ch < static_cast<int>(owners_.size()) && e.chunk; ++ch)
-        if (Mix_Playing(ch) && Mix_GetChunk(ch) == e.chunk) inUse = true;
+        if (mix_.playing(ch) && mix_.getChunk(ch) == e.chunk) inUse = true;
       if (e.clip.expired() && !inUse) {
-        if (e.chunk) Mix_FreeChunk(e.chunk);
+        if (e.chunk) mix_.freeChunk(e.chunk);
         it = chunks_.erase(it);
       } else {
         ++it;
@@ -206,6 +263,7 @@ class MixerBackend : public Audio::Backend {
     }
   }
 
+  const MixerApi& mix_;
   bool sdlAudio_ = false, open_ = false, paused_ = false;
   std::string error_;
   int freq_ = 44100, channels_ = 2;

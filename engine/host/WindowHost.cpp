@@ -7,7 +7,12 @@
 #include <ctime>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/audio/Audio.h"
@@ -58,12 +63,42 @@ void SetWindowHints() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+// Sets one environment variable for the life of the object and then puts back what was there
+// (the value, or no variable). Only while no other thread runs: the environment is not locked.
+class EnvironmentOverride {
+ public:
+  EnvironmentOverride(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) previous_ = old;
+    setenv(name, value, 1);
+  }
+  ~EnvironmentOverride() {
+    if (previous_) setenv(name_, previous_->c_str(), 1);
+    else unsetenv(name_);
+  }
+  EnvironmentOverride(const EnvironmentOverride&) = delete;
+  EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> previous_;
+};
+
 }  // namespace
 
-EarlyVideo::EarlyVideo() {
+EarlyVideo::EarlyVideo(const std::vector<std::function<void()>>& alongside) {
   SetWindowHints();
+  // Xlib's own input method parses the locale's whole compose table when video starts (~6,000
+  // lines for a UTF-8 locale, ~5 ms of a ~10 ms start) so that dead keys can compose typed
+  // text. The game reads keys, never typed text, so it starts with an empty table; the
+  // variable is put back at once, so the programs the game starts (a browser for a link)
+  // compose as the player set up. Set before the workers start and put back after they end:
+  // the environment must not change under another thread.
+  EnvironmentOverride noCompose("XCOMPOSEFILE", "/dev/null");
+  std::vector<std::thread> workers;
+  for (const std::function<void()>& task : alongside) workers.emplace_back(task);
   // A failure is the window host's to report: it tries again and says why there is no window.
   started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  for (std::thread& worker : workers) worker.join();
 }
 
 EarlyVideo::~EarlyVideo() {

@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/host/FramePacing.h"
@@ -53,13 +54,18 @@ struct WindowOptions {
   std::string screenshotFolder;
 };
 
-// SDL's video, started for a window run before the game makes any thread, and held for the
-// run (the window host shares it). Starting it opens X's input method, which reads the
-// locale's compose table a character at a time; once a second thread exists every such read
-// takes a lock, and the start costs ~15 ms instead of ~10.
+// SDL's video, started for a window run early and held for the run (the window host shares
+// it). Starting it opens X's input method, which would read the locale's compose table a
+// character at a time (~5 ms; ~10 once a second thread exists, as each read then takes a
+// lock); the game types no text, so it starts with an empty table (XCOMPOSEFILE=/dev/null
+// during the start only, the player's value put back after it). Make it before the game's
+// other threads: the environment is changed and put back while it starts.
 class EarlyVideo {
  public:
-  EarlyVideo();
+  // Each task of `alongside` runs on a thread of its own while video starts (~5 ms); all have
+  // ended when the constructor returns. They must not start programs (those would inherit the
+  // empty compose table) nor reach SDL's video.
+  explicit EarlyVideo(const std::vector<std::function<void()>>& alongside = {});
   ~EarlyVideo();
   EarlyVideo(const EarlyVideo&) = delete;
   EarlyVideo& operator=(const EarlyVideo&) = delete;

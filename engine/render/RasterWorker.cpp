@@ -2,17 +2,18 @@
 #include "engine/render/RasterWorker.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <utility>
+
+#include "engine/render/DrawingLibraries.h"
 
 namespace ws {
 
 SDL_Surface* RasteriseSvg(const std::string& svg, int w, int h) {
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   if (!rw) return nullptr;
-  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+  SDL_Surface* s = Img().loadSizedSvg(rw, w, h);
   SDL_RWclose(rw);
   return s;
 }

@@ -8,17 +8,17 @@
 namespace ws {
 
 SdlRenderer::Impl::Impl(Engine& e, SDL_Renderer* r) : engine(e), sdl(r) {
-  if (TTF_Init() == 0) {
+  if (Ttf().init() == 0) {
     ttfReady = true;
   } else {
-    Log::Error(std::string("renderer: SDL_ttf failed to start (") + TTF_GetError() + "); labels will not be drawn");
+    Log::Error(std::string("renderer: SDL_ttf failed to start (") + SDL_GetError() + "); labels will not be drawn");
   }
 }
 
 SdlRenderer::Impl::~Impl() {
   worker.reset();  // joins the thread before the caches go
   ReleaseAll();
-  if (ttfReady) TTF_Quit();
+  if (ttfReady) Ttf().quit();
 }
 
 void SdlRenderer::Impl::ReleaseAll() {
@@ -28,7 +28,7 @@ void SdlRenderer::Impl::ReleaseAll() {
   surfaces.clear();
   surfaceBytes = 0;
   seen.clear();
-  for (auto& [k, f] : fonts) TTF_CloseFont(f.font);
+  for (auto& [k, f] : fonts) Ttf().closeFont(f.font);
   fonts.clear();
   layouts.clear();
   sentCmds.clear();
@@ -70,6 +70,7 @@ void SdlRenderer::ClearCaches() { impl_->ReleaseAll(); }
 void SdlRenderer::Rebind(SDL_Renderer* renderer) {
   impl_->ReleaseAll();
   impl_->sdl = renderer;
+  impl_->opaqueFormat.reset();
 }
 
 void SdlRenderer::SetProgressiveRasters(bool on) {

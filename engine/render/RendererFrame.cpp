@@ -185,7 +185,7 @@ void SdlRenderer::Impl::DropSurface(const std::string& key) {
 void SdlRenderer::Impl::DropFont(const std::string& key) {
   auto it = fonts.find(key);
   if (it == fonts.end()) return;
-  TTF_CloseFont(it->second.font);
+  Ttf().closeFont(it->second.font);
   fonts.erase(it);
 }
 
@@ -238,7 +238,7 @@ void SdlRenderer::Impl::Evict() {
   }
   for (auto it = fonts.begin(); it != fonts.end();) {
     if (frame - it->second.lastUsed > kEvictAfterFrames) {
-      TTF_CloseFont(it->second.font);
+      Ttf().closeFont(it->second.font);
       it = fonts.erase(it);
     } else {
       ++it;
@@ -294,8 +294,8 @@ bool SdlRenderer::Impl::SavePng(const std::string& path) {
   // Written under a temporary name and renamed: a reader never sees half a picture, and a
   // failed write leaves an older file of that name as it was.
   std::string partial = path + ".part";
-  if (ok && IMG_SavePNG(shot, partial.c_str()) != 0) {
-    Log::Error("screenshot " + path + ": cannot write the PNG (" + IMG_GetError() + ")");
+  if (ok && Img().savePng(shot, partial.c_str()) != 0) {
+    Log::Error("screenshot " + path + ": cannot write the PNG (" + SDL_GetError() + ")");
     ok = false;
   }
   SDL_FreeSurface(shot);

@@ -6,19 +6,19 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/render/DrawingLibraries.h"
 #include "engine/render/RasterWorker.h"
 #include "engine/render/Shapes.h"
 #include "engine/render/TextLayout.h"
@@ -72,13 +72,25 @@ inline Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) 
 
 inline Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// The whole file in one read into a string of its size: a font is ~700 KB, and a stream copy
+// through a growing buffer cost ~1 ms of the first frame for each of the two the game uses.
 inline std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  return buf.str();
+  const std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), size)) return std::nullopt;
+  return bytes;
 }
+
+// The default face's file (`assets/fonts/` first, then the system copy).
+std::string DefaultFontPath(bool bold);
+// A window run reads the default fonts ahead, on a worker while its video starts (~1 ms of its
+// first frame); the first renderer to want such a file takes it from here instead of reading it.
+void PrefetchFile(const std::string& path);
+std::optional<std::string> TakePrefetchedFile(const std::string& path);
 
 inline bool EndsWith(const std::string& s, const char* suffix) {
   std::string x(suffix);
@@ -153,6 +165,7 @@ struct SdlRenderer::Impl : TextMeasurer {
   Engine& engine;
   SDL_Renderer* sdl;
   bool ttfReady = false;
+  std::optional<Uint32> opaqueFormat;  // OpaqueTextureFormat, once found (reset by Rebind)
   Stats stats;
   Letterbox box;
   SDL_Rect viewport{0, 0, 0, 0};
@@ -197,6 +210,9 @@ struct SdlRenderer::Impl : TextMeasurer {
   // ---- textures (RendererTextures.cpp) ----
 
   static bool Opaque(SDL_Surface* s);
+  // The format opaque rasters take on the way to a texture: a software window's own (see
+  // Remember), else SDL_PIXELFORMAT_UNKNOWN (kept as rasterised). Found at the first texture.
+  Uint32 OpaqueTextureFormat();
   CachedTexture* Remember(const std::string& key, SDL_Surface* surface);
   CachedTexture* Find(const std::string& key);
   CachedTexture* White();

@@ -26,7 +26,7 @@ void SdlRenderer::Impl::Record(const CachedTexture& tex, const SDL_Rect& src, co
 // Sends a recorded frame to SDL, leaving out what is hidden (HiddenCopies).
 // Copies that a later opaque, straight, unblended copy hides entirely are not sent: the
 // loading screen's backdrop lies under its panel's own sky, two full-screen copies where one
-// shows. Only covers of at least a quarter of the output are looked for, so this stays a
+// shows, and the clear under it. Only covers of at least a quarter of the output are looked for, so this stays a
 // few comparisons a draw.
 std::vector<bool> SdlRenderer::Impl::HiddenCopies(const std::vector<DrawCmd>& frameCmds) {
   std::vector<bool> hidden(frameCmds.size(), false);
@@ -63,6 +63,11 @@ std::vector<bool> SdlRenderer::Impl::HiddenCopies(const std::vector<DrawCmd>& fr
       }
     if (!hidden[i] && !d.blend && d.angle == 0 && r.w * r.h >= bigArea) covers.push_back(r);
   }
+  // The clear too, when one such copy paints every pixel of the output (a full-screen opaque
+  // background with no bars beside it): a 2 MB fill, ~1 ms of a software frame.
+  const SDL_Rect& out = frameCmds[0].src;
+  for (const SDL_FRect& c : covers)
+    if (c.x <= out.x && c.y <= out.y && c.x + c.w >= out.x + out.w && c.y + c.h >= out.y + out.h) hidden[0] = true;
   return hidden;
 }
 

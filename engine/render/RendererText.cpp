@@ -2,15 +2,53 @@
 // textures, and drawing Label components.
 #include "engine/render/RendererImpl.h"
 
+#include <mutex>
+
 namespace ws {
+namespace render_detail {
+namespace {
+
+struct Prefetched {
+  std::mutex mutex;
+  std::unordered_map<std::string, std::string> files;
+};
+
+Prefetched& PrefetchedFiles() {
+  static Prefetched prefetched;
+  return prefetched;
+}
+
+}  // namespace
+
+std::string DefaultFontPath(bool bold) {
+  std::string file = bold ? kDefaultBoldFont : kDefaultFont;
+  std::string inAssets = Sprites::AssetDir() + "/fonts/" + file;
+  if (std::filesystem::exists(inAssets)) return inAssets;
+  return std::string(kSystemFontDir) + file;
+}
+
+void PrefetchFile(const std::string& path) {
+  std::optional<std::string> bytes = ReadFile(path);
+  if (!bytes) return;  // the renderer tries again and reports it
+  Prefetched& p = PrefetchedFiles();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  p.files.emplace(path, std::move(*bytes));
+}
+
+std::optional<std::string> TakePrefetchedFile(const std::string& path) {
+  Prefetched& p = PrefetchedFiles();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  auto it = p.files.find(path);
+  if (it == p.files.end()) return std::nullopt;
+  std::string bytes = std::move(it->second);
+  p.files.erase(it);
+  return bytes;
+}
+
+}  // namespace render_detail
 
 std::string SdlRenderer::Impl::FontPath(const std::string& requested, bool bold) {
-  if (requested.empty()) {
-    std::string file = bold ? kDefaultBoldFont : kDefaultFont;
-    std::string inAssets = Sprites::AssetDir() + "/fonts/" + file;
-    if (std::filesystem::exists(inAssets)) return inAssets;
-    return std::string(kSystemFontDir) + file;
-  }
+  if (requested.empty()) return DefaultFontPath(bold);
   if (requested.front() == '/') return requested;
   std::string direct = Sprites::AssetDir() + "/" + requested;
   if (std::filesystem::exists(direct)) return direct;
@@ -37,15 +75,15 @@ TTF_Font* SdlRenderer::Impl::Font(const std::string& requested, bool bold, int p
     ReportOnce("font:" + path, "renderer: default font " + path + " not found; labels will not be drawn");
     return nullptr;
   }
-  TTF_Font* f = TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, px);
+  TTF_Font* f = Ttf().openFontRw(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, px);
   if (!f) {
-    ReportOnce("font:" + path, "renderer: cannot open font " + path + " (" + TTF_GetError() + ")");
+    ReportOnce("font:" + path, "renderer: cannot open font " + path + " (" + SDL_GetError() + ")");
     return nullptr;
   }
   stats.fontsOpened++;
-  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-  if (synthBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-  if (outline > 0) TTF_SetFontOutline(f, outline);
+  Ttf().setHinting(f, TTF_HINTING_LIGHT);
+  if (synthBold) Ttf().setStyle(f, TTF_STYLE_BOLD);
+  if (outline > 0) Ttf().setOutline(f, outline);
   fonts[key] = CachedFont{f, frame};
   return f;
 }
@@ -54,15 +92,15 @@ float SdlRenderer::Impl::Width(const TextStyle& style, std::string_view text) {
   TTF_Font* f = FontFor(style);
   if (!f || text.empty()) return 0;
   int w = 0, h = 0;
-  TTF_SizeUTF8(f, std::string(text).c_str(), &w, &h);
+  Ttf().sizeUtf8(f, std::string(text).c_str(), &w, &h);
   return static_cast<float>(w);
 }
 
 FontMetrics SdlRenderer::Impl::Metrics(const TextStyle& style) {
   TTF_Font* f = FontFor(style);
   if (!f) return {style.size * 0.8f, style.size * 0.2f, style.size * 1.2f};
-  return {static_cast<float>(TTF_FontAscent(f)), static_cast<float>(-TTF_FontDescent(f)),
-          static_cast<float>(TTF_FontLineSkip(f))};
+  return {static_cast<float>(Ttf().ascent(f)), static_cast<float>(-Ttf().descent(f)),
+          static_cast<float>(Ttf().lineSkip(f))};
 }
 
 float SdlRenderer::Impl::SpriteWidth(const std::string& name, float height) {
@@ -78,7 +116,7 @@ CachedTexture* SdlRenderer::Impl::TextTexture(const TextStyle& s, const std::str
   if (auto* t = Find(key)) return t;
   TTF_Font* f = Font(labelFont, s.bold, px, outline);
   if (!f) return nullptr;
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+  SDL_Surface* surface = Ttf().renderUtf8Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
   stats.textRendered++;
   if (!surface) return nullptr;
   return Remember(key, surface);

@@ -17,9 +17,33 @@ bool SdlRenderer::Impl::Opaque(SDL_Surface* s) {
   return true;
 }
 
+// A software window copies a texture of its own pixel format straight into its pixels, and
+// stretches one with a single pass; an ARGB texture scaled there goes through two temporary
+// surfaces of the drawn size and a converting copy (the first frame's full-screen stand-in:
+// ~2 ms). Opaque rasters lose nothing in a format without alpha. Headless surfaces and GPU
+// renderers keep what was rasterised.
+Uint32 SdlRenderer::Impl::OpaqueTextureFormat() {
+  if (opaqueFormat) return *opaqueFormat;
+  opaqueFormat = SDL_PIXELFORMAT_UNKNOWN;
+  SDL_RendererInfo info;
+  SDL_Window* window = SDL_RenderGetWindow(sdl);
+  if (!window || SDL_GetRendererInfo(sdl, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return *opaqueFormat;
+  const Uint32 format = SDL_GetWindowPixelFormat(window);
+  if (SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_ALPHA(format) && !SDL_ISPIXELFORMAT_INDEXED(format))
+    opaqueFormat = format;
+  return *opaqueFormat;
+}
+
 CachedTexture* SdlRenderer::Impl::Remember(const std::string& key, SDL_Surface* surface) {
   if (!surface) return nullptr;
   bool opaque = Opaque(surface);
+  if (const Uint32 format = opaque ? OpaqueTextureFormat() : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+      format != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != format) {
+    if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0)) {
+      SDL_FreeSurface(surface);
+      surface = converted;
+    }
+  }
   SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, surface);
   int w = surface->w, h = surface->h;
   SDL_FreeSurface(surface);
@@ -58,7 +82,8 @@ CachedTexture* SdlRenderer::Impl::White() {
 std::shared_ptr<const std::string> SdlRenderer::Impl::Bytes(const std::string& path) {
   auto it = fileBytes.find(path);
   if (it != fileBytes.end()) return it->second;
-  auto data = ReadFile(path);
+  std::optional<std::string> data = TakePrefetchedFile(path);
+  if (!data) data = ReadFile(path);
   if (!data) return nullptr;
   return fileBytes[path] = std::make_shared<const std::string>(std::move(*data));
 }
@@ -117,7 +142,7 @@ SDL_Surface* SdlRenderer::Impl::Rasterise(const SpriteData& s, const SpriteRaste
       stats.svgRasterised++;
     }
   } else {
-    surface = IMG_Load(r.path.c_str());
+    surface = Img().load(r.path.c_str());
   }
   if (!surface)
     ReportOnce("file:" + r.path, "renderer: cannot load " + r.path + " (" + SDL_GetError() + "); drawing a placeholder");

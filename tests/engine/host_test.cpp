@@ -323,6 +323,25 @@ class WindowHostTest : public ::testing::Test {
 // Suites are named after their file so `ctest -R host` picks them out.
 using hostWindow = WindowHostTest;
 
+// Video starts with an empty compose table; the player's own setting (or none) must be back
+// for the rest of the run, or a browser the game opens for a link would lose its dead keys.
+TEST_F(hostWindow, EarlyVideoPutsTheComposeSettingBack) {
+  for (const char* players : {static_cast<const char*>(nullptr), "/home/player/.XCompose"}) {
+    if (players) setenv("XCOMPOSEFILE", players, 1);
+    else unsetenv("XCOMPOSEFILE");
+    {
+      EarlyVideo video;
+      const char* now = std::getenv("XCOMPOSEFILE");
+      if (players) EXPECT_STREQ(now, players);
+      else EXPECT_EQ(now, nullptr) << now;
+    }
+    const char* after = std::getenv("XCOMPOSEFILE");
+    if (players) EXPECT_STREQ(after, players);
+    else EXPECT_EQ(after, nullptr);
+  }
+  unsetenv("XCOMPOSEFILE");
+}
+
 TEST_F(hostWindow, IdlesUntilWorkIsPostedFromAnotherThread) {
   Engine engine;
   ButtonScene scene(engine);
@@ -397,6 +416,48 @@ TEST_F(hostWindow, AnAnimationStartedAfterAnIdleWaitIsFirstDrawnAtItsStart) {
   ASSERT_TRUE(host.RunOnce(0));
   EXPECT_GT(pressed->LocalPosition().x, 0);
   EXPECT_LT(pressed->LocalPosition().x, 0.1f) << "the sleep was played into the tween (0.3 s of 0.4 s is 0.75)";
+}
+
+// A software window keeps opaque rasters in its own pixel format (no alpha channel): faded,
+// tinted and stretched they must still draw as any texture does.
+TEST_F(hostWindow, OpaqueArtInTheWindowsOwnFormatStillFadesAndTints) {
+  Engine engine;
+  engine.CreateObject("camera")->AddComponent<Camera>()->backgroundColor = kRed;
+  SceneObject* canvas = engine.CreateObject("canvas");
+  canvas->AddComponent<Canvas>();
+  auto image = [&](Vec2 size, Vec2 at, Color color) {
+    SceneObject* o = canvas->AddChild("image");
+    o->SetRectAnchored({0.5f, 0.5f}, size, at);
+    o->AddComponent<Image>()->color = color;
+  };
+  image({200, 200}, {-150, 0}, Color{1, 1, 1, 0.5f});  // white at half: pink over the red
+  image({200, 200}, {150, 0}, Color{0, 1, 0, 1});      // the white raster tinted green
+  WindowOptions options;
+  options.vsync = false;
+  options.width = 540;
+  options.height = 960;
+  WindowHost host(engine, options);
+  if (!host.Ok()) GTEST_SKIP() << "no video driver";
+  struct Probe {
+    int x, y;
+    Uint8 r, g, b;
+  };
+  std::vector<Probe> probes = {{120, 480, 255, 128, 128}, {420, 480, 0, 255, 0}, {270, 100, 255, 0, 0}};
+  engine.AtEndOfFrame([&] {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(host.Renderer().Sdl(), &w, &h);
+    for (Probe& p : probes) {
+      SDL_Rect at{p.x * w / 540, p.y * h / 960, 1, 1};
+      Uint32 pixel = 0;
+      ASSERT_EQ(SDL_RenderReadPixels(host.Renderer().Sdl(), &at, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0);
+      EXPECT_NEAR(int((pixel >> 16) & 255), p.r, 2) << p.x;
+      EXPECT_NEAR(int((pixel >> 8) & 255), p.g, 2) << p.x;
+      EXPECT_NEAR(int(pixel & 255), p.b, 2) << p.x;
+    }
+    probes.clear();
+  });
+  Settle(host);
+  EXPECT_TRUE(probes.empty()) << "the frame was drawn";
 }
 
 TEST_F(hostWindow, MouseActsAsOneTouchThroughTheLetterbox) {

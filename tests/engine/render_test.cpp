@@ -193,6 +193,19 @@ TEST_F(renderPixels, AnOpaqueCoverHidesOnlyWhatLiesWhollyUnderIt) {
   EXPECT_TRUE(Near(At(270, 80), Color{0.5f, 0, 0, 1}, 8));
 }
 
+// The clear is left out only under a cover of every output pixel: a cover a few rows short
+// must leave those rows the camera's background, not what the frame before drew there.
+TEST_F(renderPixels, TheClearIsLeftOutOnlyUnderACoverOfTheWholeOutput) {
+  Image* cover = MakeImage(MakeCanvas(0), {540, 960}, kRed);
+  host.RenderFrame();
+  EXPECT_TRUE(Near(At(270, 958), kRed));
+  cover->Object().SetRectAnchored({0.5f, 0.5f}, {540, 956}, {0, 2});  // screen rows 0..955
+  cover->color = kGreen;
+  host.RenderFrame();
+  EXPECT_TRUE(Near(At(270, 10), kGreen));
+  EXPECT_TRUE(Near(At(270, 958), Color::Black()));
+}
+
 TEST_F(renderPixels, FadeGroupsMultiplyOpacity) {
   struct Case {
     std::vector<float> groups;

@@ -4,12 +4,14 @@
 // and the game started on a full disk with the file injector preloaded.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -158,6 +160,35 @@ TEST_F(RealProcessTest, ASecondCopyOnTheSameFolderWritesNothing) {
   Outcome show = RunGame({"settings", "--show", "--data-dir", dir.string()}, {}, scratch);
   EXPECT_EQ(show.code, 0) << show.err;
   EXPECT_EQ(Snapshot(dir), before) << "neither the second copy nor the settings tool changed a file";
+}
+
+// A window run opens the store on a worker while its video starts: the store must be in place
+// before the first read (the fullscreen setting, before the window exists).
+TEST_F(RealProcessTest, AWindowRunReadsTheStoreOpenedBesideTheVideoStart) {
+  Seed();
+  Outcome window = RunGame({"--frames", "5", "--data-dir", dir.string()}, {}, scratch);
+  EXPECT_EQ(window.code, 0) << window.err;
+  EXPECT_NE(window.err.find("preferences: opened " + (dir / "prefs.sqlite3").string()), std::string::npos)
+      << window.err;
+  EXPECT_EQ(window.err.find("no store was opened"), std::string::npos) << window.err;
+}
+
+// The sound, picture and font libraries are opened at run time: where one is missing (here a
+// library of that name without its functions) the game still runs, silent or without the
+// pictures and labels, and says which library is missing.
+TEST_F(RealProcessTest, AWindowRunWithoutItsRunTimeLibrariesRunsAndSaysWhatIsMissing) {
+  Dl_info libm{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&cos), &libm), 0);
+  const fs::path libs = scratch / "libs";
+  fs::create_directories(libs);
+  for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_image-2.0.so.0", "libSDL2_ttf-2.0.so.0"})
+    fs::create_symlink(libm.dli_fname, libs / name);
+  Outcome run = RunGame({"--frames", "5", "--data-dir", dir.string()},
+                        {{"LD_LIBRARY_PATH", libs.string()}, {"SDL_AUDIODRIVER", "dummy"}}, scratch);
+  EXPECT_EQ(run.code, 0) << run.err;
+  for (const char* said : {"the SDL_mixer found has no", "continuing without sound", "the SDL_ttf found has no",
+                           "labels will not be drawn", "the SDL_image found has no", "drawing a placeholder"})
+    EXPECT_NE(run.err.find(said), std::string::npos) << said << "\n" << run.err;
 }
 
 TEST_F(RealProcessTest, TheSettingsToolCreatesNothingBesideAClosedStore) {

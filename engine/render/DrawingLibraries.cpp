@@ -1,0 +1,101 @@
+// SDL_image and SDL_ttf opened at run time, with failing stand-ins when they are missing
+// (engine/render/DrawingLibraries.h).
+#include "engine/render/DrawingLibraries.h"
+
+#include <string>
+
+#include "engine/RuntimeLibrary.h"
+#include "engine/render/RendererImpl.h"
+
+namespace ws {
+namespace {
+
+// Why a library is missing, for SDL_GetError after a stand-in's failure. Written once, while
+// its table is made, before any stand-in can run.
+std::string gImageMissing, gFontMissing;
+
+int FailWith(const std::string& why) { return SDL_SetError("%s", why.c_str()); }
+
+ImageLibrary ImageStandIns() {
+  ImageLibrary s;
+  s.load = [](const char*) -> SDL_Surface* {
+    FailWith(gImageMissing);
+    return nullptr;
+  };
+  s.loadSizedSvg = [](SDL_RWops*, int, int) -> SDL_Surface* {  // the caller closes the stream
+    FailWith(gImageMissing);
+    return nullptr;
+  };
+  s.savePng = [](SDL_Surface*, const char*) { return FailWith(gImageMissing); };
+  return s;
+}
+
+FontLibrary FontStandIns() {
+  FontLibrary s;
+  s.init = [] { return FailWith(gFontMissing); };
+  s.quit = [] {};
+  s.openFontRw = [](SDL_RWops* rw, int freeSource, int) -> TTF_Font* {
+    if (rw && freeSource) SDL_RWclose(rw);  // as the real call does, on failure too
+    FailWith(gFontMissing);
+    return nullptr;
+  };
+  s.closeFont = [](TTF_Font*) {};
+  s.setHinting = [](TTF_Font*, int) {};
+  s.setStyle = [](TTF_Font*, int) {};
+  s.setOutline = [](TTF_Font*, int) {};
+  s.sizeUtf8 = [](TTF_Font*, const char*, int*, int*) { return FailWith(gFontMissing); };
+  s.renderUtf8Blended = [](TTF_Font*, const char*, SDL_Color) -> SDL_Surface* {
+    FailWith(gFontMissing);
+    return nullptr;
+  };
+  s.ascent = [](const TTF_Font*) { return 0; };
+  s.descent = [](const TTF_Font*) { return 0; };
+  s.lineSkip = [](const TTF_Font*) { return 0; };
+  return s;
+}
+
+ImageLibrary LoadImageLibrary() {
+  ImageLibrary a;
+  RuntimeLibrary lib = RuntimeLibrary::Open("libSDL2_image-2.0.so.0", "SDL_image");
+  if (lib.Resolve("IMG_Load", &a.load) && lib.Resolve("IMG_LoadSizedSVG_RW", &a.loadSizedSvg) &&
+      lib.Resolve("IMG_SavePNG", &a.savePng))
+    return a;
+  gImageMissing = lib.Error();
+  return ImageStandIns();
+}
+
+FontLibrary LoadFontLibrary() {
+  FontLibrary a;
+  RuntimeLibrary lib = RuntimeLibrary::Open("libSDL2_ttf-2.0.so.0", "SDL_ttf");
+  if (lib.Resolve("TTF_Init", &a.init) && lib.Resolve("TTF_Quit", &a.quit) &&
+      lib.Resolve("TTF_OpenFontRW", &a.openFontRw) && lib.Resolve("TTF_CloseFont", &a.closeFont) &&
+      lib.Resolve("TTF_SetFontHinting", &a.setHinting) && lib.Resolve("TTF_SetFontStyle", &a.setStyle) &&
+      lib.Resolve("TTF_SetFontOutline", &a.setOutline) && lib.Resolve("TTF_SizeUTF8", &a.sizeUtf8) &&
+      lib.Resolve("TTF_RenderUTF8_Blended", &a.renderUtf8Blended) && lib.Resolve("TTF_FontAscent", &a.ascent) &&
+      lib.Resolve("TTF_FontDescent", &a.descent) && lib.Resolve("TTF_FontLineSkip", &a.lineSkip))
+    return a;
+  gFontMissing = lib.Error();
+  return FontStandIns();
+}
+
+}  // namespace
+
+const ImageLibrary& Img() {
+  static const ImageLibrary loaded = LoadImageLibrary();
+  return loaded;
+}
+
+const FontLibrary& Ttf() {
+  static const FontLibrary loaded = LoadFontLibrary();
+  return loaded;
+}
+
+void PreloadDrawingLibraries() {
+  Img();
+  Ttf();
+  // Every window run's first screen has labels in both faces.
+  render_detail::PrefetchFile(render_detail::DefaultFontPath(false));
+  render_detail::PrefetchFile(render_detail::DefaultFontPath(true));
+}
+
+}  // namespace ws
