@@ -29,6 +29,7 @@
 #include "foundation/SoundBank.h"
 #include "platform/AnalyticsService.h"
 #include "platform/HostBridge.h"
+#include "platform/NotificationBridge.h"
 #include "platform/PreferenceStore.h"
 #include "platform/UrlOpener.h"
 #include "remote/RemoteSettingsSetup.h"
@@ -204,6 +205,10 @@ int RunGame(const std::vector<std::string>& args) {
     PreferenceStore::OpenCurrent(dataDir);  // memory-only, with a warning, without a folder
     if (dataDir) HostBridge::SetDataDir(*dataDir);
   }
+  // The notification bridge keeps its pending reward in the store just opened; a reward given
+  // on the command line waits there for the home screen's first showing.
+  InstallNotificationBridge();
+  if (o.notificationReward) NotificationBridge::SetPendingReward(*o.notificationReward);
 
   int code = 0;
   {
