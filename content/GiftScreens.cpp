@@ -102,11 +102,12 @@ void AddGiftBox(SceneObject* screen) {
   Button* press = AddButton(button);
 
   // While hidden: a faded gift and the time left on a small pill in the same place.
-  SceneObject* countdown = &AddImage(o, "Countdown", {0.5f, 0.5f}, {104, 44}, {0, 0}, Sprites::Rounded({104, 44}, 22),
+  // 92 wide, a little left of the box's centre: 12 px clear of the coin counter.
+  SceneObject* countdown = &AddImage(o, "Countdown", {0.5f, 0.5f}, {92, 44}, {-6, 0}, Sprites::Rounded({92, 44}, 22),
                                      kDarkPill)->Object();
-  Image* faded = AddPicture(countdown, "Icon", kGiftIcon, {0, 0.5f}, {30, 30}, {22, 1});
+  Image* faded = AddPicture(countdown, "Icon", kGiftIcon, {0, 0.5f}, {28, 28}, {20, 1});
   faded->color = Color{1, 1, 1, 0.55f};
-  Label* left = AddLabel(countdown, "Time", {0, 0.5f}, {60, 34}, {68, 0}, 22, palette::kFoam, "0:00");
+  Label* left = AddLabel(countdown, "Time", {0, 0.5f}, {56, 34}, {62, 0}, 22, palette::kFoam, "0:00");
   left->bold = true;
   left->wrap = false;
   countdown->SetActive(false);
