@@ -23,10 +23,16 @@ struct HiddenUntilSlot {
 double& HiddenUntil() { return Services::Current().Slot<HiddenUntilSlot>().until; }
 double Now() { return Engine::Current().Time().unscaledTime; }
 
+// Whole seconds shown for `secondsLeft`, rounded up; a millisecond over a whole second (frame
+// times do not add up exactly) counts as that second.
+long long ShownSeconds(double secondsLeft) {
+  return static_cast<long long>(std::ceil(std::max(0.0, secondsLeft - 1e-3)));
+}
+
 }  // namespace
 
 std::string GiftBox::CountdownText(double secondsLeft) {
-  const long long whole = static_cast<long long>(std::ceil(std::max(0.0, secondsLeft)));
+  const long long whole = ShownSeconds(secondsLeft);
   char text[32];
   std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
   return text;
@@ -102,12 +108,12 @@ void GiftBox::ShowAgain() {
 }
 
 Routine GiftBox::WaitThenShow() {
-  // A step a second for the countdown; the last one ends on the moment itself.
-  for (double left = HiddenUntil() - Now(); left > 0; left = HiddenUntil() - Now()) {
+  // One wait per shown second: each ends when the number should drop, the last on the moment
+  // the box comes back.
+  for (double left = HiddenUntil() - Now(); ShownSeconds(left) > 0; left = HiddenUntil() - Now()) {
     if (labelCountdown) labelCountdown->SetText(CountdownText(left));
-    const double fraction = left - std::floor(left);
-    const float step = static_cast<float>(fraction > 1e-6 ? fraction : 1.0);
-    co_await WaitForSecondsRealtime(step);
+    const double untilNext = left - static_cast<double>(ShownSeconds(left) - 1);
+    co_await WaitForSecondsRealtime(static_cast<float>(std::max(untilNext, 1e-3)));
   }
   ShowAgain();
 }

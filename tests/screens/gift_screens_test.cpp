@@ -350,6 +350,13 @@ TEST_F(GiftScreensTest, TheGiftBoxIsHiddenForReleaseAndIgnoredWhileAFreeGiftPopu
   EXPECT_TRUE(adverts.open.empty());
 }
 
+TEST(GiftBoxCountdown, ShowsWholeSecondsRoundedUpAndFrameTimeDustDoesNotAddASecond) {
+  const std::pair<double, const char*> cases[] = {{59.2, "1:00"}, {61, "1:01"},  {2.0000001, "0:02"},
+                                                  {1.5, "0:02"},  {0.01, "0:01"}, {0, "0:00"},
+                                                  {-3, "0:00"},   {3600, "60:00"}};
+  for (const auto& [seconds, text] : cases) EXPECT_EQ(GiftBox::CountdownText(seconds), text) << seconds;
+}
+
 // ---- the free-gift popup ----
 
 TEST_F(GiftScreensTest, TheFreeGiftPopupShowsItsGiftAndPaysOnlyAfterAWatchedAdvert) {
