@@ -105,6 +105,8 @@ class GiftScreensTest : public GameDataTest {
   // A run from the first scene to home, with settings the test chose (a manager made before
   // the first scene, as the game's start-up makes one).
   void StartToHome() {
+    host.reset();  // the old run ends before the new one starts, host first
+    engine.reset();
     engine = std::make_unique<Engine>();
     host = std::make_unique<HeadlessHost>(*engine);
     engine->Rng().Seed(7);
@@ -337,8 +339,8 @@ TEST_F(GiftScreensTest, TheGiftBoxIsHiddenForReleaseAndIgnoredWhileAFreeGiftPopu
   EXPECT_TRUE(adverts.open.empty()) << "the gift box asked for an advert over the free-gift popup";
   Tap("No thanks");
   EXPECT_FALSE(PopupFreeGift::Instance());
-  engine.reset();
   host.reset();
+  engine.reset();
 
   GameConfigs::SetSplashShowed(true);  // a second start in this process: no welcome popup
   gameSettings.is_disable_for_release = true;
