@@ -76,7 +76,7 @@ void BuildSplash(SceneObject& root) {
   coins->autoShrink = true;
   coins->outlineColor = palette::kShadow;
   coins->outlineWidth = 2;
-  AddBody(card, "Note", "coins for coming back to play", {0.5f, 1}, {0, -304}, {360, 30})->fontSize = 20;
+  AddBody(card, "Note", "coins to play with, on the house", {0.5f, 1}, {0, -304}, {360, 30})->fontSize = 20;
   popup->labelCoin = Ref<Label>(coins);
   popup->buttonClose =
       Ref<Button>(AddLippedPill(card, "Close", "Close", {0.5f, 0}, {0, 46}, {200, 64}, palette::kSand, palette::kInk));
