@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 
 #include "app/Cli.h"
+#include "platform/NotificationBridge.h"
 
 namespace ws {
 namespace {
@@ -59,6 +60,18 @@ void DefineGameOptions(CLI::App& app, Options& o) {
                [&o](const std::string& v) { o.replay = v; });
   cli::AddText(app, "--record", "FILE", "write this window session's input to FILE as a replay (a new file)",
                [&o](const std::string& v) { o.record = v; });
+  cli::AddValue(
+      app, "--notification-reward", "TEXT",
+      "start as if opened from a tapped notification carrying TEXT (coin-N, pipe, background)",
+      [&o](const std::string& v) {
+        if (!NotificationBridge::IsAcceptableRewardText(v)) return false;
+        o.notificationReward = v;
+        return true;
+      },
+      [](const std::string& v) {
+        return "--notification-reward needs 1 to " + std::to_string(NotificationBridge::kMaxRewardText) +
+               " letters, digits and '-', not " + NotificationBridge::LogExcerpt(v);
+      });
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ struct Options {
   std::optional<int> settingsHours;           // hours between settings fetches (0: every start)
   std::optional<std::string> replay;  // feed the input from this replay file (docs/replay.md)
   std::optional<std::string> record;  // write the window session's input as a replay file
+  // Keep this reward text pending, as a tapped notification leaves it (letters, digits, '-').
+  std::optional<std::string> notificationReward;
   int windowWidth = 540;             // initial window (or headless canvas) size in pixels
   int windowHeight = 960;
 };

@@ -32,6 +32,7 @@
 #include "foundation/SoundBank.h"
 #include "platform/AnalyticsService.h"
 #include "platform/HostBridge.h"
+#include "platform/NotificationBridge.h"
 #include "platform/PreferenceStore.h"
 #include "platform/UrlOpener.h"
 #include "remote/RemoteSettingsSetup.h"
@@ -219,6 +220,10 @@ int RunGame(const std::vector<std::string>& args) {
     PreferenceStore::SetCurrent(std::move(store));
   }
   if (!secondCopy && dataDir) HostBridge::SetDataDir(*dataDir);
+  // The notification bridge keeps its pending reward in the store just opened; a reward given
+  // on the command line waits there for the home screen's first showing.
+  InstallNotificationBridge();
+  if (o.notificationReward) NotificationBridge::SetPendingReward(*o.notificationReward);
 
   int code = 0;
   {

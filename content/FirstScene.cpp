@@ -4,6 +4,7 @@
 
 #include "content/AdsContent.h"
 #include "content/Content.h"
+#include "content/GiftScreens.h"
 #include "content/PlayScene.h"
 #include "content/ShopContent.h"
 #include "content/UiParts.h"
@@ -104,6 +105,7 @@ void BuildFirstScene(Engine& e) {
 
   CreateAdManagers(e, DefaultAdSettings());
   CreateShopManagers(e);
+  CreateGiftManagers(e);
 
   auto* change = e.CreateObject("AutoChangeScene")->AddComponent<AutoChangeScene>();
   change->gameScene = kPlaySceneName;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "content/GiftScreens.h"
 #include "content/ScreenTemplates.h"
 #include "content/UiParts.h"
 #include "economy/ShopManager.h"
@@ -104,6 +105,7 @@ void BuildMenuHome(SceneObject& root) {
   auto* menu = root.AddComponent<MenuHome>();
   AddSky(root);
   AddCoinPill(&root);
+  AddGiftBox(&root);
 
   SceneObject* logo = &AddImage(&root, "Logo", {0.5f, 1}, {480, 220}, {0, -210}, Sprites::FromFile("art/home_logo.svg"))->Object();
   Label* title = AddLabel(logo, "Title", {0.5f, 0.5f}, {440, 84}, {0, 6}, 66, palette::kFoam, "Wellspring");

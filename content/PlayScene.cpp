@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/BoardLayout.h"
+#include "content/GiftScreens.h"
 #include "content/ScreenTemplates.h"
 #include "content/ShopContent.h"
 #include "content/TileTemplates.h"
@@ -57,6 +58,7 @@ void BuildPlay(Engine& e) {
   // The first scene made the shop managers; a run that starts here (tests, previews of the
   // play scene) gets its own, so the board and the sky are dressed either way.
   CreateShopManagers(e);
+  CreateGiftManagers(e);
   sky->AddComponent<BackGroundClothes>();
 
   BoardLayout board = BoardLayout::Build(e, kBoardCentreY);
@@ -87,7 +89,8 @@ void BuildPlay(Engine& e) {
       "MenuHome",     "MenuChooseLevel", "MenuGamePlay",       "MenuPreEndGame", "PopupEndGame",
       "PopupPause",   "PopupRate",       "PopupNotEnoughCoin", "PopupMoreGame",  "PopupSettings",
       "PopupCommon",
-      "MenuShop",     "PopupReceiveItem", "PopupReceiveCoinCongrat"};
+      "MenuShop",     "PopupReceiveItem", "PopupReceiveCoinCongrat",
+      "PopupFreeGift", "PopupSplashAds"};
 
   // Keys: the board cursor and the focus ring over the screens' buttons.
   AddKeyboardControls(e);
@@ -106,6 +109,7 @@ void RegisterPlayScene(Engine& engine) {
   RegisterIceBlock(engine);
   RegisterPopups(engine);
   RegisterShopScreens(engine);
+  RegisterGiftScreens(engine);
   engine.RegisterScene(kPlaySceneName, BuildPlay);
 }
 

@@ -10,9 +10,11 @@
 #include "foundation/GameConstants.h"
 #include "foundation/PlayerPrefManager.h"
 #include "remote/CustomEventTracker.h"
+#include "screens/GiftGeneratorManager.h"
 #include "screens/MenuChooseLevel.h"
 #include "screens/MenuGamePlay.h"
 #include "screens/PopupSettings.h"
+#include "screens/PopupSplashAds.h"
 
 namespace ws {
 
@@ -24,9 +26,11 @@ void MenuHome::Show() {
     return;
   }
   GameConfigs::SetSplashShowed(true);
-  // The first showing of the run hands out a pending notification reward; when there is none,
-  // the welcome popup opens here once it exists. Neither exists yet, so nothing more happens
-  // (and no banner is asked for on this first showing).
+  // The first showing of the run hands out a pending notification reward (announced by its
+  // reward dialog); when none was paid, the welcome popup opens. No banner on this showing.
+  GiftGeneratorManager* gifts = GiftGeneratorManager::Instance();
+  if (gifts && gifts->HandleRewardData()) return;
+  PopupSplashAds::Show();
 }
 
 int MenuHome::NewestLevel() {

@@ -17,7 +17,8 @@ class MenuHome : public SimpleMenu<MenuHome> {
   Ref<Button> buttonSettings;
   Ref<SceneObject> moreGamesSlot;  // where the more-games button goes (bottom row)
 
-  // Opens the screen. From the second showing of the run on, a banner is asked for.
+  // Opens the screen. The first showing of a run pays a pending notification reward, or else
+  // opens the welcome popup; from the second showing on, a banner is asked for.
   static void Show();
   // The level PLAY opens: the highest unlocked one, within the levels there are; -1 without
   // levels (or without a level manager).

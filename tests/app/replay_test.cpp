@@ -155,9 +155,9 @@ TEST_F(ReplayRun, AMalformedFileRunsNothingAndExitsTwoNamingTheLine) {
 
 TEST_F(ReplayRun, PressOnAButtonThatNeverShowsExitsThreeNamingTheLine) {
   std::string err;
-  std::string file = Write("miss.replay", "# home first\n30 press \"Levels\"\n0 press \"No such button\"\n0 quit\n");
+  std::string file = Write("miss.replay", "# home first, the welcome popup over it\n0 press \"Close\"\n30 press \"Levels\"\n0 press \"No such button\"\n0 quit\n");
   EXPECT_EQ(Run({"--headless", "--seed", "1", "--data-dir", (dir / "data").string(), "--replay", file}, &err), 3);
-  EXPECT_NE(err.find("miss.replay line 3: no visible, uncovered button showed \"No such button\""), std::string::npos)
+  EXPECT_NE(err.find("miss.replay line 4: no visible, uncovered button showed \"No such button\""), std::string::npos)
       << err;
 }
 
@@ -166,14 +166,14 @@ TEST_F(ReplayRun, PressOnAButtonThatNeverShowsExitsThreeNamingTheLine) {
 // stands still, and the level it opens is then solved.
 TEST_F(ReplayRun, APressDuringAScreensEntryWaitsForTheButtonToStandStill) {
   std::string err;
-  std::string file = Write("entry.replay", "150 press \"Levels\"\n0 press \"1\"\n110 solve\n0 quit\n");
+  std::string file = Write("entry.replay", "0 press \"Close\"\n150 press \"Levels\"\n0 press \"1\"\n110 solve\n0 quit\n");
   EXPECT_EQ(Run({"--headless", "--seed", "7", "--data-dir", (dir / "data").string(), "--replay", file}, &err), 0)
       << err;
 }
 
 TEST_F(ReplayRun, LeavingTheGameFromTheReplayEndsAHeadlessRunThere) {
   std::string err;
-  std::string file = Write("leave.replay", "30 press \"Levels\"\n0 key Escape\n30 key Escape\n30 press \"Yes\"\n"
+  std::string file = Write("leave.replay", "0 press \"Close\"\n30 press \"Levels\"\n0 key Escape\n30 key Escape\n30 press \"Yes\"\n"
                                            "60 shot after.png\n");
   EXPECT_EQ(Run({"--headless", "--seed", "1", "--data-dir", (dir / "data").string(), "--replay", file}, &err), 0) << err;
   EXPECT_FALSE(fs::exists(dir / "after.png")) << "the run went on after the game quit";
@@ -202,6 +202,7 @@ TEST_F(ReplayRun, AReplayWinsLevelOneHeadlessAndTheSameSeedGivesTheSameRun) {
   Write("ads.json", R"({"defaults": {"banner": {"fill": 0}, "interstitial": {"fill": 0}, "rewarded": {"fill": 0},
                         "native": {"fill": 0}}})");
   std::string file = Write("win.replay",
+                           "0 press \"Close\"\n"
                            "30 press \"Levels\"\n"
                            "30 press \"1\"\n"
                            "60 solve\n"

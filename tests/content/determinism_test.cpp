@@ -82,6 +82,8 @@ class DeterminismTest : public GameDataTest {
     RegisterContent(engine);
     engine.LoadScene(FirstSceneName());
     ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuHome>(); }, 5)) << "the home screen never opened";
+    std::string why;
+    ASSERT_TRUE(CloseWelcomePopup(host, &why)) << why;
     host.RunSeconds(1);
     Tap(host, "Levels");
     ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuChooseLevel>(); }, 2));
@@ -146,7 +148,7 @@ TEST_F(DeterminismTest, AHeadlessReplayEndsByLoggingTheHashTheSameForTheSameFile
   std::ofstream(dir / "ads.json") << R"({"defaults": {"banner": {"fill": 0}, "interstitial": {"fill": 0},
                                         "rewarded": {"fill": 0}, "native": {"fill": 0}}})";
   // Level 1 won, then on level 2 a tap on its one tile, or on the empty cell beside it.
-  const std::string journey = "30 press \"Levels\"\n30 press \"1\"\n60 solve\n90 press \"Next\"\n"
+  const std::string journey = "0 press \"Close\"\n30 press \"Levels\"\n30 press \"1\"\n60 solve\n90 press \"Next\"\n"
                               "30 press \"Next level\"\n90 cell ";
   struct Run {
     std::string replay;

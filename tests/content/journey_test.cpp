@@ -41,6 +41,8 @@ class JourneyTest : public GameDataTest {
     host.RunSeconds(0.5f);
     ASSERT_FALSE(Showing<MenuHome>());  // still loading
     ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuHome>(); }, 5)) << "the home screen never opened";
+    std::string why;
+    ASSERT_TRUE(CloseWelcomePopup(host, &why)) << why;
   }
 
   void Tap(HeadlessHost& host, const std::string& text) {
@@ -67,10 +69,12 @@ class JourneyTest : public GameDataTest {
 
 TEST_F(JourneyTest, ANewPlayerLoadsPicksLevelOneSolvesThreeLevelsAndFindsTheProgressAfterARestart) {
   const int reward = RemoteSettingsManager::Settings().coin_reward_per_level;
+  const int welcome = 2000;  // the welcome popup of the first run, closed by StartToHome
   {
     Engine engine;
     HeadlessHost host(engine);
     StartToHome(engine, host);
+    EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), welcome);
     Shot(host, "journey-home");
     // Nothing moves on home once it has settled: the game asks for no frames at all (the window
     // then sleeps). The music is made on a worker meanwhile, so this may take real time.
@@ -93,7 +97,7 @@ TEST_F(JourneyTest, ANewPlayerLoadsPicksLevelOneSolvesThreeLevelsAndFindsTheProg
     EXPECT_FALSE(Showing<MenuChooseLevel>());
     for (int n = 1; n <= 3; ++n) {
       ASSERT_NO_FATAL_FAILURE(SolveAndGoNext(host, n));
-      EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), reward * n);
+      EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), welcome + reward * n);
       EXPECT_EQ(PlayerPrefManager::Instance().GetUnlockedLevel(), n);
       EXPECT_EQ(PlayerPrefManager::Instance().GetSelectedLevel(), n);
     }
@@ -103,7 +107,7 @@ TEST_F(JourneyTest, ANewPlayerLoadsPicksLevelOneSolvesThreeLevelsAndFindsTheProg
   // A new run on the same data folder: the progress is there and level 4 can be played.
   PreferenceStore::OpenCurrent(dir.string());
   EXPECT_EQ(PlayerPrefManager::Instance().GetUnlockedLevel(), 3);
-  EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), reward * 3);
+  EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), welcome + reward * 3);
   Engine engine;
   HeadlessHost host(engine);
   StartToHome(engine, host);
@@ -148,7 +152,7 @@ TEST_F(JourneyTest, APlayerBreaksAnIceBlockPausesAndResumesAndPaysForTheCleaner)
   Tap(host, "Resume");
   ASSERT_TRUE(RunUntil(host, [] { return !Showing<PopupPause>(); }, 1));
   ASSERT_NO_FATAL_FAILURE(SolveAndGoNext(host, 1));
-  const int afterOne = settings.coin_reward_per_level;
+  const int afterOne = 2000 + settings.coin_reward_per_level;  // the welcome coins and level 1's
   EXPECT_EQ(CurrencySystem::GetCurrency(CurrencyType::Currency_Coin), afterOne);
 
   // Level 2 has nothing off its path: the cleaner is greyed and a tap on it takes nothing.

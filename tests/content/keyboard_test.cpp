@@ -141,6 +141,8 @@ TEST_F(KeyboardTest, AKeyboardOnlyPlayerPlaysThreeLevelsBreaksAnIceBlockAndBuysT
   RegisterContent(engine);
   engine.LoadScene(FirstSceneName());
   ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuHome>(); }, 5)) << "the home screen never opened";
+  std::string why;
+  ASSERT_TRUE(CloseWelcomePopup(host, &why)) << why;
   host.RunSeconds(1);
   // Home has no board: the arrows move the ring as Tab does.
   ASSERT_NO_FATAL_FAILURE(Keys(host, "0 key Down\n"));

@@ -29,6 +29,7 @@
 #include "screens/MenuGamePlay.h"
 #include "screens/MenuHome.h"
 #include "support/GameDataTest.h"
+#include "support/ScreenDriver.h"
 
 namespace ws {
 namespace {
@@ -357,6 +358,8 @@ class LevelSelectionPlayTest : public LevelSelectionTest {
     SetPlayStartLevel(-1);
     e.LoadScene(kPlaySceneName);
     host.RunFrames(3);
+    std::string why;
+    ASSERT_TRUE(CloseWelcomePopup(host, &why)) << why;
   }
 };
 

@@ -43,6 +43,7 @@
 #include "screens/PopupPause.h"
 #include "screens/PopupRate.h"
 #include "screens/PopupSettings.h"
+#include "screens/PopupSplashAds.h"
 #include "support/GameDataTest.h"
 #include "support/ScreenDriver.h"
 
@@ -92,6 +93,8 @@ class SettingsTest : public GameDataTest {
     engine.LoadScene(kPlaySceneName);
     host.RunFrames(3);
     ASSERT_TRUE(Showing<MenuHome>());
+    std::string why;
+    ASSERT_TRUE(CloseWelcomePopup(host, &why)) << why;
   }
   static void Tap(HeadlessHost& host, const std::string& text) {
     std::string why;
@@ -396,6 +399,11 @@ TEST_F(SettingsTest, InAWindowTheFullscreenSwitchDoesWhatF11DoesAndYesClosesTheW
   WindowHost host(engine, options);
   if (!host.Ok()) GTEST_SKIP() << "no video driver";
   ASSERT_TRUE(TurnUntil(host, [] { return Showing<MenuHome>(); }));
+  // The run's first home screen has the welcome popup over it.
+  ASSERT_TRUE(TurnUntil(host, [] { return FindButton("Close") && Reachable(*FindButton("Close")); }));
+  host.RunOnce(0.3);
+  Click(host, engine, FindButton("Close")->Object());
+  ASSERT_TRUE(TurnUntil(host, [] { return !Showing<PopupSplashAds>(); }));
   ASSERT_FALSE(WindowFullscreen(host));
 
   Click(host, engine, MenuHome::Instance()->buttonSettings->Object());

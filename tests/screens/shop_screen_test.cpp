@@ -188,6 +188,8 @@ class ShopScreenTest : public GameDataTest {
     RegisterContent(*engine);
     engine->LoadScene(FirstSceneName());
     ASSERT_TRUE(Until([] { return Showing<MenuHome>(); }, 5)) << "the home screen never opened";
+    std::string why;
+    ASSERT_TRUE(CloseWelcomePopup(*host, &why)) << why;
     Run(0.5f);
   }
   void Tap(const std::string& text) {

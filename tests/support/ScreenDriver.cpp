@@ -4,6 +4,7 @@
 #include "engine/host/HeadlessHost.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/UiRaycast.h"
+#include "screens/PopupSplashAds.h"
 
 namespace ws {
 
@@ -32,6 +33,18 @@ bool TapButton(HeadlessHost& host, const std::string& text, std::string* why) {
     return false;
   }
   host.Tap(ScreenPointOf(b->Object()));
+  return true;
+}
+
+bool CloseWelcomePopup(HeadlessHost& host, std::string* why) {
+  if (!PopupSplashAds::Instance()) return true;
+  host.RunSeconds(0.3f);  // its entry
+  if (!TapButton(host, "Close", why)) return false;
+  host.RunSeconds(0.3f);
+  if (PopupSplashAds::Instance() && PopupSplashAds::Instance()->Object().ActiveInHierarchy()) {
+    if (why) *why = "the welcome popup stayed up after Close";
+    return false;
+  }
   return true;
 }
 

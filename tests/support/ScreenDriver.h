@@ -36,5 +36,8 @@ bool Reachable(const Button& button, std::string* coveredBy = nullptr);
 // Taps the button reading `text` where the player would; false (and a test failure message in
 // `why`) when no such button is visible or the point is covered by another element.
 bool TapButton(HeadlessHost& host, const std::string& text, std::string* why = nullptr);
+// The welcome popup the first home screen of a run opens over it: when it is up, waits for its
+// entry, taps its Close and waits for it to go. True when it was not up or is closed now.
+bool CloseWelcomePopup(HeadlessHost& host, std::string* why = nullptr);
 
 }  // namespace ws
