@@ -2,6 +2,7 @@
 #include "app/Game.h"
 
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -28,6 +29,7 @@
 #include "engine/host/HeadlessHost.h"
 #include "engine/host/WindowHost.h"
 #include "engine/render/DrawingLibraries.h"
+#include "engine/render/Viewport.h"
 #include "engine/ui/Sprite.h"
 #include "foundation/SoundBank.h"
 #include "platform/AnalyticsService.h"
@@ -57,9 +59,14 @@ ReplayPlayer* AddReplayPlayer(Engine& engine, ReplayScript script) {
 }
 
 int RunHeadless(Engine& engine, const Options& o, ReplayPlayer* replay) {
+  // The same logical screen and picture as a window of that size: a wide one keeps 540 x 960
+  // between bars, so a headless run shows what a player sees.
   HeadlessOptions ho;
-  ho.width = o.windowWidth;
-  ho.height = o.windowHeight;
+  const Vec2 logical = LogicalSizeForWindow(static_cast<float>(o.windowWidth), static_cast<float>(o.windowHeight));
+  ho.width = static_cast<int>(std::lround(logical.x));
+  ho.height = static_cast<int>(std::lround(logical.y));
+  ho.outputWidth = o.windowWidth;
+  ho.outputHeight = o.windowHeight;
   HeadlessHost host(engine, ho);
   if (replay) {
     // The music is made on a worker and handed over on the first frame it is ready, which would

@@ -18,6 +18,7 @@ HeadlessHost::HeadlessHost(Engine& engine, HeadlessOptions options) : engine_(en
   if (!(options_.stepSeconds > 0)) options_.stepSeconds = 1.0f / 60;
   int outW = static_cast<int>(std::lround(options_.width * options_.pixelScale));
   int outH = static_cast<int>(std::lround(options_.height * options_.pixelScale));
+  if (options_.outputWidth > 0 && options_.outputHeight > 0) outW = options_.outputWidth, outH = options_.outputHeight;
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_);
   if (!sdl_) {

@@ -29,6 +29,10 @@ struct HeadlessOptions {
   int height = 960;
   float pixelScale = 1;         // output pixels per logical pixel (2: a sharper screenshot)
   float stepSeconds = 1.0f / 60;
+  // The picture's size in pixels when it is not the logical screen's (times pixelScale): a
+  // window's size, with the logical screen fitted into it as a window fits it (bars at the
+  // sides of a wide one). 0: the logical screen's size.
+  int outputWidth = 0, outputHeight = 0;
 };
 
 class HeadlessHost {

@@ -138,6 +138,25 @@ TEST(hostHeadless, ScreenshotWritesAPngThatLoadsBack) {
   std::filesystem::remove_all(dir);
 }
 
+// A picture the size of a wide window holds the portrait screen between bars, as the window
+// does (a headless run of the game with --size shows what a player sees), while input stays in
+// logical pixels.
+TEST(hostHeadless, AWindowSizedPictureFitsTheLogicalScreenAsTheWindowDoes) {
+  Engine engine;
+  HeadlessOptions options;
+  options.outputWidth = 960;
+  options.outputHeight = 540;
+  HeadlessHost host(engine, options);
+  ButtonScene scene(engine);
+  EXPECT_EQ(engine.ScreenSize(), (Vec2{540, 960}));
+  host.Tap({270, 480});
+  EXPECT_EQ(scene.clicks, 1);
+  // 540 x 960 at 0.5625 is 304 wide, from x 328: the 200 x 80 button is 112 x 45 at the centre.
+  EXPECT_EQ(host.ReadPixel(480, 270), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(host.ReadPixel(480 - 70, 270), (Rgba8{0, 0, 0, 255}));
+  EXPECT_EQ(host.ReadPixel(480, 270 - 30), (Rgba8{0, 0, 0, 255}));
+}
+
 TEST(hostHeadless, FramesDrawOnlyWhenAPictureIsAsked) {
   Engine engine;
   HeadlessHost host(engine);
