@@ -87,7 +87,8 @@ void BuildPlay(Engine& e) {
       "MenuHome",     "MenuChooseLevel", "MenuGamePlay",       "MenuPreEndGame", "PopupEndGame",
       "PopupPause",   "PopupRate",       "PopupNotEnoughCoin", "PopupMoreGame",  "PopupSettings",
       "PopupCommon",
-      "MenuShop",     "PopupReceiveItem", "PopupReceiveCoinCongrat"};
+      "MenuShop",     "PopupReceiveItem", "PopupReceiveCoinCongrat",
+      "MenuLuckyWheel"};
 
   // Keys: the board cursor and the focus ring over the screens' buttons.
   AddKeyboardControls(e);
@@ -106,6 +107,7 @@ void RegisterPlayScene(Engine& engine) {
   RegisterIceBlock(engine);
   RegisterPopups(engine);
   RegisterShopScreens(engine);
+  RegisterWheelScreens(engine);
   engine.RegisterScene(kPlaySceneName, BuildPlay);
 }
 
