@@ -39,8 +39,8 @@ struct WheelSlot {
 std::vector<WheelSlot> DefaultWheelSlots();
 // The slots of wheels built from now on (tests and designers try other counts).
 void SetWheelSlots(std::vector<WheelSlot> slots);
-// The chat head (a 100 px round badge carrying ButtonLuckyWheel), resting on the left edge a
-// third of the way down; for home.
+// The chat head (a 100 px round badge carrying ButtonLuckyWheel), resting on the left edge
+// just below the middle, clear of the logo and of Play; for home.
 inline constexpr float kChatHeadSize = 100;
 void AddChatHead(SceneObject& homeRoot);
 // The watch-for-coins button (ButtonWatchAdsRewards): a gold pill with a video mark, "+500" and a

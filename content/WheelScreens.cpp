@@ -25,7 +25,7 @@ namespace {
 
 constexpr float kWheelDiameter = 470;
 constexpr float kFaceDiameter = kWheelDiameter * 480 / 512;  // the face's wedges inside the rim
-constexpr float kWheelY = 40;        // the wheel's centre above the screen's centre
+constexpr float kWheelY = 30;        // the wheel's centre above the screen's centre
 constexpr float kIconRadius = 124;    // slot icons from the centre
 constexpr float kAmountRadius = 186;  // slot amounts, nearer the rim, clear of the pointer's tip
 constexpr int kBulbs = 24;
@@ -41,7 +41,9 @@ void AddSlot(SceneObject* wheel, int index, int count, const WheelSlot& def) {
   SceneObject* slot = wheel->AddChild("Slot" + std::to_string(index));
   slot->SetRectAnchored({0.5f, 0.5f}, {10, 10}, {0, 0});
   slot->SetLocalRotation(angle - 90);  // the slot's up points outward
-  Image* icon = AddImage(slot, "Icon", {0.5f, 0.5f}, {78, 78}, {0, kIconRadius}, nullptr);
+  // Pictures fill their square; coins and skins leave a margin, so they are drawn larger.
+  const float iconSize = def.type == LuckyWheelItemType::Background ? 58 : def.type == LuckyWheelItemType::Coin ? 70 : 80;
+  Image* icon = AddImage(slot, "Icon", {0.5f, 0.5f}, {iconSize, iconSize}, {0, kIconRadius}, nullptr);
   icon->preserveAspect = true;
   Label* amount = AddLabel(slot, "TextAmount", {0.5f, 0.5f}, {96, 34}, {0, kAmountRadius}, 25, palette::kFoam);
   amount->bold = true;
@@ -101,7 +103,11 @@ void BuildLuckyWheel(SceneObject& root) {
   auto* menu = root.AddComponent<MenuLuckyWheel>();
   menu->DestroyWhenClosed = false;  // its spin count lives as long as the run's dialog
   menu->defaultIconCoin = Sprites::FromFile("art/coin.svg");
-  AddDim(root);
+  // A deep backdrop (home's logo and buttons would fight the wheel through the popups' dim)
+  // with a warm glow behind the wheel.
+  SceneObject* dim = root.AddChild("Dim");
+  dim->SetRectStretched();
+  dim->AddComponent<Image>()->color = Color{0.02f, 0.07f, 0.11f, 0.96f};
   SceneObject* panel = root.AddChild("Panel");
   panel->SetRectStretched();
   AddPopupTransition(root, *panel);
@@ -112,7 +118,7 @@ void BuildLuckyWheel(SceneObject& root) {
   AddImage(back, "Face", {0.5f, 0.5f}, {60, 60}, {0, 2}, Sprites::Circle(60), palette::kSand);
   AddImage(back, "Arrow", {0.5f, 0.5f}, {36, 36}, {-2, 2}, Sprites::FromFile("art/arrow_left.svg"));
   menu->buttonBack = Ref<Button>(AddButton(back));
-  Label* title = AddLabel(panel, "Title", {0.5f, 1}, {420, 64}, {0, -150}, 50, palette::kSand, "Lucky Wheel");
+  Label* title = AddLabel(panel, "Title", {0.5f, 1}, {420, 64}, {0, -112}, 50, palette::kSand, "Lucky Wheel");
   title->bold = true;
   title->outlineColor = Color::Rgb(0x6b3f0a);
   title->outlineWidth = 3;
@@ -130,6 +136,10 @@ void BuildLuckyWheel(SceneObject& root) {
   // The wheel: ring behind, rim, the turning face with its slots, hub, pointer on top.
   SceneObject* stage = panel->AddChild("Wheel");
   stage->SetRectAnchored({0.5f, 0.5f}, {kWheelDiameter, kWheelDiameter}, {0, kWheelY});
+  AddImage(stage, "Glow", {0.5f, 0.5f}, Vec2{kWheelDiameter, kWheelDiameter} * 1.3f, {0, 0},
+           Sprites::Circle(kWheelDiameter * 1.3f), palette::kSand.WithAlpha(0.07f));
+  AddImage(stage, "GlowInner", {0.5f, 0.5f}, Vec2{kWheelDiameter, kWheelDiameter} * 1.12f, {0, 0},
+           Sprites::Circle(kWheelDiameter * 1.12f), palette::kAqua.WithAlpha(0.08f));
   Image* ringImage = AddImage(stage, "Ring", {0.5f, 0.5f}, Vec2{kWheelDiameter, kWheelDiameter} * 1.14f, {0, 0},
                               Sprites::FromFile("art/wheel_ring.svg"));
   auto* ringFade = ringImage->Object().AddComponent<FadeGroup>();
@@ -172,11 +182,16 @@ void BuildLuckyWheel(SceneObject& root) {
   AddSpinButtons(panel, menu);
 }
 
+// Where the chat head first rests, from the canvas centre: just under the logo's band would
+// touch the logo on a 540 x 960 screen (its card reaches 295 px down), so a little below the
+// middle, between home's pipes and Play, clear of both on tall and wide screens.
+constexpr float kChatHeadRestY = -40;
+
 // The chat head: a round badge carrying ButtonLuckyWheel. Presses through the badge reach the
 // button (a child); a drag moves the badge.
 void AddChatHeadTo(SceneObject& homeRoot) {
   SceneObject* head = homeRoot.AddChild("ChatHead");
-  head->SetRectAnchored({0.5f, 0.5f}, {kChatHeadSize, kChatHeadSize}, {-400, 160});
+  head->SetRectAnchored({0.5f, 0.5f}, {kChatHeadSize, kChatHeadSize}, {-400, kChatHeadRestY});
   auto* chat = head->AddComponent<UIChatHead>();
   (void)chat;
   Image* badge = AddImage(head, "ButtonLuckyWheel", {0.5f, 0.5f}, {kChatHeadSize, kChatHeadSize}, {0, 0},
