@@ -71,10 +71,12 @@ void AddRimLights(SceneObject* wheelRoot, LuckyWheelController* controller) {
 }
 
 // The spin buttons: "Spin" with the video mark (free), "Spin" with a coin and the cost.
-void AddSpinButtons(SceneObject* panel, MenuLuckyWheel* menu) {
+SceneObject* AddSpinButtons(SceneObject* parent, MenuLuckyWheel* menu) {
   const Vec2 size{300, 86};
-  const Vec2 at{0, 200};
-  Button* free = AddLippedPill(panel, "ButtonFreeSpin", "Spin", {0.5f, 0}, at, size, palette::kAqua, palette::kInk);
+  const Vec2 at{0, 0};
+  SceneObject* panel = parent->AddChild("SpinButtons");
+  panel->SetRectAnchored({0.5f, 0}, size, {0, 200});
+  Button* free = AddLippedPill(panel, "ButtonFreeSpin", "Spin", {0.5f, 0.5f}, at, size, palette::kAqua, palette::kInk);
   Label* freeText = free->Object().GetComponentInChildren<Label>();
   freeText->fontSize = 38;
   freeText->Object().SetRectAnchored({0.5f, 0.5f}, {150, 60}, {26, 0});
@@ -82,7 +84,7 @@ void AddSpinButtons(SceneObject* panel, MenuLuckyWheel* menu) {
   AddLabel(&free->Object(), "Free", {0.5f, 0}, {200, 26}, {0, -16}, 20, palette::kFoam, "Watch a video")->bold = true;
   menu->buttonFreeSpin = Ref<Button>(free);
 
-  Button* coins = AddLippedPill(panel, "ButtonCoinSpin", "Spin", {0.5f, 0}, at, size, palette::kSand, palette::kInk);
+  Button* coins = AddLippedPill(panel, "ButtonCoinSpin", "Spin", {0.5f, 0.5f}, at, size, palette::kSand, palette::kInk);
   Label* coinText = coins->Object().GetComponentInChildren<Label>();
   coinText->fontSize = 38;
   coinText->Object().SetRectAnchored({0.5f, 0.5f}, {110, 60}, {-62, 0});
@@ -96,6 +98,7 @@ void AddSpinButtons(SceneObject* panel, MenuLuckyWheel* menu) {
   menu->buttonCoinSpin = Ref<Button>(coins);
   menu->textCost = Ref<Label>(cost);
   coins->Object().SetActive(false);
+  return panel;
 }
 
 void BuildLuckyWheel(SceneObject& root) {
@@ -179,7 +182,12 @@ void BuildLuckyWheel(SceneObject& root) {
   for (size_t i = 0; i < dial->ChildCount(); ++i)
     if (auto* item = dial->Child(i)->GetComponent<LuckyWheelItem>()) menu->luckyWheelItems.emplace_back(item);
 
-  AddSpinButtons(panel, menu);
+  SceneObject* buttons = AddSpinButtons(panel, menu);
+  auto* layout = root.AddComponent<WheelScreenLayout>();
+  layout->stage = Ref<SceneObject>(stage);
+  layout->title = Ref<SceneObject>(&title->Object());
+  layout->buttons = Ref<SceneObject>(buttons);
+  layout->stageHeight = kWheelDiameter * 1.14f + 24;  // the ring's reach and the pointer's head
 }
 
 // Where the chat head first rests, from the canvas centre: just under the logo's band would

@@ -2,6 +2,7 @@
 // the rim lights that make a spin feel alive.
 #include "screens/MenuLuckyWheel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ads/AdManager.h"
@@ -303,6 +304,45 @@ void WheelRimLights::Update() {
     Paint(phase_ == 0 ? 1 : 0);
     nextSwap_ = now + kChaseSeconds;
   }
+}
+
+// ---- the layout ----
+
+void WheelScreenLayout::Awake() {
+  if (stage) stageAt_ = stage->LocalPosition();
+  if (title) titleAt_ = title->LocalPosition(), titleAnchor_ = title->RectData().anchorMin;
+  if (buttons) buttonsAt_ = buttons->LocalPosition(), buttonsAnchor_ = buttons->RectData().anchorMin;
+}
+
+void WheelScreenLayout::Update() {
+  const Vec2 screen = Engine::Current().ScreenSize();
+  if (screen == applied_) return;
+  applied_ = screen;
+  Apply(screen);
+}
+
+void WheelScreenLayout::Apply(Vec2 screen) {
+  auto place = [](const Ref<SceneObject>& o, Vec2 anchor, Vec3 at) {
+    if (!o) return;
+    RectLayout& r = o->Rect();
+    r.anchorMin = r.anchorMax = anchor;
+    o->SetLocalPosition(at);
+  };
+  if (screen.y >= screen.x) {  // portrait: as authored
+    place(stage, {0.5f, 0.5f}, stageAt_);
+    if (stage) stage->SetLocalScale(1);
+    place(title, titleAnchor_, titleAt_);
+    place(buttons, buttonsAnchor_, buttonsAt_);
+    return;
+  }
+  // Landscape: the wheel in the left part, as large as the height allows (a 24 px margin top
+  // and bottom), the title and the button centred in the right third.
+  const float scale = std::min(1.0f, (screen.y - 48) / stageHeight);
+  const float column = screen.x / 3;
+  place(stage, {0.5f, 0.5f}, {-screen.x / 2 + column, -18 * scale, stageAt_.z});
+  if (stage) stage->SetLocalScale(scale);
+  place(title, {0.5f, 0.5f}, {screen.x / 2 - column / 2 - 60, 90, titleAt_.z});
+  place(buttons, {0.5f, 0.5f}, {screen.x / 2 - column / 2 - 60, -40, buttonsAt_.z});
 }
 
 }  // namespace ws

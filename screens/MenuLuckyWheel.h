@@ -148,4 +148,25 @@ class WheelRimLights : public Component {
   double nextSwap_ = 0;
 };
 
+// Fits the dialog to the window: portrait keeps the authored column (title, wheel, spin
+// button); a landscape window puts the wheel on the left, scaled to the height, and the title
+// and the spin button in a column on the right. Re-done when the window's shape changes (a
+// comparison a frame; nothing moves while it stays).
+class WheelScreenLayout : public Component {
+ public:
+  Ref<SceneObject> stage;    // the wheel with its rim, ring and pointer
+  Ref<SceneObject> title;
+  Ref<SceneObject> buttons;  // the spin buttons' holder
+  float stageHeight = 540;   // what the stage needs from the pointer's head to the rim's foot
+
+  void Awake() override;
+  void Update() override;
+
+ private:
+  void Apply(Vec2 screen);
+  Vec2 applied_{};
+  Vec3 stageAt_{}, titleAt_{}, buttonsAt_{};
+  Vec2 titleAnchor_{}, buttonsAnchor_{};
+};
+
 }  // namespace ws

@@ -369,6 +369,34 @@ TEST_F(WheelScreenTest, ThePointerTicksAsSlotsPassAndTheRimLightsRestWhenTheWhee
   for (const auto& bulb : lights->bulbs) EXPECT_EQ(bulb->color, lights->lit);
 }
 
+TEST_F(WheelScreenTest, TheWheelTitleAndButtonKeepApartAndOnScreenInEveryWindowShape) {
+  for (HeadlessOptions window : {HeadlessOptions{540, 960}, HeadlessOptions{480, 1066}, HeadlessOptions{960, 540}}) {
+    SCOPED_TRACE(testing::Message() << window.width << "x" << window.height);
+    ASSERT_NO_FATAL_FAILURE(StartToHome(window));
+    ASSERT_NO_FATAL_FAILURE(OpenWheel());
+    Shot(*host, "wheel-" + std::to_string(window.width) + "x" + std::to_string(window.height));
+    const Rect screen{0, 0, static_cast<float>(window.width), static_cast<float>(window.height)};
+    const Rect rim = ScreenRectOf(*Wheel().Object().FindDescendant("Rim"));
+    const Rect flap = ScreenRectOf(*Wheel().Object().FindDescendant("Flap"));
+    const Rect title = ScreenRectOf(*Wheel().Object().FindDescendant("Title"));
+    const Rect spin = ScreenRectOf(Wheel().buttonFreeSpin->Object());
+    for (const Rect& r : {rim, flap, title, spin}) {
+      EXPECT_GE(r.x, screen.x);
+      EXPECT_GE(r.y, screen.y);
+      EXPECT_LE(r.x + r.w, screen.w);
+      EXPECT_LE(r.y + r.h, screen.h);
+    }
+    auto apart = [](const Rect& a, const Rect& b) {
+      return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+    };
+    EXPECT_TRUE(apart(rim, spin));
+    EXPECT_TRUE(apart(flap, title));
+    EXPECT_TRUE(apart(rim, title));
+    host.reset();
+    engine.reset();
+  }
+}
+
 TEST_F(WheelScreenTest, TheLuckyWheelButtonIsHiddenWhenDisabledForRelease) {
   ASSERT_NO_FATAL_FAILURE(StartToHome());
   EXPECT_TRUE(ChatHeadButton()->Object().ActiveSelf());
