@@ -139,18 +139,29 @@ void BuildLuckyWheel(SceneObject& root) {
   // The wheel: ring behind, rim, the turning face with its slots, hub, pointer on top.
   SceneObject* stage = panel->AddChild("Wheel");
   stage->SetRectAnchored({0.5f, 0.5f}, {kWheelDiameter, kWheelDiameter}, {0, kWheelY});
-  AddImage(stage, "Glow", {0.5f, 0.5f}, Vec2{kWheelDiameter, kWheelDiameter} * 1.3f, {0, 0},
-           Sprites::Circle(kWheelDiameter * 1.3f), palette::kSand.WithAlpha(0.07f));
-  AddImage(stage, "GlowInner", {0.5f, 0.5f}, Vec2{kWheelDiameter, kWheelDiameter} * 1.12f, {0, 0},
-           Sprites::Circle(kWheelDiameter * 1.12f), palette::kAqua.WithAlpha(0.08f));
-  Image* ringImage = AddImage(stage, "Ring", {0.5f, 0.5f}, Vec2{kWheelDiameter, kWheelDiameter} * 1.14f, {0, 0},
-                              Sprites::FromFile("art/wheel_ring.svg"));
-  auto* ringFade = ringImage->Object().AddComponent<FadeGroup>();
+  // The ring: sixteen small sparkles on a turning holder, so a turn redraws a few small
+  // sprites, not a large rotated picture. (Large see-through layers cost the software renderer
+  // about a sixth of a 60 fps frame each: the wheel's glow is part of the rim's picture.)
+  SceneObject* ringGroup = stage->AddChild("Ring");
+  ringGroup->SetRectAnchored({0.5f, 0.5f}, Vec2{kWheelDiameter, kWheelDiameter} * 1.14f, {0, 0});
+  auto* ringFade = ringGroup->AddComponent<FadeGroup>();
   ringFade->SetAlpha(0);
-  auto* ring = ringImage->Object().AddComponent<SpinRingEffect>();
+  ringFade->blocksRaycasts = false;
+  SceneObject* spinner = ringGroup->AddChild("Sparkles");
+  spinner->SetRectAnchored({0.5f, 0.5f}, {10, 10}, {0, 0});
+  const float sparkleRadius = kWheelDiameter * 1.14f / 2 * 246 / 256;
+  for (int i = 0; i < 16; ++i) {
+    const float a = static_cast<float>(i) * 22.5f * 3.14159265f / 180.0f;
+    const float size = i % 2 ? 16 : 26;
+    AddImage(spinner, "Sparkle", {0.5f, 0.5f}, {size, size}, {sparkleRadius * std::cos(a), sparkleRadius * std::sin(a)},
+             Sprites::FromFile("art/wheel_sparkle.svg"), i % 2 ? palette::kAqua : Color::Rgb(0xfff6d0));
+  }
+  auto* ring = spinner->AddComponent<SpinRingEffect>();
   ring->maxSpeed = 40;  // a slow sparkle, well behind the wheel
-  ring->ringCanvase = Ref<FadeGroup>(ringFade);
-  AddImage(stage, "Rim", {0.5f, 0.5f}, {kWheelDiameter, kWheelDiameter}, {0, 0}, Sprites::FromFile("art/wheel_rim.svg"));
+  ring->ringCanvase = Ref<FadeGroup>(ringFade);  // the group holds the halo too
+  // The rim's picture is 584 units for the wheel's 512: its glow reaches past the wheel.
+  AddImage(stage, "Rim", {0.5f, 0.5f}, Vec2{kWheelDiameter, kWheelDiameter} * (584.0f / 512), {0, 0},
+           Sprites::FromFile("art/wheel_rim.svg"));
 
   const std::vector<WheelSlot>& slots = ConfiguredSlots();
   const int count = static_cast<int>(slots.size());

@@ -376,7 +376,10 @@ TEST_F(WheelScreenTest, TheWheelTitleAndButtonKeepApartAndOnScreenInEveryWindowS
     ASSERT_NO_FATAL_FAILURE(OpenWheel());
     Shot(*host, "wheel-" + std::to_string(window.width) + "x" + std::to_string(window.height));
     const Rect screen{0, 0, static_cast<float>(window.width), static_cast<float>(window.height)};
-    const Rect rim = ScreenRectOf(*Wheel().Object().FindDescendant("Rim"));
+    // The gold band reaches 16 px past the face (the rim's soft glow may overlap things).
+    const Rect face = ScreenRectOf(*Controller().wheelObject);  // at rest: not turned
+    const float band = 16 * face.w / 440;
+    const Rect rim{face.x - band, face.y - band, face.w + 2 * band, face.h + 2 * band};
     const Rect flap = ScreenRectOf(*Wheel().Object().FindDescendant("Flap"));
     const Rect title = ScreenRectOf(*Wheel().Object().FindDescendant("Title"));
     const Rect spin = ScreenRectOf(Wheel().buttonFreeSpin->Object());
