@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "ads/AdOverlays.h"
 #include "ads/RemoteAdValues.h"
 #include "content/Content.h"
+#include "core/ThePie.h"
 #include "content/ScreenTemplates.h"
 #include "economy/LuckyWheelController.h"
 #include "economy/ShopManager.h"
@@ -24,12 +26,15 @@
 #include "engine/ui/Graphics.h"
 #include "foundation/CurrencySystem.h"
 #include "foundation/SoundManager.h"
+#include "platform/AnalyticsService.h"
 #include "platform/ads/AdSandbox.h"
 #include "platform/ads/SandboxBridges.h"
 #include "remote/RemoteSettingsManager.h"
+#include "screens/MenuGamePlay.h"
 #include "screens/MenuHome.h"
 #include "screens/MenuLuckyWheel.h"
 #include "screens/PopupNotEnoughCoin.h"
+#include "screens/PopupPause.h"
 #include "screens/PopupReceiveCoinCongrat.h"
 #include "screens/PopupReceiveItem.h"
 #include "support/GameDataTest.h"
@@ -54,6 +59,7 @@ class WheelScreenTest : public GameDataTest {
  protected:
   void SetUp() override {
     GameDataTest::SetUp();
+    AnalyticsService::SetDataDir(dir.string());
     auto s = std::make_unique<ManualScheduler>();
     scheduler = s.get();
     SandboxConfig config;
@@ -177,6 +183,19 @@ class WheelScreenTest : public GameDataTest {
     if (Showing<PopupReceiveItem>()) PopupReceiveItem::Hide();
   }
 
+  // How many lines of analytics.jsonl name `event`.
+  int AnalyticsLines(const std::string& event) const {
+    std::ifstream in(dir / AnalyticsService::kFileName);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) n += line.find("\"" + event + "\"") != std::string::npos;
+    return n;
+  }
+  static std::vector<bool> TilesOperating() {
+    std::vector<bool> states;
+    for (ThePie* tile : Engine::Current().FindObjectsOfType<ThePie>()) states.push_back(tile->isOperation);
+    return states;
+  }
+
   static MenuLuckyWheel& Wheel() { return *MenuLuckyWheel::Instance(); }
   static LuckyWheelController& Controller() { return *Wheel().luckyWheel; }
   static int Coins() { return CurrencySystem::GetCurrency(CurrencyType::Currency_Coin); }
@@ -272,6 +291,8 @@ TEST_F(WheelScreenTest, SpinsPastTheFreeOnesCostTheCurrentPriceShownOnTheButton)
     DismissReward();
     Run(0.3f);
   }
+  EXPECT_EQ(AnalyticsLines(MenuLuckyWheel::kClickSpinEvent), 2);
+  EXPECT_EQ(AnalyticsLines(MenuLuckyWheel::kClaimEvent), 2);
   EXPECT_FALSE(Wheel().buttonFreeSpin->Object().ActiveSelf());
   ASSERT_TRUE(Wheel().buttonCoinSpin->Object().ActiveSelf());
   EXPECT_EQ(Wheel().textCost->text, "1,200");
@@ -398,6 +419,34 @@ TEST_F(WheelScreenTest, TheWheelTitleAndButtonKeepApartAndOnScreenInEveryWindowS
     host.reset();
     engine.reset();
   }
+}
+
+TEST_F(WheelScreenTest, ClosingTheWheelFreesOnlyTheTilesThatWereFreeWhenItOpened) {
+  ASSERT_NO_FATAL_FAILURE(StartToHome());
+  TapOn(FindButton("Levels"));
+  TapOn(FindButton("1"));
+  ASSERT_TRUE(Until([] { return Showing<MenuGamePlay>(); }, 2));
+  Run(1.8f);  // the intro
+  const std::vector<bool> free = TilesOperating();
+  ASSERT_FALSE(free.empty());
+  ASSERT_EQ(free, std::vector<bool>(free.size(), true));
+  const std::vector<bool> blocked(free.size(), false);
+
+  // Over a board in play: blocked while open, free again once closed.
+  MenuLuckyWheel::Show();
+  Run(0.4f);
+  EXPECT_EQ(TilesOperating(), blocked);
+  TapOn(Wheel().buttonBack.Get());
+  EXPECT_EQ(TilesOperating(), free);
+
+  // Over the pause popup: they stay blocked until Resume.
+  TapOn(MenuGamePlay::Instance()->buttonPause.Get());
+  ASSERT_TRUE(Showing<PopupPause>());
+  MenuLuckyWheel::Show();
+  Run(0.4f);
+  TapOn(Wheel().buttonBack.Get());
+  EXPECT_TRUE(Showing<PopupPause>());
+  EXPECT_EQ(TilesOperating(), blocked);
 }
 
 TEST_F(WheelScreenTest, TheLuckyWheelButtonIsHiddenWhenDisabledForRelease) {
