@@ -261,9 +261,11 @@ void ButtonLuckyWheel::Awake() {
 void WheelPointerTick::Update() {
   if (!wheel || !wheel->wheelObject || wheel->AnglePerItem() <= 0) return;
   const float step = static_cast<float>(wheel->AnglePerItem());
-  // Boundaries lie half a slot either side of each slot's centre; count them on the raw angle
-  // so a whole turn keeps counting instead of wrapping.
-  const int boundary = static_cast<int>(std::floor((wheel->wheelObject->LocalRotation() + step / 2) / step));
+  // Boundaries lie half a slot either side of each slot's centre. Which slot faces the pointer
+  // is read from the angle in [0, 360), so the spin's last frame, which sets the same place as
+  // an angle in that range, is not taken for a boundary passing.
+  const float angle = NormalizeDegrees(wheel->wheelObject->LocalRotation());
+  const int boundary = static_cast<int>(std::floor((angle + step / 2) / step)) % std::max(1, wheel->maxItems);
   if (!seen_) {
     seen_ = true;
     lastBoundary_ = boundary;

@@ -385,6 +385,7 @@ TEST_F(WheelScreenTest, ThePointerTicksAsSlotsPassAndTheRimLightsRestWhenTheWhee
   EXPECT_EQ(SoundManager::Instance()->PlayCount(SoundType::Sfx_WheelTick) - soundsBefore, ticks);
   EXPECT_EQ(SoundManager::Instance()->PlayCount(SoundType::Sfx_WheelStop), 1);
   Run(0.2f);
+  EXPECT_EQ(tick->Ticks() - ticksBefore, ticks) << "the wheel at rest ticked";
   auto* lights = Wheel().Object().GetComponentInChildren<WheelRimLights>();
   ASSERT_NE(lights, nullptr);
   for (const auto& bulb : lights->bulbs) EXPECT_EQ(bulb->color, lights->lit);
