@@ -18,6 +18,8 @@ namespace {
 class WheelControllerTest : public GameDataTest {
  protected:
   void Build(HeadlessOptions options = {}) {
+    host.reset();  // a previous run ends first: its host reads its engine as it goes
+    engine.reset();
     engine = std::make_unique<Engine>();
     host = std::make_unique<HeadlessHost>(*engine, options);
     SceneObject* root = engine->CreateObject("Wheel");
@@ -41,6 +43,11 @@ class WheelControllerTest : public GameDataTest {
       lastSpeed = ring->currentSpeed;
     }
     return frames;
+  }
+
+  void TearDown() override {
+    host.reset();
+    engine.reset();
   }
 
   std::unique_ptr<Engine> engine;
