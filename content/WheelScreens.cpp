@@ -76,6 +76,7 @@ SceneObject* AddSpinButtons(SceneObject* parent, MenuLuckyWheel* menu) {
   const Vec2 at{0, 0};
   SceneObject* panel = parent->AddChild("SpinButtons");
   panel->SetRectAnchored({0.5f, 0}, size, {0, 200});
+  panel->AddComponent<FadeGroup>()->blocksRaycasts = true;  // half faded while the wheel turns
   Button* free = AddLippedPill(panel, "ButtonFreeSpin", "Spin", {0.5f, 0.5f}, at, size, palette::kAqua, palette::kInk);
   Label* freeText = free->Object().GetComponentInChildren<Label>();
   freeText->fontSize = 38;

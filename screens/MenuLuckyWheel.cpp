@@ -131,11 +131,24 @@ void MenuLuckyWheel::Spin() {
   luckyWheel->SetActive(false);
   ++rotateTime;
   UpdateSpinButtons();
+  SetSpinButtonsInteractable(false);  // greyed while it turns: a press would be ignored anyway
+}
+
+void MenuLuckyWheel::SetSpinButtonsInteractable(bool on) {
+  for (const Ref<Button>& button : {buttonFreeSpin, buttonCoinSpin}) {
+    if (!button) continue;
+    button->SetInteractable(on);
+    // The pills draw their face on a child, which the button's tint does not reach: a fade
+    // group over the buttons (when the look has one) shows the pause instead.
+    if (SceneObject* holder = button->Object().Parent())
+      if (auto* fade = holder->GetComponent<FadeGroup>()) fade->SetAlpha(on ? 1 : 0.5f);
+  }
 }
 
 void MenuLuckyWheel::OnWheelRotateFinish(int item) {
   if (luckyWheel) luckyWheel->SetActive(true);
   IsRotating = false;
+  SetSpinButtonsInteractable(true);
   PlayEffect(SoundType::Sfx_WheelStop);
   if (item >= 0 && static_cast<size_t>(item) < luckyWheelItems.size() && luckyWheelItems[item]) {
     luckyWheelItems[item]->ReceiveReward();

@@ -65,6 +65,7 @@ class MenuLuckyWheel : public Dialog<MenuLuckyWheel> {
 
  private:
   void Spin();
+  void SetSpinButtonsInteractable(bool on);
   void RememberFreeTiles();
   void FreeRememberedTiles();
   bool started_ = false;

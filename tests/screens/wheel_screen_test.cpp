@@ -238,12 +238,14 @@ TEST_F(WheelScreenTest, AFreeSpinStopsAtTheFormulasAngleAndPaysTheSlotUnderThePo
   Run(0.3f);
   EXPECT_TRUE(Showing<MenuLuckyWheel>());
   EXPECT_TRUE(Wheel().IsRotating);
+  EXPECT_FALSE(Wheel().buttonFreeSpin->interactable);  // greyed while it turns
 
   ASSERT_NO_FATAL_FAILURE(WaitForRest());
   // The angle the formula gives: start + (30 i - 180 - 5 * 360 - start), i.e. 30 i - 180.
   const float expected = NormalizeDegrees(startAngle + 30.0f * slot - 180 - 1800 - startAngle);
   EXPECT_NEAR(Controller().CurrentAngle(), expected, 1e-3);
   EXPECT_EQ(SlotUnderPointer(), slot);
+  EXPECT_TRUE(Wheel().buttonFreeSpin->interactable);
   ExpectPaid(slot, coinsBefore);
   if (dynamic_cast<LuckyWheelItem_Flowrin*>(Wheel().luckyWheelItems[static_cast<size_t>(slot)].Get())->itemType ==
       LuckyWheelItemType::Pipe)
