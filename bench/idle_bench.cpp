@@ -8,6 +8,8 @@
 //   ice    level 4 (the first with ice) started as `--level 4` does, its first block counting
 //          down, nobody touching anything              target <= 5 % of a core, ~1 frame a second
 //   home   the home screen after it has opened          target 0 % and no frame
+//   wheel  the lucky wheel opened from home, at rest      target 0 % and no frame
+//   spin   the same wheel during a spin (5 s at 60 fps)   ~60 frames a second while it turns
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -15,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -31,6 +34,8 @@
 #include "platform/PreferenceStore.h"
 #include "screens/MenuGamePlay.h"
 #include "screens/MenuHome.h"
+#include "screens/MenuLuckyWheel.h"
+#include "economy/LuckyWheelController.h"
 
 extern char** environ;
 
@@ -55,7 +60,8 @@ bool Showing() {
 
 // Runs the loop until `ready` (at most 10 s), then `settle` seconds more, then measures.
 template <typename F>
-int Measure(const std::string& renderer, const std::string& data, int startLevel, F ready, double seconds) {
+int Measure(const std::string& renderer, const std::string& data, int startLevel, F ready, double seconds,
+            void (*atStart)() = nullptr) {
   PreferenceStore::OpenCurrent(data);
   // The first block's caption is a one-time lesson that fades out; the figure is the countdown's.
   PreferenceStore::Current().SetInt(PlayerPrefManager::kIceTipShownKey, 1);
@@ -76,6 +82,7 @@ int Measure(const std::string& renderer, const std::string& data, int startLevel
     reached = ready();
     double settle = MonotonicSeconds() + 2;  // openings, pop-ins, the first rasters
     while (MonotonicSeconds() < settle) host.RunOnce(0.05);
+    if (atStart) atStart();
     long long s0 = host.FramesStepped(), p0 = host.FramesPresented();
     double c0 = ProcessCpuSeconds(), t0 = MonotonicSeconds();
     while (MonotonicSeconds() - t0 < seconds) host.RunOnce(0.05);
@@ -89,6 +96,13 @@ int Measure(const std::string& renderer, const std::string& data, int startLevel
   return reached ? 0 : 3;
 }
 
+const char* Describe(const std::string& what) {
+  if (what == "ice") return "level 4 with an ice block counting down";
+  if (what == "wheel") return "lucky wheel at rest";
+  if (what == "spin") return "lucky wheel spinning";
+  return "home screen";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +114,15 @@ int main(int argc, char** argv) {
       return Measure(argv[3], argv[4], BlockSpawner::kFirstIceLevel, [] {
         return Showing<MenuGamePlay>() && Engine::Current().FindObjectOfType<BlockerIceCoin>() != nullptr;
       }, seconds);
+    auto wheelUp = [] {
+      if (Showing<MenuHome>() && !MenuLuckyWheel::Instance()) MenuLuckyWheel::Show();
+      return Showing<MenuLuckyWheel>();
+    };
+    if (what == "wheel") return Measure(argv[3], argv[4], -1, wheelUp, seconds);
+    if (what == "spin")
+      return Measure(argv[3], argv[4], -1, wheelUp, std::min(seconds, 4.5), [] {
+        MenuLuckyWheel::Instance()->luckyWheel->DoRandomRotate();
+      });
     return Measure(argv[3], argv[4], -1, [] { return Showing<MenuHome>(); }, seconds);
   }
   std::string renderer = "auto";
@@ -110,7 +133,7 @@ int main(int argc, char** argv) {
   }
   std::string self = fs::canonical("/proc/self/exe").string();
   std::string data = (fs::temp_directory_path() / ("wellspring-idle-" + std::to_string(::getpid()))).string();
-  for (const char* what : {"ice", "home"}) {
+  for (const char* what : {"ice", "home", "wheel", "spin"}) {
     fs::remove_all(data);
     fs::create_directories(data);
     std::string out = RunChild(self, {"--child", what, renderer, data, std::to_string(seconds)});
@@ -123,7 +146,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%s, still (renderer %s): %.1f %% of a core over %.1f s (whole process); %lld frames stepped, %lld "
                 "presented (%.1f a second)\n",
-                what == std::string("ice") ? "level 4 with an ice block counting down" : "home screen", renderer.c_str(),
+                Describe(what), renderer.c_str(),
                 100 * cpu / wall, wall, stepped, presented, presented / wall);
   }
   fs::remove_all(data);

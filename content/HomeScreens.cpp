@@ -171,6 +171,9 @@ void BuildMenuHome(SceneObject& root) {
   // The panel chooses when it is enabled; both start hidden so nothing flashes before.
   rate->Object().SetActive(false);
   thanks->SetActive(false);
+
+  // Last, so it floats above everything on home while dragged.
+  AddChatHead(root);
 }
 
 // ---- level selection ----

@@ -90,7 +90,7 @@ void BuildPlay(Engine& e) {
       "PopupPause",   "PopupRate",       "PopupNotEnoughCoin", "PopupMoreGame",  "PopupSettings",
       "PopupCommon",
       "MenuShop",     "PopupReceiveItem", "PopupReceiveCoinCongrat",
-      "PopupFreeGift", "PopupSplashAds"};
+      "PopupFreeGift", "PopupSplashAds", "MenuLuckyWheel"};
 
   // Keys: the board cursor and the focus ring over the screens' buttons.
   AddKeyboardControls(e);
@@ -110,6 +110,7 @@ void RegisterPlayScene(Engine& engine) {
   RegisterPopups(engine);
   RegisterShopScreens(engine);
   RegisterGiftScreens(engine);
+  RegisterWheelScreens(engine);
   engine.RegisterScene(kPlaySceneName, BuildPlay);
 }
 

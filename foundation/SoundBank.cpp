@@ -421,6 +421,28 @@ std::vector<float> Coin() {
   return Finish(t, 0.6f, 0.05);
 }
 
+// The wheel's pointer flicking past a peg: a dry wooden click, 25 ms, so ticks 40 ms apart at
+// top speed stay apart.
+std::vector<float> WheelTick() {
+  Track t(0.04, R);
+  Rng rng(21);
+  const Partial wood[] = {{1, 1, 0.006}, {2.3, 0.35f, 0.004}};
+  AddTone(t, {.start = 0, .freq = 1850, .gain = 0.7f, .length = 0.022, .attack = 0.0004, .release = 0.008}, wood);
+  AddBurst(t, rng, {.start = 0, .length = 0.008, .gain = 0.35f, .attack = 0.0002, .decay = 0.0015, .fc = 4200, .q = 1.2});
+  return Finish(t, 0.45f, 0.006);
+}
+
+// The wheel at rest: a soft low knock as the pointer settles, then two bell notes a fourth
+// apart announcing the slot.
+std::vector<float> WheelStop() {
+  Track t(1.1, R);
+  const Partial knock[] = {{1, 1, 0.03}, {2.1, 0.3f, 0.015}};
+  AddTone(t, {.start = 0, .freq = 220, .gain = 0.5f, .length = 0.09, .attack = 0.001, .release = 0.03}, knock);
+  AddTone(t, {.start = 0.06, .freq = Note(7), .gain = 0.8f, .length = 0.9, .attack = 0.003, .release = 0.3}, kBell);   // E5
+  AddTone(t, {.start = 0.2, .freq = Note(12), .gain = 0.9f, .length = 0.85, .attack = 0.003, .release = 0.3}, kBell);  // A5
+  return Finish(t, 0.65f, 0.12);
+}
+
 // Ice cracking: one sharp bright snap, a scatter of small crackles, a cold tink and a dull body.
 std::vector<float> Ice() {
   Track t(0.32, R);
@@ -596,6 +618,8 @@ const char* SoundBank::Name(SoundType type) {
     case SoundType::Sfx_Coin: return "Sfx_Coin";
     case SoundType::sfx_ice: return "sfx_ice";
     case SoundType::sfx_ice_cube_appear: return "sfx_ice_cube_appear";
+    case SoundType::Sfx_WheelTick: return "Sfx_WheelTick";
+    case SoundType::Sfx_WheelStop: return "Sfx_WheelStop";
   }
   return "unknown";
 }
@@ -612,6 +636,8 @@ std::vector<float> SoundBank::SynthesizeEffect(SoundType type) {
     case SoundType::Sfx_Coin: return Coin();
     case SoundType::sfx_ice: return Ice();
     case SoundType::sfx_ice_cube_appear: return IceCubeAppear();
+    case SoundType::Sfx_WheelTick: return WheelTick();
+    case SoundType::Sfx_WheelStop: return WheelStop();
   }
   return {};
 }

@@ -1,4 +1,4 @@
-// The game's sounds, made in code: the ten effects and a calm looping music bed. Nothing is
+// The game's sounds, made in code: the twelve effects and a calm looping music bed. Nothing is
 // shipped as audio files.
 //
 //   SoundBank::Configure(*soundManager);   // when building a scene's sound manager
@@ -26,7 +26,7 @@ class SoundBank {
   static constexpr int kEffectRate = 44100;
   static constexpr int kMusicRate = 22050;
 
-  // Sets the manager's ten effect clips and, when it has none, its default music (now, or
+  // Sets the manager's twelve effect clips and, when it has none, its default music (now, or
   // handed over when the worker finishes). Call before the manager's object is attached, as a
   // scene builder sets any other field.
   static void Configure(SoundManager& manager);

@@ -48,8 +48,10 @@ enum class SoundType {
   Sfx_Coin = 7,             // coin effects and each flying coin
   sfx_ice = 8,              // an ice block is tapped
   sfx_ice_cube_appear = 9,  // an ice block appears
+  Sfx_WheelTick = 10,       // a slot boundary of the lucky wheel passes the pointer
+  Sfx_WheelStop = 11,       // the lucky wheel comes to rest
 };
-inline constexpr int kSoundTypeCount = 10;
+inline constexpr int kSoundTypeCount = 12;
 
 // The clip of each effect, in stored order.
 class SoundCollections : public SerializableMap<SoundType, AudioClipPtr> {};

@@ -48,6 +48,7 @@ TEST(SoundBankTest, EveryEffectIsAudibleCleanAndStartsAndEndsAtRest) {
       {SoundType::sfx_rotate_pipe, 0.05, 0.2},   {SoundType::Sfx_Water, 1.3, 1.8},
       {SoundType::Sfx_Clap, 0.5, 2.0},           {SoundType::Sfx_Coin, 0.2, 0.8},
       {SoundType::sfx_ice, 0.1, 0.5},            {SoundType::sfx_ice_cube_appear, 0.4, 1.5},
+      {SoundType::Sfx_WheelTick, 0.02, 0.06},    {SoundType::Sfx_WheelStop, 0.6, 1.5},
   };
   ASSERT_EQ(cases.size(), static_cast<size_t>(kSoundTypeCount));
   for (const Case& c : cases) {
