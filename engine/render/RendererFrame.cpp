@@ -147,10 +147,19 @@ void SdlRenderer::Impl::Render(bool screenCanvases) {
   if (anyAnimating) engine.MarkDirty();
   const bool repaint = engine.TakeRepaint() || sentStale || !skipUnchanged;
   if (repaint || cmds != sentCmds) {
-    Send(cmds);
+    // On the software renderer only what changed is drawn (RendererDamage.cpp); a repaint, a
+    // first frame, another size or most of the output changing: all of it.
+    const bool partial = !repaint && damageLimiting && DamageBetween(sentCmds, cmds, damage);
+    if (!partial) damage.clear();
+    if (partial && damage.empty()) {
+      stats.framesUnchanged++;  // only copies hidden under others changed: the output shows this frame
+    } else {
+      Send(cmds, partial ? &damage : nullptr);
+      if (partial) stats.framesPartial++;
+      drawn = true;
+    }
     std::swap(cmds, sentCmds);
     sentStale = false;
-    drawn = true;
   } else {
     stats.framesUnchanged++;  // the output already shows this frame: nothing sent, nothing to present
   }

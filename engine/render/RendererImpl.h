@@ -95,6 +95,7 @@ struct CachedTexture {
   long long lastUsed = 0;
   float fill = -1;      // radial fills: the amount the pixels were cut for
   bool opaque = false;  // no transparent pixel: axis-aligned opaque draws skip blending
+  bool white = false;   // every pixel opaque white: drawn scaled from the white plate (RendererDamage.cpp)
   uint64_t serial = 0;  // new pixels, new serial: a frame that draws the same serials looks the same
 };
 
@@ -111,11 +112,34 @@ struct DrawCmd {
   int flip = 0;
   Uint8 r = 255, g = 255, b = 255, a = 255;
   bool blend = true;
+  bool white = false;  // the texture is all opaque white (follows from the serial: not compared)
   bool operator==(const DrawCmd& o) const {
     return kind == o.kind && serial == o.serial && texture == o.texture && SDL_RectEquals(&src, &o.src) &&
            dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h && angle == o.angle &&
            flip == o.flip && r == o.r && g == o.g && b == o.b && a == o.a && blend == o.blend;
   }
+};
+
+// A straight copy drawn at another size than its texture's, stretched once into a texture of
+// exactly the drawn size (RendererDamage.cpp), keyed by what decides its pixels.
+struct ScaledKey {
+  uint64_t serial = 0;
+  int sx = 0, sy = 0, sw = 0, sh = 0, w = 0, h = 0;
+  bool operator==(const ScaledKey&) const = default;
+};
+
+struct ScaledKeyHash {
+  size_t operator()(const ScaledKey& k) const {
+    size_t h = std::hash<uint64_t>()(k.serial);
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h}) h = h * 1000003u ^ std::hash<int>()(v);
+    return h;
+  }
+};
+
+struct ScaledCopy {
+  SDL_Texture* texture = nullptr;
+  size_t bytes = 0;
+  long long usedAt = 0;  // the send that last drew or kept it
 };
 
 struct CachedSurface {
@@ -189,6 +213,16 @@ struct SdlRenderer::Impl : TextMeasurer {
   // Clip state, to avoid resetting the same rect for every item.
   std::optional<SDL_Rect> currentClip;
 
+  // Damage-limited drawing (RendererDamage.cpp): on for SDL's software renderer, whose output
+  // keeps its pixels from one frame to the next.
+  bool damageLimiting = false;
+  std::vector<SDL_Rect> damage;  // what the last frame sent changed; empty: the whole output
+  std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled;
+  size_t scaledBytes = 0;
+  long long sends = 0;
+  SDL_Texture* plate = nullptr;  // opaque white, for scaled copies of white textures
+  int plateW = 0, plateH = 0;
+
   Impl(Engine& e, SDL_Renderer* r);
   ~Impl() override;
   void ReleaseAll();
@@ -197,6 +231,7 @@ struct SdlRenderer::Impl : TextMeasurer {
   // ---- textures (RendererTextures.cpp) ----
 
   static bool Opaque(SDL_Surface* s);
+  static bool AllWhite(SDL_Surface* s);
   CachedTexture* Remember(const std::string& key, SDL_Surface* surface);
   CachedTexture* Find(const std::string& key);
   CachedTexture* White();
@@ -230,7 +265,24 @@ struct SdlRenderer::Impl : TextMeasurer {
   void Record(const CachedTexture& tex, const SDL_Rect& src, const SDL_FRect& dst, double angle, int flip, Color c,
               bool blend);
   static std::vector<bool> HiddenCopies(const std::vector<DrawCmd>& frameCmds);
-  void Send(const std::vector<DrawCmd>& frameCmds);
+  // Sends a recorded frame: all of it, or (`only` not null) just what lies in those output
+  // rectangles, the rest of the output keeping the frame sent before.
+  void Send(const std::vector<DrawCmd>& frameCmds, const std::vector<SDL_Rect>* only = nullptr);
+  void Copy(const DrawCmd& d, SDL_Texture* stretched, const SDL_Rect& clip);
+
+  // ---- damage (RendererDamage.cpp) ----
+
+  static bool DamageBetween(const std::vector<DrawCmd>& before, const std::vector<DrawCmd>& after,
+                            std::vector<SDL_Rect>& out);
+  static std::vector<SDL_Rect> MergeDamage(std::vector<SDL_Rect> rects, int outW, int outH);
+  static SDL_Rect Reach(const DrawCmd& d);
+  static bool NeedsStretch(const DrawCmd& d) {
+    return d.angle == 0 && d.flip == 0 && (d.src.w != static_cast<int>(d.dst.w) || d.src.h != static_cast<int>(d.dst.h));
+  }
+  static bool TooBigToStretch(const DrawCmd& d, int outW, int outH);
+  SDL_Texture* Stretched(const DrawCmd& d, int outW, int outH, bool make);
+  SDL_Texture* Plate(int w, int h);
+  void DropStretched();
   void Quad(const CachedTexture& tex, SDL_Rect src, Rect local, const Affine& T, Color c, bool flipX = false,
             bool flipY = false);
 

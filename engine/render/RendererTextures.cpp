@@ -20,6 +20,7 @@ bool SdlRenderer::Impl::Opaque(SDL_Surface* s) {
 CachedTexture* SdlRenderer::Impl::Remember(const std::string& key, SDL_Surface* surface) {
   if (!surface) return nullptr;
   bool opaque = Opaque(surface);
+  bool white = opaque && AllWhite(surface);
   SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, surface);
   int w = surface->w, h = surface->h;
   SDL_FreeSurface(surface);
@@ -35,7 +36,7 @@ CachedTexture* SdlRenderer::Impl::Remember(const std::string& key, SDL_Surface* 
     SDL_DestroyTexture(c.texture);
     stats.textureBytes -= c.bytes;
   }
-  c = CachedTexture{t, w, h, static_cast<size_t>(w) * h * 4, frame, -1, opaque, nextSerial++};
+  c = CachedTexture{t, w, h, static_cast<size_t>(w) * h * 4, frame, -1, opaque, white, nextSerial++};
   stats.textureBytes += c.bytes;
   stats.textures = textures.size();
   return &c;
@@ -46,6 +47,18 @@ CachedTexture* SdlRenderer::Impl::Find(const std::string& key) {
   if (it == textures.end()) return nullptr;
   it->second.lastUsed = frame;
   return &it->second;
+}
+
+// Every pixel opaque white (plain rectangles): such copies need no stretch (RendererDamage.cpp).
+bool SdlRenderer::Impl::AllWhite(SDL_Surface* s) {
+  if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
+  const Uint32 white = SDL_MapRGBA(s->format, 255, 255, 255, 255);
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if (row[x] != white) return false;
+  }
+  return true;
 }
 
 CachedTexture* SdlRenderer::Impl::White() {
