@@ -92,12 +92,6 @@ bool SdlRenderer::Impl::SizeChanging(const Component& drawable, const SceneObjec
   return s.animating;
 }
 
-Camera* SdlRenderer::Impl::MainCamera() {
-  for (Camera* c : engine.FindObjectsOfType<Camera>())
-    if (c->Enabled()) return c;
-  return nullptr;
-}
-
 void SdlRenderer::Impl::Render(bool screenCanvases) {
   // The age clock of the caches: one tick a draw, and it keeps up with the engine's frames, so
   // a texture unused while the game stepped without drawing is as old as its time says.
@@ -110,7 +104,8 @@ void SdlRenderer::Impl::Render(bool screenCanvases) {
   box = FitLetterbox(screen, static_cast<float>(outW), static_cast<float>(outH));
   int vx0 = static_cast<int>(Round(box.x)), vy0 = static_cast<int>(Round(box.y));
   viewport = {vx0, vy0, static_cast<int>(Round(box.x + box.Width())) - vx0, static_cast<int>(Round(box.y + box.Height())) - vy0};
-  Camera* cam = MainCamera();
+  CollectDrawList(engine, list);
+  Camera* cam = list.camera;
   Color bg = cam ? cam->backgroundColor : Camera{}.backgroundColor;
 
   currentClip.reset();
@@ -125,7 +120,6 @@ void SdlRenderer::Impl::Render(bool screenCanvases) {
   clear.b = ToByte(bg.b);
   cmds.push_back(clear);
 
-  CollectDrawList(engine, list);
   anyAnimating = false;
   float s = box.scale;
   Affine canvasPass{s, 0, 0, -s, box.x + screen.x / 2 * s, box.y + screen.y / 2 * s};

@@ -329,7 +329,6 @@ struct SdlRenderer::Impl : TextMeasurer {
   void DrawBackdropIntoBars(const std::vector<CanvasItem>& items, const Affine& canvasPass, int outW, int outH);
   void DrawItem(const CanvasItem& item, const Affine& pass);
   bool SizeChanging(const Component& drawable, const SceneObject& obj, const Affine& T);
-  Camera* MainCamera();
   void Render(bool screenCanvases = true);
   bool OverBudget() const;
 
