@@ -42,6 +42,7 @@ void SdlRenderer::Impl::ReleaseAll() {
   for (auto& [k, f] : fonts) TTF_CloseFont(f.font);
   fonts.clear();
   layouts.clear();
+  fileSprites.clear();
   for (auto& [k, c] : scaled) SDL_DestroyTexture(c.texture);
   scaled.clear();
   if (plate) SDL_DestroyTexture(plate);

@@ -217,6 +217,7 @@ void SdlRenderer::Impl::EvictOverBudget() {
 }
 
 void SdlRenderer::Impl::Evict() {
+  if (fileSprites.size() > kMaxFileSprites) fileSprites.clear();  // sprites come and go; worked out again
   for (auto it = seen.begin(); it != seen.end();)
     it = frame - it->second.frame > kEvictAfterFrames && engine.FrameNumber() - it->second.frame > kEvictAfterFrames
              ? seen.erase(it)

@@ -40,6 +40,7 @@ constexpr size_t kTextureBudget = 48u << 20;  // bytes
 constexpr size_t kMaxTextures = 768;
 constexpr size_t kMaxFonts = 24;              // an open face with its glyph cache: ~50-200 KB
 constexpr size_t kMaxLayouts = 256;
+constexpr size_t kMaxFileSprites = 1024;    // paths of file sprites worked out, ~200 bytes each
 constexpr size_t kSurfaceBudget = 8u << 20;   // CPU rasters of radial fills, bytes
 constexpr Color kPlaceholder{1, 0, 1, 1};
 
@@ -161,6 +162,13 @@ struct SeenSize {
   bool animating = false;
 };
 
+// A file sprite's path as drawn, by sprite (checked against the sprite's own path, so a new
+// sprite at an old address is worked out again).
+struct FileSprite {
+  std::string path, assetDir, resolved;
+  bool svg = false;
+};
+
 // What a label looked like last time; laying out again costs a measure per word.
 struct CachedLayout {
   TextLayout layout;
@@ -195,6 +203,7 @@ struct SdlRenderer::Impl : TextMeasurer {
   std::unordered_map<std::string, std::shared_ptr<const std::string>> fileBytes;  // font and SVG files
   std::unique_ptr<RasterWorker> worker;  // progressive mode: SVGs rasterise off the main thread
   std::unordered_map<std::string, CachedLayout> layouts;
+  std::unordered_map<const SpriteData*, FileSprite> fileSprites;
   std::set<std::string> reported;  // problems already logged once
   std::vector<DrawCmd> cmds, sentCmds;  // this frame's steps; the last frame sent to SDL
   bool sentStale = true;                // the output may not hold sentCmds (nothing sent yet, caches cleared)

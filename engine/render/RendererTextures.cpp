@@ -100,11 +100,20 @@ SdlRenderer::Impl::SpriteRaster SdlRenderer::Impl::RasterFor(const SpriteData& s
       r.h = std::max(1, static_cast<int>(s.pixelSize.y));
       r.key = "pixels:" + std::to_string(s.pixelsId);
       break;
-    case SpriteData::Kind::File:
-      r.path = AssetPath(s.path);
-      r.svg = EndsWith(r.path, ".svg");
+    case SpriteData::Kind::File: {
+      // The file's full path and kind are worked out once per sprite, not once per draw.
+      FileSprite& f = fileSprites[&s];
+      if (f.path != s.path || f.assetDir != Sprites::AssetDir()) {
+        f.path = s.path;
+        f.assetDir = Sprites::AssetDir();
+        f.resolved = AssetPath(s.path);
+        f.svg = EndsWith(f.resolved, ".svg");
+      }
+      r.path = f.resolved;
+      r.svg = f.svg;
       r.key = r.svg ? "svg:" + r.path + "@" + size : "img:" + r.path;  // bitmaps load once and scale
       break;
+    }
   }
   return r;
 }
