@@ -117,6 +117,8 @@ void BM_FrameInLevelScreen(benchmark::State& state) {
     if (!turning && !loader->allPipes.empty()) turning = loader->allPipes.back().Get();
     long frames = 0;
     DrawList list;
+    const SdlRenderer::Stats& stats = host.Renderer().GetStats();
+    const long long sentBefore = stats.frames - stats.framesUnchanged, partialBefore = stats.framesPartial;
     for (auto _ : state) {
       if (turning && frames % 10 == 0) turning->OnPointerDown();
       host.Step();
@@ -129,6 +131,11 @@ void BM_FrameInLevelScreen(benchmark::State& state) {
       ++frames;
     }
     state.counters["cells"] = static_cast<double>(loader->levelData.totalRows * loader->levelData.totalColumns);
+    if (state.range(0) == 2) {
+      // How many of the frames sent were drawn only where they changed (the rest whole).
+      const long long sent = stats.frames - stats.framesUnchanged - sentBefore;
+      state.counters["partial"] = sent > 0 ? double(stats.framesPartial - partialBefore) / double(sent) : 0;
+    }
     state.counters["level"] = largest + 1;
   }
   PreferenceStore::SetCurrent(nullptr);

@@ -5,12 +5,13 @@
 // Why the stretch: SDL's software renderer scales a clipped copy from a rounded part of its
 // source, so the pixels inside a clip differ from those of the same copy drawn whole (all 600
 // pixels of a 64 -> 61 px copy cut by a 20 x 30 clip differ, even for a plain white one). A copy
-// at its texture's own size clips exactly, and so does a turned or mirrored one (SDL stretches
-// it whole into a scratch surface before it turns it). So a straight scaled copy is stretched
-// once into a texture of exactly its drawn size (the same stretch SDL makes, bit for bit) and
-// copied 1:1; whole frames draw the same way, so a part and a whole redraw give the same pixels.
-// White textures (plain rectangles, a rounded panel's middle) are copied 1:1 from a white plate
-// instead: white stretched is white.
+// at its texture's own size clips exactly. So a scaled copy is stretched once into a texture of
+// exactly its drawn size (the same stretch SDL makes, bit for bit) and copied 1:1; whole frames
+// draw the same way, so a part and a whole redraw give the same pixels. A turned or mirrored
+// copy clips exactly either way (SDL turns the whole of it before it cuts), but it is drawn from
+// its stretch too: SDL would otherwise stretch it into a scratch surface at every draw. White
+// textures (plain rectangles, a rounded panel's middle) drawn straight are copied 1:1 from a
+// white plate instead: white stretched is white.
 //
 // The diff: a frame's copies, each with the clip it is drawn under, against the last frame's.
 // Copies that pair up in order in both (equal texture pixels, rectangles, angle, colour,
@@ -185,7 +186,9 @@ bool SdlRenderer::Impl::DamageBetween(const std::vector<DrawCmd>& before, const 
   const std::vector<Paint> a = Paints(before, hiddenBefore), b = Paints(after, hiddenAfter);
   const int outW = after[0].src.w, outH = after[0].src.h;
   for (const Paint& p : b)
-    if (NeedsStretch(*p.cmd) && !p.cmd->white && TooBigToStretch(*p.cmd, outW, outH)) return false;
+    if (NeedsStretch(*p.cmd) && !(p.cmd->white && p.cmd->angle == 0 && p.cmd->flip == 0) &&
+        TooBigToStretch(*p.cmd, outW, outH))
+      return false;
   std::vector<char> inA, inB;
   if (!PairUp(a, b, inA, inB)) return false;
   std::vector<SDL_Rect> rects;

@@ -285,8 +285,10 @@ struct SdlRenderer::Impl : TextMeasurer {
                             std::vector<SDL_Rect>& out);
   static std::vector<SDL_Rect> MergeDamage(std::vector<SDL_Rect> rects, int outW, int outH);
   static SDL_Rect Reach(const DrawCmd& d);
+  // A copy drawn at another size than its source rectangle's. Turned and mirrored ones too:
+  // SDL would stretch them into a scratch surface on every draw before it turns them.
   static bool NeedsStretch(const DrawCmd& d) {
-    return d.angle == 0 && d.flip == 0 && (d.src.w != static_cast<int>(d.dst.w) || d.src.h != static_cast<int>(d.dst.h));
+    return d.src.w != static_cast<int>(d.dst.w) || d.src.h != static_cast<int>(d.dst.h);
   }
   static bool TooBigToStretch(const DrawCmd& d, int outW, int outH);
   SDL_Texture* Stretched(const DrawCmd& d, int outW, int outH, bool make);

@@ -94,7 +94,7 @@ void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds, const std::v
       if (d.kind == DrawCmd::Kind::Clear) clip = whole;
       if (d.kind == DrawCmd::Kind::Clip) clip = d.src;
       if (d.kind != DrawCmd::Kind::Copy || hidden[i] || !NeedsStretch(d)) continue;
-      if (d.white) {
+      if (d.white && d.angle == 0 && d.flip == 0) {
         SDL_Rect di{static_cast<int>(d.dst.x), static_cast<int>(d.dst.y), static_cast<int>(d.dst.w),
                     static_cast<int>(d.dst.h)},
             cut;
@@ -162,7 +162,7 @@ void SdlRenderer::Impl::Copy(const DrawCmd& d, SDL_Texture* stretchedCopy, const
   const SDL_Rect* src = &d.src;
   SDL_FRect dst = d.dst;
   SDL_Rect plateSrc;
-  if (damageLimiting && d.white && NeedsStretch(d) && plate) {
+  if (damageLimiting && d.white && NeedsStretch(d) && d.angle == 0 && d.flip == 0 && plate) {
     SDL_Rect di{static_cast<int>(d.dst.x), static_cast<int>(d.dst.y), static_cast<int>(d.dst.w), static_cast<int>(d.dst.h)},
         cut;
     if (!SDL_IntersectRect(&di, &clip, &cut)) return;
