@@ -176,7 +176,7 @@ std::vector<SDL_Rect> SdlRenderer::Impl::MergeDamage(std::vector<SDL_Rect> rects
 
 // The rectangles where `after` differs from `before` on the output, merged. False when the
 // whole output is to be drawn: another size or background, a frame without a clear, copies too
-// many to diff, damage over most of the output, or a copy too big to stretch.
+// many to diff, or damage over most of the output.
 bool SdlRenderer::Impl::DamageBetween(const std::vector<DrawCmd>& before, const std::vector<DrawCmd>& after,
                                       std::vector<SDL_Rect>& out) {
   out.clear();
@@ -185,10 +185,6 @@ bool SdlRenderer::Impl::DamageBetween(const std::vector<DrawCmd>& before, const 
   const std::vector<bool> hiddenBefore = HiddenCopies(before), hiddenAfter = HiddenCopies(after);
   const std::vector<Paint> a = Paints(before, hiddenBefore), b = Paints(after, hiddenAfter);
   const int outW = after[0].src.w, outH = after[0].src.h;
-  for (const Paint& p : b)
-    if (NeedsStretch(*p.cmd) && !(p.cmd->white && p.cmd->angle == 0 && p.cmd->flip == 0) &&
-        TooBigToStretch(*p.cmd, outW, outH))
-      return false;
   std::vector<char> inA, inB;
   if (!PairUp(a, b, inA, inB)) return false;
   std::vector<SDL_Rect> rects;
@@ -201,6 +197,23 @@ bool SdlRenderer::Impl::DamageBetween(const std::vector<DrawCmd>& before, const 
   for (size_t i = 0; i < b.size(); ++i)
     if (!inB[i]) add(b[i]);
   out = MergeDamage(std::move(rects), outW, outH);
+  // A copy drawn scaled as it is (growing, or too big to stretch) gives other pixels when a
+  // rectangle cuts it: a rectangle that reaches it takes all of it, until none cuts one.
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (const Paint& p : b) {
+      if (!DrawnScaled(*p.cmd, outW, outH)) continue;
+      SDL_Rect reach = Reach(*p.cmd), all;
+      if (!SDL_IntersectRect(&reach, &p.clip, &all)) continue;
+      for (SDL_Rect& r : out) {
+        SDL_Rect both;
+        if (!SDL_IntersectRect(&r, &all, &both) || SDL_RectEquals(&both, &all)) continue;
+        r = Union(r, all);
+        grown = true;
+      }
+    }
+    if (grown) out = MergeDamage(std::move(out), outW, outH);
+  }
   long long area = 0;
   for (const SDL_Rect& r : out) area += Area(r);
   if (area > kMostOfTheOutput * outW * outH) {
@@ -211,7 +224,7 @@ bool SdlRenderer::Impl::DamageBetween(const std::vector<DrawCmd>& before, const 
 }
 
 // A copy far bigger than the output (a zoom passing through) is drawn scaled, as on other
-// renderers, and frames holding one are sent whole: its stretch would cost more than it saves.
+// renderers: its stretch would cost more than it saves.
 bool SdlRenderer::Impl::TooBigToStretch(const DrawCmd& d, int outW, int outH) {
   const long long w = static_cast<long long>(d.dst.w), h = static_cast<long long>(d.dst.h);
   return w <= 0 || h <= 0 || w > kMaxTexturePixels || h > kMaxTexturePixels || w * h > 2LL * outW * outH;
@@ -275,6 +288,7 @@ void SdlRenderer::Impl::DropStretched() {
   for (auto it = scaled.begin(); it != scaled.end();) {
     if (it->second.usedAt < sends) {
       scaledBytes -= it->second.bytes;
+      releasedSinceTrim += it->second.bytes;
       SDL_DestroyTexture(it->second.texture);
       it = scaled.erase(it);
     } else {

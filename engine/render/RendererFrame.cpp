@@ -2,6 +2,10 @@
 // bounds and eviction, and capturing or saving the frame drawn.
 #include "engine/render/RendererImpl.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace ws {
 
 bool SdlRenderer::Impl::SetClip(const std::optional<Rect>& clip, const Affine& pass) {
@@ -225,6 +229,7 @@ void SdlRenderer::Impl::Evict() {
   for (auto it = textures.begin(); it != textures.end();) {
     if (frame - it->second.lastUsed > kEvictAfterFrames && it->first != "white") {
       stats.textureBytes -= it->second.bytes;
+      releasedSinceTrim += it->second.bytes;
       SDL_DestroyTexture(it->second.texture);
       it = textures.erase(it);
     } else {
@@ -234,6 +239,7 @@ void SdlRenderer::Impl::Evict() {
   for (auto it = surfaces.begin(); it != surfaces.end();) {
     if (frame - it->second.lastUsed > kEvictAfterFrames) {
       surfaceBytes -= SurfaceBytes(it->second.surface);
+      releasedSinceTrim += SurfaceBytes(it->second.surface);
       SDL_FreeSurface(it->second.surface);
       it = surfaces.erase(it);
     } else {
@@ -251,6 +257,16 @@ void SdlRenderer::Impl::Evict() {
   for (auto it = layouts.begin(); it != layouts.end();)
     it = frame - it->second.lastUsed > kEvictAfterFrames ? layouts.erase(it) : std::next(it);
   EvictOverBudget();
+  // Rasters freed in the heap's middle stay resident until the allocator is told to give them
+  // back: over 100 levels ~3-4 MB of a ~57 MB plateau stayed so. Asked once 4 MB have gone, at
+  // most once a second (0.3-1.5 ms each, ~3 ms a level).
+#if defined(__GLIBC__)
+  if (releasedSinceTrim >= kTrimAfterBytes && frame - lastTrim >= kTrimEvery) {
+    lastTrim = frame;
+    malloc_trim(0);
+    releasedSinceTrim = 0;
+  }
+#endif
   stats.textures = textures.size();
   stats.fonts = fonts.size();
   stats.layouts = layouts.size();

@@ -40,6 +40,8 @@ constexpr size_t kTextureBudget = 48u << 20;  // bytes
 constexpr size_t kMaxTextures = 768;
 constexpr size_t kMaxFonts = 24;              // an open face with its glyph cache: ~50-200 KB
 constexpr size_t kMaxLayouts = 256;
+constexpr size_t kTrimAfterBytes = 4u << 20;  // released rasters after which the heap is trimmed,
+constexpr long long kTrimEvery = 60;           // at most once in this many frames (~1 ms a time)
 constexpr size_t kMaxFileSprites = 1024;    // paths of file sprites worked out, ~200 bytes each
 constexpr size_t kSurfaceBudget = 8u << 20;   // CPU rasters of radial fills, bytes
 constexpr Color kPlaceholder{1, 0, 1, 1};
@@ -114,8 +116,12 @@ struct DrawCmd {
   Uint8 r = 255, g = 255, b = 255, a = 255;
   bool blend = true;
   bool white = false;  // the texture is all opaque white (follows from the serial: not compared)
+  // Drawn while its size changes (a pop-in): scaled as it is drawn, not stretched to a texture
+  // of its own each frame (RendererDamage.cpp).
+  bool transient = false;
   bool operator==(const DrawCmd& o) const {
-    return kind == o.kind && serial == o.serial && texture == o.texture && SDL_RectEquals(&src, &o.src) &&
+    return kind == o.kind && serial == o.serial && texture == o.texture && transient == o.transient &&
+           SDL_RectEquals(&src, &o.src) &&
            dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h && angle == o.angle &&
            flip == o.flip && r == o.r && g == o.g && b == o.b && a == o.a && blend == o.blend;
   }
@@ -215,6 +221,8 @@ struct SdlRenderer::Impl : TextMeasurer {
   bool animating = false;        // the item being drawn changes size this frame
   bool anyAnimating = false;     // some item did: one more frame draws it exact once it stops
   size_t surfaceBytes = 0;
+  size_t releasedSinceTrim = 0;  // bytes of rasters freed since the heap was last trimmed
+  long long lastTrim = 0;
 
   // The label being laid out: fonts for the measurer.
   std::string labelFont;
@@ -291,6 +299,11 @@ struct SdlRenderer::Impl : TextMeasurer {
     return d.src.w != static_cast<int>(d.dst.w) || d.src.h != static_cast<int>(d.dst.h);
   }
   static bool TooBigToStretch(const DrawCmd& d, int outW, int outH);
+  // Whether the copy is drawn scaled as it is (not from a stretch, nor from the white plate);
+  // such a copy must be drawn whole or not at all in a frame drawn in part.
+  static bool DrawnScaled(const DrawCmd& d, int outW, int outH) {
+    return NeedsStretch(d) && !(d.white && d.angle == 0 && d.flip == 0) && (d.transient || TooBigToStretch(d, outW, outH));
+  }
   SDL_Texture* Stretched(const DrawCmd& d, int outW, int outH, bool make);
   SDL_Texture* Plate(int w, int h);
   void DropStretched();

@@ -21,6 +21,7 @@ void SdlRenderer::Impl::Record(const CachedTexture& tex, const SDL_Rect& src, co
   d.a = ToByte(c.a);
   d.blend = blend;
   d.white = tex.white;
+  d.transient = animating;
   cmds.push_back(d);
 }
 
@@ -101,7 +102,7 @@ void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds, const std::v
         if (touches(d) && SDL_IntersectRect(&di, &clip, &cut)) needW = std::max(needW, cut.w), needH = std::max(needH, cut.h);
         continue;
       }
-      stretched[i] = Stretched(d, whole.w, whole.h, touches(d));
+      if (!d.transient) stretched[i] = Stretched(d, whole.w, whole.h, touches(d));
     }
     if (needW > 0) Plate(needW, needH);
   }
