@@ -47,7 +47,6 @@ void SdlRenderer::Impl::ReleaseAll() {
   scaled.clear();
   if (plate) SDL_DestroyTexture(plate);
   plate = nullptr;
-  plateW = plateH = 0;
   scaledBytes = stats.scaledBytes = 0;
   damage.clear();
   sentCmds.clear();

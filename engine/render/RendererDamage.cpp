@@ -259,11 +259,10 @@ SDL_Texture* SdlRenderer::Impl::Stretched(const DrawCmd& d, int outW, int outH, 
   return t;
 }
 
-// Opaque white of at least w x h, for copies of white textures (grown when a bigger one comes).
-SDL_Texture* SdlRenderer::Impl::Plate(int w, int h) {
-  if (plate && w <= plateW && h <= plateH) return plate;
-  const int pw = std::max(w, plateW), ph = std::max(h, plateH);
-  SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pw, ph);
+// Opaque white, kPlateSize square, for copies of white textures (copied in tiles of it).
+SDL_Texture* SdlRenderer::Impl::Plate() {
+  if (plate) return plate;
+  SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kPlateSize, kPlateSize);
   if (!t || SDL_SetRenderTarget(sdl, t) != 0) {
     if (t) SDL_DestroyTexture(t);
     return nullptr;
@@ -272,14 +271,8 @@ SDL_Texture* SdlRenderer::Impl::Plate(int w, int h) {
   SDL_SetRenderDrawColor(sdl, 255, 255, 255, 255);
   SDL_RenderClear(sdl);
   SDL_SetRenderTarget(sdl, nullptr);
-  if (plate) {
-    SDL_DestroyTexture(plate);
-    scaledBytes -= static_cast<size_t>(plateW) * plateH * 4;
-  }
   plate = t;
-  plateW = pw;
-  plateH = ph;
-  scaledBytes += static_cast<size_t>(pw) * ph * 4;
+  scaledBytes += static_cast<size_t>(kPlateSize) * kPlateSize * 4;
   return plate;
 }
 

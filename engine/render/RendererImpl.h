@@ -40,6 +40,7 @@ constexpr size_t kTextureBudget = 48u << 20;  // bytes
 constexpr size_t kMaxTextures = 768;
 constexpr size_t kMaxFonts = 24;              // an open face with its glyph cache: ~50-200 KB
 constexpr size_t kMaxLayouts = 256;
+constexpr int kPlateSize = 256;               // the white plate's side: 256 KB
 constexpr size_t kTrimAfterBytes = 4u << 20;  // released rasters after which the heap is trimmed,
 constexpr long long kTrimEvery = 60;           // at most once in this many frames (~1 ms a time)
 constexpr size_t kMaxFileSprites = 1024;    // paths of file sprites worked out, ~200 bytes each
@@ -238,7 +239,6 @@ struct SdlRenderer::Impl : TextMeasurer {
   size_t scaledBytes = 0;
   long long sends = 0;
   SDL_Texture* plate = nullptr;  // opaque white, for scaled copies of white textures
-  int plateW = 0, plateH = 0;
 
   Impl(Engine& e, SDL_Renderer* r);
   ~Impl() override;
@@ -305,7 +305,7 @@ struct SdlRenderer::Impl : TextMeasurer {
     return NeedsStretch(d) && !(d.white && d.angle == 0 && d.flip == 0) && (d.transient || TooBigToStretch(d, outW, outH));
   }
   SDL_Texture* Stretched(const DrawCmd& d, int outW, int outH, bool make);
-  SDL_Texture* Plate(int w, int h);
+  SDL_Texture* Plate();
   void DropStretched();
   void Quad(const CachedTexture& tex, SDL_Rect src, Rect local, const Affine& T, Color c, bool flipX = false,
             bool flipY = false);

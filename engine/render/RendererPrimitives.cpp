@@ -70,9 +70,9 @@ std::vector<bool> SdlRenderer::Impl::HiddenCopies(const std::vector<DrawCmd>& fr
 
 // Sends a recorded frame to SDL, leaving out what is hidden (HiddenCopies). With `only`, each
 // of those rectangles is cleared and drawn again with what touches it, each copy cut to it; the
-// rest of the output keeps the last frame. On the software renderer straight scaled copies are
-// drawn from their stretch to the drawn size (RendererDamage.cpp), in whole frames too, so that
-// both give the same pixels.
+// rest of the output keeps the last frame. On the software renderer scaled copies are drawn
+// from their stretch to the drawn size (RendererDamage.cpp), in whole frames too, so that both
+// give the same pixels.
 void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds, const std::vector<SDL_Rect>* only) {
   if (frameCmds.empty()) return;
   const std::vector<bool> hidden = HiddenCopies(frameCmds);
@@ -88,23 +88,16 @@ void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds, const std::v
   // Stretches and the white plate are made before drawing: each switches the render target.
   std::vector<SDL_Texture*> stretched(frameCmds.size(), nullptr);
   if (damageLimiting) {
-    int needW = 0, needH = 0;
-    SDL_Rect clip = whole;
+    bool white = false;
     for (size_t i = 0; i < frameCmds.size(); ++i) {
       const DrawCmd& d = frameCmds[i];
-      if (d.kind == DrawCmd::Kind::Clear) clip = whole;
-      if (d.kind == DrawCmd::Kind::Clip) clip = d.src;
       if (d.kind != DrawCmd::Kind::Copy || hidden[i] || !NeedsStretch(d)) continue;
-      if (d.white && d.angle == 0 && d.flip == 0) {
-        SDL_Rect di{static_cast<int>(d.dst.x), static_cast<int>(d.dst.y), static_cast<int>(d.dst.w),
-                    static_cast<int>(d.dst.h)},
-            cut;
-        if (touches(d) && SDL_IntersectRect(&di, &clip, &cut)) needW = std::max(needW, cut.w), needH = std::max(needH, cut.h);
-        continue;
-      }
-      if (!d.transient) stretched[i] = Stretched(d, whole.w, whole.h, touches(d));
+      if (d.white && d.angle == 0 && d.flip == 0)
+        white = true;
+      else if (!d.transient)
+        stretched[i] = Stretched(d, whole.w, whole.h, touches(d));
     }
-    if (needW > 0) Plate(needW, needH);
+    if (white) Plate();
   }
   auto pass = [&](const SDL_Rect* region) {
     SDL_Rect clip = region ? *region : whole;
@@ -156,24 +149,30 @@ void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds, const std::v
   if (damageLimiting) DropStretched();
 }
 
-// One copy: from its stretch when it has one, a white one 1:1 from the plate (cut to its clip:
-// white is white wherever it is cut), else as recorded.
+// One copy: from its stretch when it has one, a white one 1:1 from the plate in tiles (cut to
+// its clip: white is white wherever it is cut), else as recorded.
 void SdlRenderer::Impl::Copy(const DrawCmd& d, SDL_Texture* stretchedCopy, const SDL_Rect& clip) {
   SDL_Texture* t = d.texture;
   const SDL_Rect* src = &d.src;
   SDL_FRect dst = d.dst;
-  SDL_Rect plateSrc;
   if (damageLimiting && d.white && NeedsStretch(d) && d.angle == 0 && d.flip == 0 && plate) {
+    // The part inside the clip, in plate-sized tiles, each copied 1:1.
     SDL_Rect di{static_cast<int>(d.dst.x), static_cast<int>(d.dst.y), static_cast<int>(d.dst.w), static_cast<int>(d.dst.h)},
         cut;
     if (!SDL_IntersectRect(&di, &clip, &cut)) return;
-    if (cut.w <= plateW && cut.h <= plateH) {
-      t = plate;
-      plateSrc = {0, 0, cut.w, cut.h};
-      src = &plateSrc;
-      dst = {static_cast<float>(cut.x), static_cast<float>(cut.y), static_cast<float>(cut.w), static_cast<float>(cut.h)};
-    }
-  } else if (stretchedCopy) {
+    SDL_SetTextureColorMod(plate, d.r, d.g, d.b);
+    SDL_SetTextureAlphaMod(plate, d.a);
+    SDL_SetTextureBlendMode(plate, d.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    for (int y = cut.y; y < cut.y + cut.h; y += kPlateSize)
+      for (int x = cut.x; x < cut.x + cut.w; x += kPlateSize) {
+        const int w = std::min(kPlateSize, cut.x + cut.w - x), h = std::min(kPlateSize, cut.y + cut.h - y);
+        const SDL_Rect part{0, 0, w, h};
+        const SDL_Rect to{x, y, w, h};
+        SDL_RenderCopy(sdl, plate, &part, &to);
+      }
+    return;
+  }
+  if (stretchedCopy) {
     t = stretchedCopy;
     src = nullptr;
   }
