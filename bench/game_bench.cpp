@@ -30,6 +30,7 @@
 #include "engine/host/HeadlessHost.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/UiRaycast.h"
+#include "foundation/EventManager.h"
 #include "foundation/PlayerPrefManager.h"
 #include "platform/PreferenceStore.h"
 #include "screens/EndScreens.h"
@@ -117,6 +118,8 @@ void BM_FrameInLevelScreen(benchmark::State& state) {
     if (!turning && !loader->allPipes.empty()) turning = loader->allPipes.back().Get();
     long frames = 0;
     DrawList list;
+    const SdlRenderer::Stats& stats = host.Renderer().GetStats();
+    const long long sentBefore = stats.frames - stats.framesUnchanged, partialBefore = stats.framesPartial;
     for (auto _ : state) {
       if (turning && frames % 10 == 0) turning->OnPointerDown();
       host.Step();
@@ -129,6 +132,11 @@ void BM_FrameInLevelScreen(benchmark::State& state) {
       ++frames;
     }
     state.counters["cells"] = static_cast<double>(loader->levelData.totalRows * loader->levelData.totalColumns);
+    if (state.range(0) == 2) {
+      // How many of the frames sent were drawn only where they changed (the rest whole).
+      const long long sent = stats.frames - stats.framesUnchanged - sentBefore;
+      state.counters["partial"] = sent > 0 ? double(stats.framesPartial - partialBefore) / double(sent) : 0;
+    }
     state.counters["level"] = largest + 1;
   }
   PreferenceStore::SetCurrent(nullptr);
@@ -162,6 +170,8 @@ void BM_MemoryOverAHundredLevels(benchmark::State& state) {
     engine.SetRenderEveryFrame(true);
     host.RunSeconds(1);
     double atHome = ResidentMegabytes();
+    const auto& stats = host.Renderer().GetStats();
+    state.counters["stretched_MB_home"] = static_cast<double>(stats.scaledBytes) / (1 << 20);
     LevelManager* loader = LevelManager::Instance();
     MenuHome::Hide();
     // The largest board first, as its level button opens it, with its intro and a few turns.
@@ -175,6 +185,7 @@ void BM_MemoryOverAHundredLevels(benchmark::State& state) {
         host.RunSeconds(0.3f);
       }
     double inLargest = ResidentMegabytes();
+    state.counters["stretched_MB_largest"] = static_cast<double>(stats.scaledBytes) / (1 << 20);
     // Then from level 1 on.
     PlayerPrefManager::Instance().SetSelectedLevel(0);
     loader->LoadLevel(loader->levels[0]);
@@ -184,13 +195,21 @@ void BM_MemoryOverAHundredLevels(benchmark::State& state) {
       PlayThroughLevel(host);
       if (level == 5 || level == 10 || level == 20 || level == 40 || level == 70 || level == 100)
         after[level] = ResidentMegabytes();
+      // What the scenes hold: objects, event handlers, routines and trigger volumes, which
+      // must not pile up from one level to the next.
+      if (level == 2 || level == 20 || level == 100) {
+        const std::string at = "_after_" + std::to_string(level);
+        state.counters["objects" + at] = static_cast<double>(engine.ObjectCount());
+        state.counters["handlers" + at] = static_cast<double>(EventManager::Instance().HandlerCount());
+        state.counters["routines" + at] = static_cast<double>(engine.RoutineCount());
+        state.counters["volumes" + at] = static_cast<double>(engine.GetPhysics().VolumeCount());
+      }
     }
     state.counters["rss_home_MB"] = atHome;
     state.counters["rss_largest_level_MB"] = inLargest;
     for (auto& [n, mb] : after) state.counters["rss_after_" + std::to_string(n) + "_levels_MB"] = mb;
     state.counters["growth_40_to_100_MB"] = after[100] - after[40];
     state.counters["unlocked"] = PlayerPrefManager::Instance().GetUnlockedLevel();
-    const auto& stats = host.Renderer().GetStats();
     state.counters["textures_held"] = static_cast<double>(stats.textures);
     state.counters["texture_MB_held"] = static_cast<double>(stats.textureBytes) / (1 << 20);
     state.counters["svg_rasterised"] = static_cast<double>(stats.svgRasterised);

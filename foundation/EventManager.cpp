@@ -28,6 +28,19 @@ void BaseEventManager::AddWrapper(std::shared_ptr<EventDelegateWrapper> wrapper,
     std::shared_ptr<EventDelegateWrapper> stale = found->second;
     Drop(stale);
   }
+  // Handlers whose receivers are gone are otherwise dropped only when their event is raised; a
+  // level restarted again and again would keep every old board's handlers of an event it never
+  // raised. They go as the next handler of their type comes.
+  if (auto listIt = delegateExecuteGroup.find(wrapper->eventType);
+      listIt != delegateExecuteGroup.end() &&
+      std::any_of(listIt->second->begin(), listIt->second->end(), [](const auto& w) { return !w->IsAlive(); })) {
+    HandlerList& list = MutableList(wrapper->eventType);
+    for (const auto& w : list)
+      if (auto found = delegateLookUpGroup.find(w->id);
+          !w->IsAlive() && found != delegateLookUpGroup.end() && found->second == w)
+        delegateLookUpGroup.erase(found);
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& w) { return !w->IsAlive(); }), list.end());
+  }
   delegateLookUpGroup[wrapper->id] = wrapper;
   MutableList(wrapper->eventType).push_back(std::move(wrapper));
 }

@@ -296,7 +296,11 @@ void WindowHost::StepFrame(bool afterIdle) {
   bool drawn = renderer_ && renderer_->TakeFrameDrawn();
   double took = Now() - start;
   if (drawn) {
-    SDL_RenderPresent(sdl_);
+    // In software a frame that changed only some rectangles sends only those to the X server.
+    const std::vector<SDL_Rect>& damage = renderer_->LastDamage();
+    if (accelerated_ || damage.empty() ||
+        SDL_UpdateWindowSurfaceRects(window_, damage.data(), static_cast<int>(damage.size())) != 0)
+      SDL_RenderPresent(sdl_);
     drewAny_ = true;
     if (presented_++ == 0) {
       if (onFirstPresent_) onFirstPresent_();

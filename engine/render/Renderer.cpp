@@ -7,7 +7,18 @@
 
 namespace ws {
 
-SdlRenderer::Impl::Impl(Engine& e, SDL_Renderer* r) : engine(e), sdl(r) {
+namespace {
+
+// SDL's software renderer draws into memory that keeps its pixels from frame to frame (a
+// window's surface, a headless surface), so a frame may change only part of it.
+bool KeepsItsPixels(SDL_Renderer* r) {
+  SDL_RendererInfo info;
+  return r && SDL_GetRendererInfo(r, &info) == 0 && info.name && std::string(info.name) == "software";
+}
+
+}  // namespace
+
+SdlRenderer::Impl::Impl(Engine& e, SDL_Renderer* r) : engine(e), sdl(r), damageLimiting(KeepsItsPixels(r)) {
   if (Ttf().init() == 0) {
     ttfReady = true;
   } else {
@@ -31,6 +42,13 @@ void SdlRenderer::Impl::ReleaseAll() {
   for (auto& [k, f] : fonts) Ttf().closeFont(f.font);
   fonts.clear();
   layouts.clear();
+  fileSprites.clear();
+  for (auto& [k, c] : scaled) SDL_DestroyTexture(c.texture);
+  scaled.clear();
+  if (plate) SDL_DestroyTexture(plate);
+  plate = nullptr;
+  scaledBytes = stats.scaledBytes = 0;
+  damage.clear();
   sentCmds.clear();
   sentStale = true;
   stats.textureBytes = 0;
@@ -71,6 +89,7 @@ void SdlRenderer::Rebind(SDL_Renderer* renderer) {
   impl_->ReleaseAll();
   impl_->sdl = renderer;
   impl_->opaqueFormat.reset();
+  impl_->damageLimiting = KeepsItsPixels(renderer);
 }
 
 void SdlRenderer::SetProgressiveRasters(bool on) {
@@ -85,6 +104,16 @@ void SdlRenderer::SetProgressiveRasters(bool on) {
   impl_->worker = std::make_unique<RasterWorker>([engine] { engine->Work().Post([engine] { engine->RequestRedraw(); }); });
 }
 void SdlRenderer::SetSkipUnchangedFrames(bool on) { impl_->skipUnchanged = on; }
+
+void SdlRenderer::SetDamageLimiting(bool on) {
+  on = on && KeepsItsPixels(impl_->sdl);
+  if (on == impl_->damageLimiting) return;
+  // Stretched copies and direct ones differ in their last bits: the next frame is drawn whole.
+  impl_->ReleaseAll();
+  impl_->damageLimiting = on;
+}
+
+const std::vector<SDL_Rect>& SdlRenderer::LastDamage() const { return impl_->damage; }
 SDL_Renderer* SdlRenderer::Sdl() const { return impl_->sdl; }
 
 

@@ -22,7 +22,10 @@
 // frames, and beyond a bound the least recently used go at once (docs/engine-render.md).
 //
 // A frame is recorded, then sent to SDL only if it differs from the one last sent (or the
-// engine was asked for a repaint): a still or sub-pixel frame draws and presents nothing.
+// engine was asked for a repaint): a still or sub-pixel frame draws and presents nothing. On the
+// software renderer a changed frame is drawn only inside the rectangles where its copies differ
+// from the last frame's (a turning tile: its square, not the whole board), with the same pixels
+// a whole redraw would give.
 //
 // Render() draws but does not present: the host presents after the frame, so end-of-frame
 // callbacks (screenshots) can still read the pixels of the frame just drawn.
@@ -31,11 +34,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/render/Viewport.h"
 
 struct SDL_Renderer;
+struct SDL_Rect;
 
 namespace ws {
 
@@ -55,6 +60,8 @@ class SdlRenderer : public FrameRenderer {
     long long fontsOpened = 0;     // SDL_ttf font opens (one per face, size and outline)
     long long drawCalls = 0;
     long long framesUnchanged = 0;  // renders that matched the frame on the output: not sent
+    long long framesPartial = 0;    // frames sent as only the rectangles that changed
+    size_t scaledBytes = 0;         // straight copies stretched to their drawn size, held now
     size_t textureBytes = 0;       // held by the caches now
     size_t textures = 0;
     size_t fonts = 0;              // open fonts and laid-out labels held, as of the last sweep
@@ -93,6 +100,12 @@ class SdlRenderer : public FrameRenderer {
   // On (the default): a frame that would look exactly like the one on the output is not sent
   // and TakeFrameDrawn says false, so nothing is presented. Off: every Render draws.
   void SetSkipUnchangedFrames(bool on);
+  // On by default for SDL's software renderer (its output keeps its pixels between frames):
+  // a frame is drawn only inside the rectangles where it differs from the frame on the output,
+  // and LastDamage() names them for the present. Off, or on another renderer: whole frames.
+  void SetDamageLimiting(bool on);
+  // The output rectangles the last frame sent changed; empty when it sent the whole output.
+  const std::vector<SDL_Rect>& LastDamage() const;
   SDL_Renderer* Sdl() const;
 
  private:

@@ -2,6 +2,10 @@
 // bounds and eviction, and capturing or saving the frame drawn.
 #include "engine/render/RendererImpl.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace ws {
 
 bool SdlRenderer::Impl::SetClip(const std::optional<Rect>& clip, const Affine& pass) {
@@ -92,12 +96,6 @@ bool SdlRenderer::Impl::SizeChanging(const Component& drawable, const SceneObjec
   return s.animating;
 }
 
-Camera* SdlRenderer::Impl::MainCamera() {
-  for (Camera* c : engine.FindObjectsOfType<Camera>())
-    if (c->Enabled()) return c;
-  return nullptr;
-}
-
 void SdlRenderer::Impl::Render(bool screenCanvases) {
   // The age clock of the caches: one tick a draw, and it keeps up with the engine's frames, so
   // a texture unused while the game stepped without drawing is as old as its time says.
@@ -110,7 +108,8 @@ void SdlRenderer::Impl::Render(bool screenCanvases) {
   box = FitLetterbox(screen, static_cast<float>(outW), static_cast<float>(outH));
   int vx0 = static_cast<int>(Round(box.x)), vy0 = static_cast<int>(Round(box.y));
   viewport = {vx0, vy0, static_cast<int>(Round(box.x + box.Width())) - vx0, static_cast<int>(Round(box.y + box.Height())) - vy0};
-  Camera* cam = MainCamera();
+  CollectDrawList(engine, list);
+  Camera* cam = list.camera;
   Color bg = cam ? cam->backgroundColor : Camera{}.backgroundColor;
 
   currentClip.reset();
@@ -125,7 +124,6 @@ void SdlRenderer::Impl::Render(bool screenCanvases) {
   clear.b = ToByte(bg.b);
   cmds.push_back(clear);
 
-  CollectDrawList(engine, list);
   anyAnimating = false;
   float s = box.scale;
   Affine canvasPass{s, 0, 0, -s, box.x + screen.x / 2 * s, box.y + screen.y / 2 * s};
@@ -147,10 +145,19 @@ void SdlRenderer::Impl::Render(bool screenCanvases) {
   if (anyAnimating) engine.MarkDirty();
   const bool repaint = engine.TakeRepaint() || sentStale || !skipUnchanged;
   if (repaint || cmds != sentCmds) {
-    Send(cmds);
+    // On the software renderer only what changed is drawn (RendererDamage.cpp); a repaint, a
+    // first frame, another size or most of the output changing: all of it.
+    const bool partial = !repaint && damageLimiting && DamageBetween(sentCmds, cmds, damage);
+    if (!partial) damage.clear();
+    if (partial && damage.empty()) {
+      stats.framesUnchanged++;  // only copies hidden under others changed: the output shows this frame
+    } else {
+      Send(cmds, partial ? &damage : nullptr);
+      if (partial) stats.framesPartial++;
+      drawn = true;
+    }
     std::swap(cmds, sentCmds);
     sentStale = false;
-    drawn = true;
   } else {
     stats.framesUnchanged++;  // the output already shows this frame: nothing sent, nothing to present
   }
@@ -214,6 +221,7 @@ void SdlRenderer::Impl::EvictOverBudget() {
 }
 
 void SdlRenderer::Impl::Evict() {
+  if (fileSprites.size() > kMaxFileSprites) fileSprites.clear();  // sprites come and go; worked out again
   for (auto it = seen.begin(); it != seen.end();)
     it = frame - it->second.frame > kEvictAfterFrames && engine.FrameNumber() - it->second.frame > kEvictAfterFrames
              ? seen.erase(it)
@@ -221,6 +229,7 @@ void SdlRenderer::Impl::Evict() {
   for (auto it = textures.begin(); it != textures.end();) {
     if (frame - it->second.lastUsed > kEvictAfterFrames && it->first != "white") {
       stats.textureBytes -= it->second.bytes;
+      releasedSinceTrim += it->second.bytes;
       SDL_DestroyTexture(it->second.texture);
       it = textures.erase(it);
     } else {
@@ -230,6 +239,7 @@ void SdlRenderer::Impl::Evict() {
   for (auto it = surfaces.begin(); it != surfaces.end();) {
     if (frame - it->second.lastUsed > kEvictAfterFrames) {
       surfaceBytes -= SurfaceBytes(it->second.surface);
+      releasedSinceTrim += SurfaceBytes(it->second.surface);
       SDL_FreeSurface(it->second.surface);
       it = surfaces.erase(it);
     } else {
@@ -247,6 +257,16 @@ void SdlRenderer::Impl::Evict() {
   for (auto it = layouts.begin(); it != layouts.end();)
     it = frame - it->second.lastUsed > kEvictAfterFrames ? layouts.erase(it) : std::next(it);
   EvictOverBudget();
+  // Rasters freed in the heap's middle stay resident until the allocator is told to give them
+  // back: over 100 levels ~3-4 MB of a ~57 MB plateau stayed so. Asked once 4 MB have gone, at
+  // most once a second (0.3-1.5 ms each, ~3 ms a level).
+#if defined(__GLIBC__)
+  if (releasedSinceTrim >= kTrimAfterBytes && frame - lastTrim >= kTrimEvery) {
+    lastTrim = frame;
+    malloc_trim(0);
+    releasedSinceTrim = 0;
+  }
+#endif
   stats.textures = textures.size();
   stats.fonts = fonts.size();
   stats.layouts = layouts.size();

@@ -114,7 +114,7 @@ void SdlRenderer::Impl::DrawRadial(Image& img, const SpriteData* s, Rect r, cons
       SDL_DestroyTexture(tex->texture);
       stats.textureBytes -= tex->bytes;
     }
-    textures[key] = CachedTexture{t, src->w, src->h, static_cast<size_t>(src->w) * src->h * 4, frame, -1, false, 0};
+    textures[key] = CachedTexture{t, src->w, src->h, static_cast<size_t>(src->w) * src->h * 4, frame, -1, false, false, 0};
     tex = &textures[key];
     stats.textureBytes += tex->bytes;
     stats.textures = textures.size();

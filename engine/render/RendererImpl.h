@@ -40,6 +40,10 @@ constexpr size_t kTextureBudget = 48u << 20;  // bytes
 constexpr size_t kMaxTextures = 768;
 constexpr size_t kMaxFonts = 24;              // an open face with its glyph cache: ~50-200 KB
 constexpr size_t kMaxLayouts = 256;
+constexpr int kPlateSize = 256;               // the white plate's side: 256 KB
+constexpr size_t kTrimAfterBytes = 4u << 20;  // released rasters after which the heap is trimmed,
+constexpr long long kTrimEvery = 60;           // at most once in this many frames (~1 ms a time)
+constexpr size_t kMaxFileSprites = 1024;    // paths of file sprites worked out, ~200 bytes each
 constexpr size_t kSurfaceBudget = 8u << 20;   // CPU rasters of radial fills, bytes
 constexpr Color kPlaceholder{1, 0, 1, 1};
 
@@ -107,6 +111,7 @@ struct CachedTexture {
   long long lastUsed = 0;
   float fill = -1;      // radial fills: the amount the pixels were cut for
   bool opaque = false;  // no transparent pixel: axis-aligned opaque draws skip blending
+  bool white = false;   // every pixel opaque white: drawn scaled from the white plate (RendererDamage.cpp)
   uint64_t serial = 0;  // new pixels, new serial: a frame that draws the same serials looks the same
 };
 
@@ -123,11 +128,38 @@ struct DrawCmd {
   int flip = 0;
   Uint8 r = 255, g = 255, b = 255, a = 255;
   bool blend = true;
+  bool white = false;  // the texture is all opaque white (follows from the serial: not compared)
+  // Drawn while its size changes (a pop-in): scaled as it is drawn, not stretched to a texture
+  // of its own each frame (RendererDamage.cpp).
+  bool transient = false;
   bool operator==(const DrawCmd& o) const {
-    return kind == o.kind && serial == o.serial && texture == o.texture && SDL_RectEquals(&src, &o.src) &&
+    return kind == o.kind && serial == o.serial && texture == o.texture && transient == o.transient &&
+           SDL_RectEquals(&src, &o.src) &&
            dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h && angle == o.angle &&
            flip == o.flip && r == o.r && g == o.g && b == o.b && a == o.a && blend == o.blend;
   }
+};
+
+// A straight copy drawn at another size than its texture's, stretched once into a texture of
+// exactly the drawn size (RendererDamage.cpp), keyed by what decides its pixels.
+struct ScaledKey {
+  uint64_t serial = 0;
+  int sx = 0, sy = 0, sw = 0, sh = 0, w = 0, h = 0;
+  bool operator==(const ScaledKey&) const = default;
+};
+
+struct ScaledKeyHash {
+  size_t operator()(const ScaledKey& k) const {
+    size_t h = std::hash<uint64_t>()(k.serial);
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h}) h = h * 1000003u ^ std::hash<int>()(v);
+    return h;
+  }
+};
+
+struct ScaledCopy {
+  SDL_Texture* texture = nullptr;
+  size_t bytes = 0;
+  long long usedAt = 0;  // the send that last drew or kept it
 };
 
 struct CachedSurface {
@@ -147,6 +179,13 @@ struct SeenSize {
   long long frame = 0;
   float w = 0, h = 0;
   bool animating = false;
+};
+
+// A file sprite's path as drawn, by sprite (checked against the sprite's own path, so a new
+// sprite at an old address is worked out again).
+struct FileSprite {
+  std::string path, assetDir, resolved;
+  bool svg = false;
 };
 
 // What a label looked like last time; laying out again costs a measure per word.
@@ -184,6 +223,7 @@ struct SdlRenderer::Impl : TextMeasurer {
   std::unordered_map<std::string, std::shared_ptr<const std::string>> fileBytes;  // font and SVG files
   std::unique_ptr<RasterWorker> worker;  // progressive mode: SVGs rasterise off the main thread
   std::unordered_map<std::string, CachedLayout> layouts;
+  std::unordered_map<const SpriteData*, FileSprite> fileSprites;
   std::set<std::string> reported;  // problems already logged once
   std::vector<DrawCmd> cmds, sentCmds;  // this frame's steps; the last frame sent to SDL
   bool sentStale = true;                // the output may not hold sentCmds (nothing sent yet, caches cleared)
@@ -195,12 +235,23 @@ struct SdlRenderer::Impl : TextMeasurer {
   bool animating = false;        // the item being drawn changes size this frame
   bool anyAnimating = false;     // some item did: one more frame draws it exact once it stops
   size_t surfaceBytes = 0;
+  size_t releasedSinceTrim = 0;  // bytes of rasters freed since the heap was last trimmed
+  long long lastTrim = 0;
 
   // The label being laid out: fonts for the measurer.
   std::string labelFont;
 
   // Clip state, to avoid resetting the same rect for every item.
   std::optional<SDL_Rect> currentClip;
+
+  // Damage-limited drawing (RendererDamage.cpp): on for SDL's software renderer, whose output
+  // keeps its pixels from one frame to the next.
+  bool damageLimiting = false;
+  std::vector<SDL_Rect> damage;  // what the last frame sent changed; empty: the whole output
+  std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled;
+  size_t scaledBytes = 0;
+  long long sends = 0;
+  SDL_Texture* plate = nullptr;  // opaque white, for scaled copies of white textures
 
   Impl(Engine& e, SDL_Renderer* r);
   ~Impl() override;
@@ -213,6 +264,7 @@ struct SdlRenderer::Impl : TextMeasurer {
   // The format opaque rasters take on the way to a texture: a software window's own (see
   // Remember), else SDL_PIXELFORMAT_UNKNOWN (kept as rasterised). Found at the first texture.
   Uint32 OpaqueTextureFormat();
+  static bool AllWhite(SDL_Surface* s);
   CachedTexture* Remember(const std::string& key, SDL_Surface* surface);
   CachedTexture* Find(const std::string& key);
   CachedTexture* White();
@@ -246,7 +298,31 @@ struct SdlRenderer::Impl : TextMeasurer {
   void Record(const CachedTexture& tex, const SDL_Rect& src, const SDL_FRect& dst, double angle, int flip, Color c,
               bool blend);
   static std::vector<bool> HiddenCopies(const std::vector<DrawCmd>& frameCmds);
-  void Send(const std::vector<DrawCmd>& frameCmds);
+  // Sends a recorded frame: all of it, or (`only` not null) just what lies in those output
+  // rectangles, the rest of the output keeping the frame sent before.
+  void Send(const std::vector<DrawCmd>& frameCmds, const std::vector<SDL_Rect>* only = nullptr);
+  void Copy(const DrawCmd& d, SDL_Texture* stretched, const SDL_Rect& clip);
+
+  // ---- damage (RendererDamage.cpp) ----
+
+  static bool DamageBetween(const std::vector<DrawCmd>& before, const std::vector<DrawCmd>& after,
+                            std::vector<SDL_Rect>& out);
+  static std::vector<SDL_Rect> MergeDamage(std::vector<SDL_Rect> rects, int outW, int outH);
+  static SDL_Rect Reach(const DrawCmd& d);
+  // A copy drawn at another size than its source rectangle's. Turned and mirrored ones too:
+  // SDL would stretch them into a scratch surface on every draw before it turns them.
+  static bool NeedsStretch(const DrawCmd& d) {
+    return d.src.w != static_cast<int>(d.dst.w) || d.src.h != static_cast<int>(d.dst.h);
+  }
+  static bool TooBigToStretch(const DrawCmd& d, int outW, int outH);
+  // Whether the copy is drawn scaled as it is (not from a stretch, nor from the white plate);
+  // such a copy must be drawn whole or not at all in a frame drawn in part.
+  static bool DrawnScaled(const DrawCmd& d, int outW, int outH) {
+    return NeedsStretch(d) && !(d.white && d.angle == 0 && d.flip == 0) && (d.transient || TooBigToStretch(d, outW, outH));
+  }
+  SDL_Texture* Stretched(const DrawCmd& d, int outW, int outH, bool make);
+  SDL_Texture* Plate();
+  void DropStretched();
   void Quad(const CachedTexture& tex, SDL_Rect src, Rect local, const Affine& T, Color c, bool flipX = false,
             bool flipY = false);
 
@@ -293,7 +369,6 @@ struct SdlRenderer::Impl : TextMeasurer {
   void DrawBackdropIntoBars(const std::vector<CanvasItem>& items, const Affine& canvasPass, int outW, int outH);
   void DrawItem(const CanvasItem& item, const Affine& pass);
   bool SizeChanging(const Component& drawable, const SceneObject& obj, const Affine& T);
-  Camera* MainCamera();
   void Render(bool screenCanvases = true);
   bool OverBudget() const;
 

@@ -20,6 +20,8 @@ void SdlRenderer::Impl::Record(const CachedTexture& tex, const SDL_Rect& src, co
   d.b = ToByte(c.b);
   d.a = ToByte(c.a);
   d.blend = blend;
+  d.white = tex.white;
+  d.transient = animating;
   cmds.push_back(d);
 }
 
@@ -71,32 +73,121 @@ std::vector<bool> SdlRenderer::Impl::HiddenCopies(const std::vector<DrawCmd>& fr
   return hidden;
 }
 
-void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds) {
+// Sends a recorded frame to SDL, leaving out what is hidden (HiddenCopies). With `only`, each
+// of those rectangles is cleared and drawn again with what touches it, each copy cut to it; the
+// rest of the output keeps the last frame. On the software renderer scaled copies are drawn
+// from their stretch to the drawn size (RendererDamage.cpp), in whole frames too, so that both
+// give the same pixels.
+void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds, const std::vector<SDL_Rect>* only) {
+  if (frameCmds.empty()) return;
   const std::vector<bool> hidden = HiddenCopies(frameCmds);
-  for (size_t i = 0; i < frameCmds.size(); ++i) {
-    const DrawCmd& d = frameCmds[i];
-    if (hidden[i]) continue;
-    switch (d.kind) {
-      case DrawCmd::Kind::Clear:
-        SDL_RenderSetClipRect(sdl, nullptr);
-        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(sdl, d.r, d.g, d.b, 255);
-        SDL_RenderClear(sdl);
-        break;
-      case DrawCmd::Kind::Clip: SDL_RenderSetClipRect(sdl, &d.src); break;
-      case DrawCmd::Kind::Copy:
-        SDL_SetTextureColorMod(d.texture, d.r, d.g, d.b);
-        SDL_SetTextureAlphaMod(d.texture, d.a);
-        SDL_SetTextureBlendMode(d.texture, d.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        if (d.angle == 0 && d.flip == 0)
-          SDL_RenderCopyF(sdl, d.texture, &d.src, &d.dst);
-        else
-          SDL_RenderCopyExF(sdl, d.texture, &d.src, &d.dst, d.angle, nullptr, static_cast<SDL_RendererFlip>(d.flip));
-        break;
+  ++sends;
+  const SDL_Rect whole = frameCmds[0].kind == DrawCmd::Kind::Clear ? frameCmds[0].src : SDL_Rect{0, 0, 0, 0};
+  auto touches = [&](const DrawCmd& d) {
+    if (!only) return true;
+    const SDL_Rect reach = Reach(d);
+    for (const SDL_Rect& r : *only)
+      if (SDL_HasIntersection(&reach, &r)) return true;
+    return false;
+  };
+  // Stretches and the white plate are made before drawing: each switches the render target.
+  std::vector<SDL_Texture*> stretched(frameCmds.size(), nullptr);
+  if (damageLimiting) {
+    bool white = false;
+    for (size_t i = 0; i < frameCmds.size(); ++i) {
+      const DrawCmd& d = frameCmds[i];
+      if (d.kind != DrawCmd::Kind::Copy || hidden[i] || !NeedsStretch(d)) continue;
+      if (d.white && d.angle == 0 && d.flip == 0)
+        white = true;
+      else if (!d.transient)
+        stretched[i] = Stretched(d, whole.w, whole.h, touches(d));
     }
+    if (white) Plate();
   }
+  auto pass = [&](const SDL_Rect* region) {
+    SDL_Rect clip = region ? *region : whole;
+    bool visible = true;
+    for (size_t i = 0; i < frameCmds.size(); ++i) {
+      const DrawCmd& d = frameCmds[i];
+      if (hidden[i]) continue;
+      switch (d.kind) {
+        case DrawCmd::Kind::Clear:
+          SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+          SDL_SetRenderDrawColor(sdl, d.r, d.g, d.b, 255);
+          if (region) {
+            SDL_RenderSetClipRect(sdl, region);
+            SDL_RenderFillRect(sdl, region);  // a clear ignores the clip
+            clip = *region;
+          } else {
+            SDL_RenderSetClipRect(sdl, nullptr);
+            SDL_RenderClear(sdl);
+            clip = whole;
+          }
+          visible = true;
+          break;
+        case DrawCmd::Kind::Clip:
+          if (region) {
+            visible = SDL_IntersectRect(&d.src, region, &clip);
+          } else {
+            clip = d.src;
+            visible = true;
+          }
+          if (visible) SDL_RenderSetClipRect(sdl, &clip);
+          break;
+        case DrawCmd::Kind::Copy:
+          if (!visible) break;
+          if (region) {
+            const SDL_Rect reach = Reach(d);
+            if (!SDL_HasIntersection(&reach, &clip)) break;
+          }
+          Copy(d, stretched[i], clip);
+          break;
+      }
+    }
+  };
+  if (only)
+    for (const SDL_Rect& r : *only) pass(&r);
+  else
+    pass(nullptr);
   SDL_RenderSetClipRect(sdl, nullptr);
   SDL_RenderFlush(sdl);
+  if (damageLimiting) DropStretched();
+}
+
+// One copy: from its stretch when it has one, a white one 1:1 from the plate in tiles (cut to
+// its clip: white is white wherever it is cut), else as recorded.
+void SdlRenderer::Impl::Copy(const DrawCmd& d, SDL_Texture* stretchedCopy, const SDL_Rect& clip) {
+  SDL_Texture* t = d.texture;
+  const SDL_Rect* src = &d.src;
+  SDL_FRect dst = d.dst;
+  if (damageLimiting && d.white && NeedsStretch(d) && d.angle == 0 && d.flip == 0 && plate) {
+    // The part inside the clip, in plate-sized tiles, each copied 1:1.
+    SDL_Rect di{static_cast<int>(d.dst.x), static_cast<int>(d.dst.y), static_cast<int>(d.dst.w), static_cast<int>(d.dst.h)},
+        cut;
+    if (!SDL_IntersectRect(&di, &clip, &cut)) return;
+    SDL_SetTextureColorMod(plate, d.r, d.g, d.b);
+    SDL_SetTextureAlphaMod(plate, d.a);
+    SDL_SetTextureBlendMode(plate, d.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    for (int y = cut.y; y < cut.y + cut.h; y += kPlateSize)
+      for (int x = cut.x; x < cut.x + cut.w; x += kPlateSize) {
+        const int w = std::min(kPlateSize, cut.x + cut.w - x), h = std::min(kPlateSize, cut.y + cut.h - y);
+        const SDL_Rect part{0, 0, w, h};
+        const SDL_Rect to{x, y, w, h};
+        SDL_RenderCopy(sdl, plate, &part, &to);
+      }
+    return;
+  }
+  if (stretchedCopy) {
+    t = stretchedCopy;
+    src = nullptr;
+  }
+  SDL_SetTextureColorMod(t, d.r, d.g, d.b);
+  SDL_SetTextureAlphaMod(t, d.a);
+  SDL_SetTextureBlendMode(t, d.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  if (d.angle == 0 && d.flip == 0)
+    SDL_RenderCopyF(sdl, t, src, &dst);
+  else
+    SDL_RenderCopyExF(sdl, t, src, &dst, d.angle, nullptr, static_cast<SDL_RendererFlip>(d.flip));
 }
 
 // Draws the `src` part of a texture onto the local rectangle `local`, mapped by T (local ->
@@ -181,11 +272,17 @@ bool SdlRenderer::Impl::DrawRoundedSliced(const SpriteData& s, Rect local, const
   float ys[4] = {r.y, r.y + ch, r.y + r.h - ch, r.y + r.h};  // local, bottom to top
   int us[4] = {0, corner, corner + 1, n};
   int vs[4] = {n, corner + 1, corner, 0};
+  // The middle is one opaque white pixel of the raster stretched: the white texture gives the same
+  // pixels, and on the software renderer it needs no stretch of its own (RendererDamage.cpp).
+  CachedTexture* white = White();
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col) {
       Rect part{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
       SDL_Rect src{us[col], vs[row + 1], us[col + 1] - us[col], vs[row] - vs[row + 1]};
-      Quad(*tex, src, part, T, c);
+      if (row == 1 && col == 1 && white)
+        Quad(*white, Whole(*white), part, T, c);
+      else
+        Quad(*tex, src, part, T, c);
     }
   return true;
 }

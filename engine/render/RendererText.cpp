@@ -180,11 +180,19 @@ void SdlRenderer::Impl::DrawLabel(Label& label, SceneObject& obj, const Affine& 
   // Tags replace the colour; the label's own alpha (and fades) multiply every run.
   TextStyle base{label.color.WithAlpha(1), label.bold, label.fontSize};
 
-  std::ostringstream sig;
-  sig << label.text << '\x1f' << label.fontSize << '|' << label.bold << label.richText << label.wrap << label.autoShrink
-      << '|' << label.font << '|' << static_cast<int>(label.alignment) << '|' << Round(boxW) << 'x' << Round(boxH) << '|' << ky << '|' << label.color.r << ','
-      << label.color.g << ',' << label.color.b << ',' << label.color.a;
-  std::string key = sig.str();
+  // The layout's key: the text, then the numbers' own bytes (formatting them as text cost more
+  // than the rest of drawing a label that is already laid out).
+  std::string key;
+  key.reserve(label.text.size() + label.font.size() + 48);
+  key += label.text;
+  key += '\x1f';
+  key += label.font;
+  key += '\x1f';
+  auto bytes = [&key](const auto& v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  const float fields[] = {label.fontSize, Round(boxW), Round(boxH), ky, label.color.r, label.color.g, label.color.b, label.color.a};
+  bytes(fields);
+  const char flags[] = {label.bold, label.richText, label.wrap, label.autoShrink, static_cast<char>(label.alignment)};
+  bytes(flags);
   auto it = layouts.find(key);
   if (it == layouts.end()) {
     auto pieces = ParseRichText(label.text, base, label.richText);

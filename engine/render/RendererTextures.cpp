@@ -37,6 +37,7 @@ Uint32 SdlRenderer::Impl::OpaqueTextureFormat() {
 CachedTexture* SdlRenderer::Impl::Remember(const std::string& key, SDL_Surface* surface) {
   if (!surface) return nullptr;
   bool opaque = Opaque(surface);
+  bool white = opaque && AllWhite(surface);
   if (const Uint32 format = opaque ? OpaqueTextureFormat() : Uint32{SDL_PIXELFORMAT_UNKNOWN};
       format != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != format) {
     if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0)) {
@@ -59,7 +60,7 @@ CachedTexture* SdlRenderer::Impl::Remember(const std::string& key, SDL_Surface* 
     SDL_DestroyTexture(c.texture);
     stats.textureBytes -= c.bytes;
   }
-  c = CachedTexture{t, w, h, static_cast<size_t>(w) * h * 4, frame, -1, opaque, nextSerial++};
+  c = CachedTexture{t, w, h, static_cast<size_t>(w) * h * 4, frame, -1, opaque, white, nextSerial++};
   stats.textureBytes += c.bytes;
   stats.textures = textures.size();
   return &c;
@@ -70,6 +71,18 @@ CachedTexture* SdlRenderer::Impl::Find(const std::string& key) {
   if (it == textures.end()) return nullptr;
   it->second.lastUsed = frame;
   return &it->second;
+}
+
+// Every pixel opaque white (plain rectangles): such copies need no stretch (RendererDamage.cpp).
+bool SdlRenderer::Impl::AllWhite(SDL_Surface* s) {
+  if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
+  const Uint32 white = SDL_MapRGBA(s->format, 255, 255, 255, 255);
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if (row[x] != white) return false;
+  }
+  return true;
 }
 
 CachedTexture* SdlRenderer::Impl::White() {
@@ -112,11 +125,20 @@ SdlRenderer::Impl::SpriteRaster SdlRenderer::Impl::RasterFor(const SpriteData& s
       r.h = std::max(1, static_cast<int>(s.pixelSize.y));
       r.key = "pixels:" + std::to_string(s.pixelsId);
       break;
-    case SpriteData::Kind::File:
-      r.path = AssetPath(s.path);
-      r.svg = EndsWith(r.path, ".svg");
+    case SpriteData::Kind::File: {
+      // The file's full path and kind are worked out once per sprite, not once per draw.
+      FileSprite& f = fileSprites[&s];
+      if (f.path != s.path || f.assetDir != Sprites::AssetDir()) {
+        f.path = s.path;
+        f.assetDir = Sprites::AssetDir();
+        f.resolved = AssetPath(s.path);
+        f.svg = EndsWith(f.resolved, ".svg");
+      }
+      r.path = f.resolved;
+      r.svg = f.svg;
       r.key = r.svg ? "svg:" + r.path + "@" + size : "img:" + r.path;  // bitmaps load once and scale
       break;
+    }
   }
   return r;
 }

@@ -47,7 +47,12 @@ struct Walker {
       if (c->IsDestroyed() || !c->Enabled()) continue;
       bool isSprite = dynamic_cast<SpriteRenderer*>(c) != nullptr;
       bool isGraphic = dynamic_cast<Graphic*>(c) != nullptr;
-      if (!isSprite && !isGraphic) continue;
+      if (!isSprite && !isGraphic) {
+        // The renderer's main camera comes with the walk it makes anyway (a second walk of the
+        // scene for it cost as much as this one).
+        if (!out->camera) out->camera = dynamic_cast<Camera*>(c);
+        continue;
+      }
       Pending p;
       p.seq = sequence++;
       p.item = CanvasItem{c, &o, canvas, alpha, blocks, clip};
@@ -93,6 +98,7 @@ Rect TransformedRectBounds(const SceneObject& obj, Rect local) {
 void CollectDrawList(const Engine& engine, DrawList& out) {
   Walker w;
   w.out = &out;
+  out.camera = nullptr;
   auto& e = const_cast<Engine&>(engine);
   for (auto& r : e.ActiveScene().roots) w.Walk(*r, nullptr, 1, true, std::nullopt);
   for (auto& r : e.PersistentScene().roots) w.Walk(*r, nullptr, 1, true, std::nullopt);

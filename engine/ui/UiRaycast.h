@@ -13,6 +13,7 @@ class Engine;
 class SceneObject;
 class Component;
 class Canvas;
+class Camera;
 
 struct CanvasItem {
   Component* drawable = nullptr;  // an Image, Label or SpriteRenderer
@@ -28,6 +29,7 @@ struct DrawList {
   std::vector<CanvasItem> behindWorld;  // canvases drawn before the world
   std::vector<CanvasItem> world;        // sprites and world-space canvases
   std::vector<CanvasItem> overlay;      // screen canvases
+  Camera* camera = nullptr;             // the first enabled camera, in scene order (the main one)
 };
 void CollectDrawList(const Engine& engine, DrawList& out);
 

@@ -670,6 +670,70 @@ TEST_F(renderPixels, AFrameThatLooksTheSameIsNotSentAgain) {
   std::filesystem::remove_all(dir);
 }
 
+// Drawing only what changed gives the pixels of a whole redraw, bit for bit, frame after frame:
+// each frame is drawn as damage allows, read back, drawn again whole (a repaint) and read back.
+// The scene has what cuts a frame into parts badly if anything is off: a scaled SVG backdrop
+// under everything, a sprite turning, a label changing its text, a colour change, a clip
+// sliding over a scaled SVG, a radial fill, a popup's dim and rounded panel growing in, and a
+// picture destroyed mid-run.
+TEST_F(renderPixels, DrawingOnlyWhatChangedGivesTheWholeRedrawsPixels) {
+  SceneObject* back = MakeCanvas(0, true);
+  Image* sky = MakeImage(back, {540, 960}, Color::White());
+  sky->sprite = Sprites::FromFile("two_tone.svg");
+  SpriteRenderer* tile = MakeWorldSprite({0.5f, 1}, kYellow, Sprites::FromFile("two_tone.svg"));
+  SceneObject* canvas = MakeCanvas(1);
+  Label* moves = MakeLabel(canvas, {300, 60}, "Moves 0", 36);
+  moves->Object().SetLocalPosition({0, 380, 0});
+  Image* lamp = MakeImage(canvas, {40, 40}, kRed, {-200, -300});
+  SceneObject* maskObject = MakeElement(canvas, {120, 120}, {150, -300});
+  auto* mask = maskObject->AddComponent<ClipMask>();
+  Image* masked = MakeImage(maskObject, {180, 90}, Color::White());
+  masked->sprite = Sprites::FromFile("two_tone.svg");
+  Image* pie = MakeImage(canvas, {90, 90}, kGreen, {-150, 250});
+  pie->type = Image::Type::Filled;
+  pie->fillMethod = Image::FillMethod::Radial360;
+  Image* doomed = MakeImage(canvas, {70, 70}, kBlue, {200, 100});
+  SceneObject* popup = MakeCanvas(2);
+  MakeImage(popup, {540, 960}, Color{0, 0, 0, 0.5f});  // the dim
+  Image* panel = MakeImage(popup, {400, 300}, Color::White());
+  panel->sprite = Sprites::Rounded({400, 300}, 40);
+  panel->type = Image::Type::Sliced;
+  popup->SetActive(false);
+
+  SdlRenderer& r = host.Renderer();
+  auto frame = [&](int i) {
+    tile->Object().SetLocalRotation(-9.0f * i);
+    if (i % 4 == 0) moves->SetText("Moves " + std::to_string(i / 4));
+    lamp->SetColor(i % 2 ? kRed : kGreen);
+    mask->SetReveal(0.2f + 0.03f * i);
+    pie->SetFillAmount(0.02f * i);
+    if (i == 12) engine.DestroyNow(&doomed->Object());
+    if (i == 15) popup->SetActive(true);
+    if (i >= 15) panel->Object().SetLocalScale(std::min(1.0f, 0.3f + 0.1f * (i - 15)));
+  };
+  host.RenderFrame();
+  const long long partialBefore = r.GetStats().framesPartial;
+  for (int i = 1; i <= 28; ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    frame(i);
+    host.Step();
+    r.Render();
+    Sprite limited = r.CaptureFrame();
+    engine.RequestRedraw();
+    r.Render();
+    Sprite whole = r.CaptureFrame();
+    ASSERT_TRUE(limited && whole && limited->pixels && whole->pixels);
+    const std::vector<uint8_t>& a = *limited->pixels;
+    const std::vector<uint8_t>& b = *whole->pixels;
+    ASSERT_EQ(a.size(), b.size());
+    size_t differ = 0, first = a.size();
+    for (size_t k = 0; k < a.size(); ++k)
+      if (a[k] != b[k]) differ++, first = std::min(first, k);
+    EXPECT_EQ(differ, 0u) << "first at x " << (first / 4) % 540 << ", y " << (first / 4) / 540;
+  }
+  EXPECT_GE(r.GetStats().framesPartial - partialBefore, 20) << "most of these frames change a small part";
+}
+
 // ---------------------------------------------------------------------------------------------
 // Output sizes
 

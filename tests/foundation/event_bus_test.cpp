@@ -221,6 +221,20 @@ TEST_F(EventBusTest, DestroyedReceiversAreSkippedAndDroppedEvenMidDispatch) {
   EXPECT_FALSE(bus.IsListenerRegistered(H(b)));
 }
 
+// Receivers that die without unregistering, for an event nobody raises (a board restarted
+// again and again): their handlers go as the next handler of that event comes, instead of
+// piling up until it is raised.
+TEST_F(EventBusTest, DeadHandlersOfAnEventNeverRaisedDoNotPileUp) {
+  for (int board = 0; board < 20; ++board) {
+    Listener* tile = Make("tile");
+    bus.AddListener(H(tile));
+    engine.DestroyNow(&tile->Object());
+  }
+  EXPECT_EQ(bus.HandlerCount(), 1u);
+  EXPECT_EQ(Raise(), "");
+  EXPECT_EQ(bus.HandlerCount(), 0u);
+}
+
 TEST_F(EventBusTest, DeadEntryDoesNotBlockANewReceiverAtTheSameAddress) {
   FakeReceiver r;
   EventDelegate<OnGameStart> h(&r, &FakeReceiver::Handle);

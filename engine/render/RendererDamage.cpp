@@ -1,0 +1,294 @@
+// Damage-limited drawing on the software renderer: which output rectangles a frame changes
+// against the frame on the output, and straight copies stretched once to their drawn size, so
+// that drawing part of a copy gives the same pixels as drawing all of it.
+//
+// Why the stretch: SDL's software renderer scales a clipped copy from a rounded part of its
+// source, so the pixels inside a clip differ from those of the same copy drawn whole (all 600
+// pixels of a 64 -> 61 px copy cut by a 20 x 30 clip differ, even for a plain white one). A copy
+// at its texture's own size clips exactly. So a scaled copy is stretched once into a texture of
+// exactly its drawn size (the same stretch SDL makes, bit for bit) and copied 1:1; whole frames
+// draw the same way, so a part and a whole redraw give the same pixels. A turned or mirrored
+// copy clips exactly either way (SDL turns the whole of it before it cuts), but it is drawn from
+// its stretch too: SDL would otherwise stretch it into a scratch surface at every draw. White
+// textures (plain rectangles, a rounded panel's middle) drawn straight are copied 1:1 from a
+// white plate instead: white stretched is white.
+//
+// The diff: a frame's copies, each with the clip it is drawn under, against the last frame's.
+// Copies that pair up in order in both (equal texture pixels, rectangles, angle, colour,
+// blending and clip) leave their pixels as they were; a copy of either frame that does not pair
+// damages its rectangle in the output. A pixel outside every damaged rectangle is touched by the
+// same copies in the same order in both frames, so it keeps its colour.
+#include "engine/render/RendererImpl.h"
+
+namespace ws {
+namespace {
+
+constexpr int kMargin = 2;                // pixels around a copy: rounding of a turned quad's box
+constexpr int kMaxEdits = 96;             // copies added or removed beyond which the whole frame is sent
+constexpr size_t kMaxRects = 8;           // rectangles a frame is drawn and presented in, at most
+constexpr size_t kMaxRawRects = 256;      // beyond this many damaged copies: their bounding box
+constexpr long long kMergeWaste = 32 * 32;  // pixels two rectangles may gain by merging into one
+constexpr double kMostOfTheOutput = 0.5;  // damage over this share of the output: a whole frame
+
+long long Area(const SDL_Rect& r) { return r.w > 0 && r.h > 0 ? static_cast<long long>(r.w) * r.h : 0; }
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect u;
+  SDL_UnionRect(&a, &b, &u);
+  return u;
+}
+
+long long Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect i;
+  return SDL_IntersectRect(&a, &b, &i) ? Area(i) : 0;
+}
+
+// A copy as it reaches the output: the command and the clip it is drawn under.
+struct Paint {
+  const DrawCmd* cmd;
+  SDL_Rect clip;
+  bool operator==(const Paint& o) const { return *cmd == *o.cmd && SDL_RectEquals(&clip, &o.clip); }
+};
+
+std::vector<Paint> Paints(const std::vector<DrawCmd>& cmds, const std::vector<bool>& hidden) {
+  std::vector<Paint> out;
+  const SDL_Rect whole = cmds[0].src;
+  SDL_Rect clip = whole;
+  for (size_t i = 0; i < cmds.size(); ++i) {
+    const DrawCmd& d = cmds[i];
+    if (d.kind == DrawCmd::Kind::Clear)
+      clip = whole;
+    else if (d.kind == DrawCmd::Kind::Clip)
+      clip = d.src;
+    else if (!hidden[i])
+      out.push_back({&d, clip});
+  }
+  return out;
+}
+
+// Marks the entries of a and b that pair up as equal, in order in both: a common prefix and
+// suffix, then a shortest edit script of what lies between (Myers' O(ND) search). False when
+// more than kMaxEdits copies were added or removed: then the frames differ too much to pay.
+bool PairUp(const std::vector<Paint>& a, const std::vector<Paint>& b, std::vector<char>& inA, std::vector<char>& inB) {
+  inA.assign(a.size(), 0);
+  inB.assign(b.size(), 0);
+  size_t lo = 0;
+  while (lo < a.size() && lo < b.size() && a[lo] == b[lo]) inA[lo] = inB[lo] = 1, ++lo;
+  size_t endA = a.size(), endB = b.size();
+  while (endA > lo && endB > lo && a[endA - 1] == b[endB - 1]) inA[--endA] = 1, inB[--endB] = 1;
+  const int n = static_cast<int>(endA - lo), m = static_cast<int>(endB - lo);
+  if (n == 0 || m == 0) return true;  // only added or only removed copies
+  const int maxD = std::min(n + m, kMaxEdits);
+  const int off = maxD + 1;
+  std::vector<int> v(2 * maxD + 3, 0);
+  std::vector<std::vector<int>> trace;
+  auto pair = [&](int x, int y) { inA[lo + x] = inB[lo + y] = 1; };
+  for (int d = 0; d <= maxD; ++d) {
+    trace.push_back(v);
+    for (int k = -d; k <= d; k += 2) {
+      int x = (k == -d || (k != d && v[off + k - 1] < v[off + k + 1])) ? v[off + k + 1] : v[off + k - 1] + 1;
+      int y = x - k;
+      while (x < n && y < m && a[lo + x] == b[lo + y]) ++x, ++y;
+      v[off + k] = x;
+      if (x < n || y < m) continue;
+      // Found: walk back through the rounds, pairing the diagonal runs.
+      int cx = n, cy = m;
+      for (int e = d; e > 0; --e) {
+        const std::vector<int>& pv = trace[e];
+        const int ck = cx - cy;
+        const int pk = (ck == -e || (ck != e && pv[off + ck - 1] < pv[off + ck + 1])) ? ck + 1 : ck - 1;
+        const int px = pv[off + pk], py = px - pk;
+        while (cx > px && cy > py) pair(--cx, --cy);
+        cx = px;
+        cy = py;
+      }
+      while (cx > 0 && cy > 0) pair(--cx, --cy);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// The output pixels a copy can touch, before its clip: its rectangle (a turned one: the square
+// around its diagonal) and a margin.
+SDL_Rect SdlRenderer::Impl::Reach(const DrawCmd& d) {
+  SDL_FRect r = d.dst;
+  if (d.angle != 0) {
+    const float len = std::sqrt(r.w * r.w + r.h * r.h);
+    r = {r.x + r.w / 2 - len / 2, r.y + r.h / 2 - len / 2, len, len};
+  }
+  const int x0 = static_cast<int>(std::floor(r.x)) - kMargin, y0 = static_cast<int>(std::floor(r.y)) - kMargin;
+  const int x1 = static_cast<int>(std::ceil(r.x + r.w)) + kMargin, y1 = static_cast<int>(std::ceil(r.y + r.h)) + kMargin;
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Fewer, larger rectangles: overlapping ones and ones whose joint box wastes little become one,
+// then the pair wasting least merges until kMaxRects are left.
+std::vector<SDL_Rect> SdlRenderer::Impl::MergeDamage(std::vector<SDL_Rect> rects, int outW, int outH) {
+  const SDL_Rect output{0, 0, outW, outH};
+  std::vector<SDL_Rect> in;
+  for (const SDL_Rect& r : rects) {
+    SDL_Rect cut;
+    if (SDL_IntersectRect(&r, &output, &cut)) in.push_back(cut);
+  }
+  if (in.size() > kMaxRawRects) {
+    SDL_Rect box = in[0];
+    for (const SDL_Rect& r : in) box = Union(box, r);
+    return {box};
+  }
+  auto waste = [](const SDL_Rect& a, const SDL_Rect& b) {
+    return Area(Union(a, b)) - Area(a) - Area(b) + Overlap(a, b);
+  };
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < in.size() && !merged; ++i)
+      for (size_t j = i + 1; j < in.size() && !merged; ++j)
+        if (Overlap(in[i], in[j]) > 0 || waste(in[i], in[j]) <= kMergeWaste) {
+          in[i] = Union(in[i], in[j]);
+          in.erase(in.begin() + static_cast<long>(j));
+          merged = true;
+        }
+  }
+  while (in.size() > kMaxRects) {
+    size_t bi = 0, bj = 1;
+    long long best = -1;
+    for (size_t i = 0; i < in.size(); ++i)
+      for (size_t j = i + 1; j < in.size(); ++j)
+        if (long long w = waste(in[i], in[j]); best < 0 || w < best) best = w, bi = i, bj = j;
+    in[bi] = Union(in[bi], in[bj]);
+    in.erase(in.begin() + static_cast<long>(bj));
+    // A merged box may now overlap another: keep them apart, so no pixel is drawn twice.
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (size_t j = 0; j < in.size() && !merged; ++j)
+        if (j != bi && Overlap(in[bi], in[j]) > 0) {
+          in[bi] = Union(in[bi], in[j]);
+          in.erase(in.begin() + static_cast<long>(j));
+          if (j < bi) --bi;
+          merged = true;
+        }
+    }
+  }
+  return in;
+}
+
+// The rectangles where `after` differs from `before` on the output, merged. False when the
+// whole output is to be drawn: another size or background, a frame without a clear, copies too
+// many to diff, or damage over most of the output.
+bool SdlRenderer::Impl::DamageBetween(const std::vector<DrawCmd>& before, const std::vector<DrawCmd>& after,
+                                      std::vector<SDL_Rect>& out) {
+  out.clear();
+  if (before.empty() || after.empty() || before[0].kind != DrawCmd::Kind::Clear || !(before[0] == after[0]))
+    return false;
+  const std::vector<bool> hiddenBefore = HiddenCopies(before), hiddenAfter = HiddenCopies(after);
+  const std::vector<Paint> a = Paints(before, hiddenBefore), b = Paints(after, hiddenAfter);
+  const int outW = after[0].src.w, outH = after[0].src.h;
+  std::vector<char> inA, inB;
+  if (!PairUp(a, b, inA, inB)) return false;
+  std::vector<SDL_Rect> rects;
+  auto add = [&](const Paint& p) {
+    SDL_Rect reach = Reach(*p.cmd), cut;
+    if (SDL_IntersectRect(&reach, &p.clip, &cut)) rects.push_back(cut);
+  };
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!inA[i]) add(a[i]);
+  for (size_t i = 0; i < b.size(); ++i)
+    if (!inB[i]) add(b[i]);
+  out = MergeDamage(std::move(rects), outW, outH);
+  // A copy drawn scaled as it is (growing, or too big to stretch) gives other pixels when a
+  // rectangle cuts it: a rectangle that reaches it takes all of it, until none cuts one.
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (const Paint& p : b) {
+      if (!DrawnScaled(*p.cmd, outW, outH)) continue;
+      SDL_Rect reach = Reach(*p.cmd), all;
+      if (!SDL_IntersectRect(&reach, &p.clip, &all)) continue;
+      for (SDL_Rect& r : out) {
+        SDL_Rect both;
+        if (!SDL_IntersectRect(&r, &all, &both) || SDL_RectEquals(&both, &all)) continue;
+        r = Union(r, all);
+        grown = true;
+      }
+    }
+    if (grown) out = MergeDamage(std::move(out), outW, outH);
+  }
+  long long area = 0;
+  for (const SDL_Rect& r : out) area += Area(r);
+  if (area > kMostOfTheOutput * outW * outH) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
+// A copy far bigger than the output (a zoom passing through) is drawn scaled, as on other
+// renderers: its stretch would cost more than it saves.
+bool SdlRenderer::Impl::TooBigToStretch(const DrawCmd& d, int outW, int outH) {
+  const long long w = static_cast<long long>(d.dst.w), h = static_cast<long long>(d.dst.h);
+  return w <= 0 || h <= 0 || w > kMaxTexturePixels || h > kMaxTexturePixels || w * h > 2LL * outW * outH;
+}
+
+// The copy's stretch to its drawn size, kept for this send; made now if there is none and
+// `make` (the copy is drawn in this send).
+SDL_Texture* SdlRenderer::Impl::Stretched(const DrawCmd& d, int outW, int outH, bool make) {
+  if (TooBigToStretch(d, outW, outH)) return nullptr;
+  const int w = static_cast<int>(d.dst.w), h = static_cast<int>(d.dst.h);
+  const ScaledKey key{d.serial, d.src.x, d.src.y, d.src.w, d.src.h, w, h};
+  if (auto it = scaled.find(key); it != scaled.end()) {
+    it->second.usedAt = sends;
+    return it->second.texture;
+  }
+  if (!make) return nullptr;
+  SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!t || SDL_SetRenderTarget(sdl, t) != 0) {
+    ReportOnce("stretch", std::string("renderer: cannot stretch a copy to its drawn size (") + SDL_GetError() +
+                              "); such copies are drawn scaled");
+    if (t) SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  SDL_SetTextureColorMod(d.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(d.texture, 255);
+  SDL_SetTextureBlendMode(d.texture, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(sdl, d.texture, &d.src, nullptr);
+  SDL_SetRenderTarget(sdl, nullptr);
+  const size_t bytes = static_cast<size_t>(w) * h * 4;
+  scaled[key] = ScaledCopy{t, bytes, sends};
+  scaledBytes += bytes;
+  return t;
+}
+
+// Opaque white, kPlateSize square, for copies of white textures (copied in tiles of it).
+SDL_Texture* SdlRenderer::Impl::Plate() {
+  if (plate) return plate;
+  SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kPlateSize, kPlateSize);
+  if (!t || SDL_SetRenderTarget(sdl, t) != 0) {
+    if (t) SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl, 255, 255, 255, 255);
+  SDL_RenderClear(sdl);
+  SDL_SetRenderTarget(sdl, nullptr);
+  plate = t;
+  scaledBytes += static_cast<size_t>(kPlateSize) * kPlateSize * 4;
+  return plate;
+}
+
+// Stretches the frame just sent did not keep go.
+void SdlRenderer::Impl::DropStretched() {
+  for (auto it = scaled.begin(); it != scaled.end();) {
+    if (it->second.usedAt < sends) {
+      scaledBytes -= it->second.bytes;
+      releasedSinceTrim += it->second.bytes;
+      SDL_DestroyTexture(it->second.texture);
+      it = scaled.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  stats.scaledBytes = scaledBytes;
+}
+
+}  // namespace ws
