@@ -191,6 +191,23 @@ void ThePie::CheckingWinStatus() {
     level->RemovePath(&Object());
 }
 
+void TilesFreeBeforeCover::Remember() {
+  if (held_) return;
+  held_ = true;
+  tiles_.clear();
+  for (ThePie* tile : Engine::Current().FindObjectsOfType<ThePie>())
+    if (tile->isOperation) tiles_.emplace_back(tile);
+}
+
+void TilesFreeBeforeCover::Release() {
+  if (!held_) return;
+  held_ = false;
+  std::vector<Ref<ThePie>> tiles = std::move(tiles_);
+  tiles_.clear();
+  for (const Ref<ThePie>& tile : tiles)
+    if (tile) tile->OnOperation(ThePieState::PIESTATE::NORMAL);
+}
+
 void PipeMaskAutoDisable::Start() {
   SceneObject* parent = Object().Parent();
   if (!parent) return;

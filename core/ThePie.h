@@ -7,6 +7,8 @@
 // Whether the path is connected is decided by the pipe ends (PipeHead.h), not here.
 #pragma once
 
+#include <vector>
+
 #include "engine/Animator.h"
 #include "engine/Ref.h"
 #include "foundation/BasicMethod.h"
@@ -68,6 +70,22 @@ class ThePie : public BasicMethod {
   void SettleTurn();
   bool subscribed_ = false;
   bool selfDestroying_ = false;
+};
+
+// What a screen laid over the board (the shop, the lucky wheel) keeps of the tiles: the ones
+// that took presses when it opened, and only those are freed when it closes. A NORMAL
+// broadcast would also free a solved board's tiles and those under the pause popup.
+class TilesFreeBeforeCover {
+ public:
+  // When the cover opens; while it is held already (shown again) the first list stays.
+  void Remember();
+  // When it closes: frees exactly the remembered tiles still there; nothing when not held.
+  void Release();
+  bool Held() const { return held_; }
+
+ private:
+  bool held_ = false;
+  std::vector<Ref<ThePie>> tiles_;
 };
 
 // Sits on a child of a tile (its mask): hides itself on decoys.

@@ -35,13 +35,11 @@ void PlayEffect(SoundType type) {
 // ---- MenuLuckyWheel ----
 
 void MenuLuckyWheel::Show() {
-  const bool alreadyOpen = Instance() && Instance()->open_;
   Open();
   MenuLuckyWheel* menu = Instance();
   if (!menu) return;  // no template: the menu manager has said so
   if (menu->IsRotating) return;  // shown again mid-spin: the slots must stay what is being won
-  if (!alreadyOpen) menu->RememberFreeTiles();
-  menu->open_ = true;
+  menu->tilesFreeBefore_.Remember();
   if (menu->luckyWheel) menu->luckyWheel->SetActive(true);
   menu->UpdateSpinButtons();
   menu->RefreshCost();
@@ -55,10 +53,10 @@ void MenuLuckyWheel::Hide() {
   MenuLuckyWheel* menu = Instance();
   if (!menu || menu->IsRotating) return;
   Close();
-  menu->FreeRememberedTiles();
+  menu->tilesFreeBefore_.Release();
 }
 
-void MenuLuckyWheel::OnDisable() { FreeRememberedTiles(); }
+void MenuLuckyWheel::OnDisable() { tilesFreeBefore_.Release(); }
 
 void MenuLuckyWheel::OnBackPressed() {
   if (IsRotating) return;
@@ -159,22 +157,6 @@ void MenuLuckyWheel::OnWheelRotateFinish(int item) {
   CustomEventTracker::Instance().TriggerEvent(kClaimEvent);
 }
 
-void MenuLuckyWheel::RememberFreeTiles() {
-  tilesFreeBefore_.clear();
-  for (ThePie* tile : Engine::Current().FindObjectsOfType<ThePie>())
-    if (tile->isOperation) tilesFreeBefore_.emplace_back(tile);
-}
-
-// Not the NORMAL broadcast: it would free also the tiles of a solved board and those under the
-// pause popup.
-void MenuLuckyWheel::FreeRememberedTiles() {
-  if (!open_) return;
-  open_ = false;
-  std::vector<Ref<ThePie>> tiles = std::move(tilesFreeBefore_);
-  tilesFreeBefore_.clear();
-  for (const Ref<ThePie>& tile : tiles)
-    if (tile) tile->OnOperation(ThePieState::PIESTATE::NORMAL);
-}
 
 // ---- the slots ----
 

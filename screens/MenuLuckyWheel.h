@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ThePie.h"
 #include "economy/ShopCatalogue.h"
 #include "engine/Ref.h"
 #include "engine/ui/Graphics.h"
@@ -28,7 +29,6 @@ namespace ws {
 
 class LuckyWheelController;
 class LuckyWheelItem;
-class ThePie;
 
 class MenuLuckyWheel : public Dialog<MenuLuckyWheel> {
  public:
@@ -66,11 +66,8 @@ class MenuLuckyWheel : public Dialog<MenuLuckyWheel> {
  private:
   void Spin();
   void SetSpinButtonsInteractable(bool on);
-  void RememberFreeTiles();
-  void FreeRememberedTiles();
   bool started_ = false;
-  bool open_ = false;
-  std::vector<Ref<ThePie>> tilesFreeBefore_;
+  TilesFreeBeforeCover tilesFreeBefore_;
 };
 
 // A slot of the wheel: its icon (child "Icon") and amount (child "TextAmount"), found when it

@@ -191,12 +191,10 @@ template class ShopEntry<BackgroundShopTraits>;
 // ---- MenuShop ----
 
 void MenuShop::Show() {
-  const bool alreadyOpen = Instance() && Instance()->open_;
   Open();
   MenuShop* shop = Instance();
   if (!shop) return;  // no template: the menu manager has said so
-  if (!alreadyOpen) shop->RememberFreeTiles();
-  shop->open_ = true;
+  shop->tilesFreeBefore_.Remember();
   PieStates::TriggerEvent(ThePieState::PIESTATE::BLOCKING);
 }
 
@@ -204,10 +202,10 @@ void MenuShop::Hide() {
   MenuShop* shop = Instance();
   if (!shop) return;
   Close();
-  shop->FreeRememberedTiles();
+  shop->tilesFreeBefore_.Release();
 }
 
-void MenuShop::OnDisable() { FreeRememberedTiles(); }
+void MenuShop::OnDisable() { tilesFreeBefore_.Release(); }
 
 void MenuShop::Start() {
   if (uiTabParent) uiTabParent->ShowTab(0);
@@ -268,21 +266,5 @@ void MenuShop::OnSelectBG() {
     if (entry) entry->RefreshComponents();
 }
 
-void MenuShop::RememberFreeTiles() {
-  tilesFreeBefore_.clear();
-  for (ThePie* tile : Engine::Current().FindObjectsOfType<ThePie>())
-    if (tile->isOperation) tilesFreeBefore_.emplace_back(tile);
-}
-
-// Not the NORMAL broadcast: it would free every tile, also those of a solved board and those
-// under the pause popup, which must stay as they were.
-void MenuShop::FreeRememberedTiles() {
-  if (!open_) return;
-  open_ = false;
-  std::vector<Ref<ThePie>> tiles = std::move(tilesFreeBefore_);
-  tilesFreeBefore_.clear();
-  for (const Ref<ThePie>& tile : tiles)
-    if (tile) tile->OnOperation(ThePieState::PIESTATE::NORMAL);
-}
 
 }  // namespace ws

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ThePie.h"
 #include "economy/ShopManager.h"
 #include "engine/Ref.h"
 #include "engine/ui/Graphics.h"
@@ -26,7 +27,6 @@
 
 namespace ws {
 
-class ThePie;
 
 enum class ShopEntryAction { Choose, Buy, Watch, None };
 
@@ -163,10 +163,7 @@ class MenuShop : public Dialog<MenuShop> {
   template <typename Entry, typename Manager>
   void BuildTab(SceneObject* panel, const std::string& entryTemplate, Manager* manager, std::vector<Ref<Entry>>& entries,
                 ShopTabPage* page, void (MenuShop::*onSelect)());
-  void RememberFreeTiles();
-  void FreeRememberedTiles();
-  bool open_ = false;
-  std::vector<Ref<ThePie>> tilesFreeBefore_;
+  TilesFreeBeforeCover tilesFreeBefore_;
 };
 
 }  // namespace ws
