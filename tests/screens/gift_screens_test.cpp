@@ -43,6 +43,7 @@
 #include "screens/PopupReceiveItem.h"
 #include "screens/PopupSplashAds.h"
 #include "support/GameDataTest.h"
+#include "support/InstantSandbox.h"
 #include "support/ScreenDriver.h"
 
 namespace ws {
@@ -68,18 +69,9 @@ class GiftScreensTest : public GameDataTest {
     GameDataTest::SetUp();
     AndroidBridges::Reset();
     AnalyticsService::SetDataDir(dir.string());
-    auto s = std::make_unique<ManualScheduler>();
-    scheduler = s.get();
-    SandboxConfig config;
-    for (auto f : {AdFormat::Banner, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Native}) {
-      FormatBehaviour b;
-      b.fill = 1;
-      b.loadSeconds = 0;
-      config.defaults[f] = b;
-    }
-    sandbox = std::make_unique<AdSandbox>(config, std::move(s));
-    sandbox->Core().SetPresenter(&adverts);
-    InstallSandboxBridges(sandbox->CoreShare());
+    InstantSandbox made = MakeInstantSandbox(&adverts);
+    sandbox = std::move(made.sandbox);
+    scheduler = made.scheduler;
     InstallNotificationBridge();
   }
   void TearDown() override {

@@ -50,6 +50,7 @@
 #include "screens/PopupReceiveItem.h"
 #include "screens/RewardButtons.h"
 #include "support/GameDataTest.h"
+#include "support/InstantSandbox.h"
 #include "support/ScreenDriver.h"
 
 namespace ws {
@@ -145,18 +146,9 @@ class ShopScreenTest : public GameDataTest {
     WriteFixtureAssets(dir / "assets");
     Sprites::SetAssetDir((dir / "assets").string());
     AnalyticsService::SetDataDir(dir.string());
-    auto s = std::make_unique<ManualScheduler>();
-    scheduler = s.get();
-    SandboxConfig config;
-    for (auto f : {AdFormat::Banner, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Native}) {
-      FormatBehaviour b;
-      b.fill = 1;
-      b.loadSeconds = 0;
-      config.defaults[f] = b;
-    }
-    sandbox = std::make_unique<AdSandbox>(config, std::move(s));
-    sandbox->Core().SetPresenter(&adverts);
-    InstallSandboxBridges(sandbox->CoreShare());
+    InstantSandbox made = MakeInstantSandbox(&adverts);
+    sandbox = std::move(made.sandbox);
+    scheduler = made.scheduler;
     RemoteAdValues remote;  // one native placement per network, as the game's settings have
     remote.AdmobNatives.Set("default", "ws-admob-native-0001");
     remote.FacebookNatives.Set("default", "ws-fb-native-0001");

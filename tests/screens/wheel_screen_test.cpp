@@ -38,6 +38,7 @@
 #include "screens/PopupReceiveCoinCongrat.h"
 #include "screens/PopupReceiveItem.h"
 #include "support/GameDataTest.h"
+#include "support/InstantSandbox.h"
 #include "support/ScreenDriver.h"
 
 namespace ws {
@@ -60,18 +61,9 @@ class WheelScreenTest : public GameDataTest {
   void SetUp() override {
     GameDataTest::SetUp();
     AnalyticsService::SetDataDir(dir.string());
-    auto s = std::make_unique<ManualScheduler>();
-    scheduler = s.get();
-    SandboxConfig config;
-    for (auto f : {AdFormat::Banner, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Native}) {
-      FormatBehaviour b;
-      b.fill = 1;
-      b.loadSeconds = 0;
-      config.defaults[f] = b;
-    }
-    sandbox = std::make_unique<AdSandbox>(config, std::move(s));
-    sandbox->Core().SetPresenter(&adverts);
-    InstallSandboxBridges(sandbox->CoreShare());
+    InstantSandbox made = MakeInstantSandbox(&adverts);
+    sandbox = std::move(made.sandbox);
+    scheduler = made.scheduler;
     RemoteAdValues remote;
     remote.AdmobNatives.Set("default", "ws-admob-native-0001");
     SetRemoteAdValuesStandIn(remote);
