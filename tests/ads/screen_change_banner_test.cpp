@@ -3,6 +3,7 @@
 // leave the new screen without its advert. The real game from its first scene, by taps, with the
 // sandbox networks filling at once: pause -> Levels (native card), end card -> Home and Escape
 // (banner), Next after the last level -> home (banner).
+#include "core/GameFeatures.h"
 #include "AdsFixture.h"
 
 #include "content/AutoPlayer.h"
@@ -92,6 +93,7 @@ class ScreenChangeAdvertTest : public AdsFixture {
 };
 
 TEST_F(ScreenChangeAdvertTest, LeavingALevelKeepsTheAdvertTheNextScreenAsksFor) {
+  GameFeatures::SetPacingEnabled(false);  // the free gift, rating and interstitial pacing has tests of its own
   ASSERT_NO_FATAL_FAILURE(StartOnLevel(0));
   {
     SCOPED_TRACE("pause, then Levels");

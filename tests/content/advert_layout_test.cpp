@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameFeatures.h"
 #include "ads/AdOverlays.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
@@ -56,6 +57,7 @@ SceneObject* RootOf() {
 class AdvertLayoutTest : public GameDataTest {};
 
 TEST_F(AdvertLayoutTest, EachScreenKeepsItsButtonsClearOfTheAdvertItAsksFor) {
+  GameFeatures::SetPacingEnabled(false);  // the free gift, rating and interstitial pacing has tests of its own
   {
     Engine engine;
     HeadlessHost host(engine);

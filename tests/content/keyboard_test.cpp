@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/GameFeatures.h"
 #include "ads/AdOverlays.h"
 #include "content/AutoPlayer.h"
 #include "content/Content.h"
@@ -134,6 +135,7 @@ std::pair<int, int> CellAt(Vec2 world) {
 }
 
 TEST_F(KeyboardTest, AKeyboardOnlyPlayerPlaysThreeLevelsBreaksAnIceBlockAndBuysTheCleaner) {
+  GameFeatures::SetPacingEnabled(false);  // the free gift, rating and interstitial pacing has tests of its own
   const GameSettings& settings = RemoteSettingsManager::Settings();
   Engine engine;
   HeadlessHost host(engine);

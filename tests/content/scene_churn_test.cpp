@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/GameFeatures.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
 #include "engine/Engine.h"
@@ -35,6 +36,7 @@ Held Count(Engine& engine) {
 using SceneChurnTest = GameDataTest;
 
 TEST_F(SceneChurnTest, LoadingTheLevelAgainAndAgainHoldsNoMoreThanTheSecondTime) {
+  GameFeatures::SetPacingEnabled(false);  // the free gift, rating and interstitial pacing has tests of its own
   struct Case {
     const char* name;
     void (*again)(Engine&, HeadlessHost&);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/GameFeatures.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
 #include "core/LevelData.h"
@@ -114,6 +115,7 @@ class SettingsTest : public GameDataTest {
 };
 
 TEST_F(SettingsTest, EveryButtonOfEveryScreenClicksOnceWhenPressed) {
+  GameFeatures::SetPacingEnabled(false);  // the free gift, rating and interstitial pacing has tests of its own
   Engine engine;
   HeadlessHost host(engine);
   StartPlayScene(engine, host);
