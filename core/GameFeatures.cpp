@@ -35,7 +35,7 @@ void RequestInterstitial() {
 void GameFeatures::SetPacingEnabled(bool enabled) { Services::Current().Slot<PacingSlot>().enabled = enabled; }
 bool GameFeatures::PacingEnabled() { return Services::Current().Slot<PacingSlot>().enabled; }
 
-void GameFeatures::Start() {
+void GameFeatures::Awake() {
   EventManager& bus = EventManager::Instance();
   bus.AddListener<OnGameStart>({this, &GameFeatures::HandleGameStart});
   bus.AddListener<OnGameOver>({this, &GameFeatures::HandleGameOver});

@@ -47,7 +47,9 @@ class GameFeatures : public SingletonMono<GameFeatures> {
   static void SetPacingEnabled(bool enabled);
   static bool PacingEnabled();
 
-  void Start() override;
+  // Listens from its wake, not its first frame: the play scene opens its first level in the
+  // game manager's first frame, which may come before this one's.
+  void Awake() override;
   void OnDestroy() override;
 
   void ShowFreeGift();
