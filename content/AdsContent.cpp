@@ -83,8 +83,8 @@ void BuildNativeAdLayout(SceneObject& root) {
   c.iconMain = Ref<SceneObject>(&AdvertPicture(&root, "Icon", {0, 1}, {68, 68}, {14, -14})->Object());
   c.labelTitle = Ref<SceneObject>(&AdvertText(&root, "Title", {360, 30}, {96, -14}, 24, palette::kInk)->Object());
   c.labelTitle->GetComponent<Label>()->bold = true;
-  c.labelBody = Ref<SceneObject>(&AdvertText(&root, "Body", {370, 44}, {96, -48}, 16, palette::kInk.WithAlpha(0.8f))->Object());
-  c.imageAd = Ref<SceneObject>(&AdvertPicture(&root, "Image", {0, 0}, {200, 104}, {14, 12})->Object());
+  c.labelBody = Ref<SceneObject>(&AdvertText(&root, "Body", {370, 40}, {96, -46}, 16, palette::kInk.WithAlpha(0.8f))->Object());
+  c.imageAd = Ref<SceneObject>(&AdvertPicture(&root, "Image", {0, 0}, {188, 92}, {14, 12})->Object());
   c.logoAdChoice = Ref<SceneObject>(&AdvertPicture(&root, "AdChoices", {1, 1}, {24, 24}, {-8, -8})->Object());
   AddLabel(&root, "Badge", {0.5f, 0}, {110, 24}, {24, 24}, 15, palette::kInk.WithAlpha(0.55f), "Sponsored");
   SceneObject* action = &AddImage(&root, "Action", {1, 0}, {150, 48}, {-89, 36}, Sprites::Rounded({150, 48}, 24),
@@ -104,14 +104,17 @@ void RegisterNativeAdTemplate(Engine& e) { e.RegisterTemplate(kNativeAdLayoutTem
 
 PanelNativeAdUGUI* AddNativeAdPanel(SceneObject* parent, Vec2 anchor, Vec2 at) {
   SceneObject* o = parent->AddChild("NativeAdPanel");
+  // Built inactive: added to a running scene, the panel would otherwise wake (and make its
+  // layout) before it knows its template.
+  o->SetActive(false);
   o->SetRectAnchored(anchor, kNativeCardSize, at, anchor);
   SceneObject* loading = &AddImage(o, "Loading", {0.5f, 0.5f}, kNativeCardSize, {0, 0}, Sprites::Rounded(kNativeCardSize, 22),
                                    Color::Rgb(0xf4fdff).WithAlpha(0.55f))->Object();
   AddLabel(loading, "Text", {0.5f, 0.5f}, {400, 40}, {0, 0}, 22, palette::kInk.WithAlpha(0.7f), "Loading advert\u2026");
-  // Components wake in the order they are added: the panel's first layout needs its parts above.
   auto* panel = o->AddComponent<PanelNativeAdUGUI>();
   panel->adObjectsTemplate = kNativeAdLayoutTemplate;
   panel->panelLoading = Ref<SceneObject>(loading);
+  o->SetActive(true);
   return panel;
 }
 

@@ -56,7 +56,8 @@ class AdsDemo : public Component {
   void Start() override {
     EventManager::Instance().AddListener<OnNativeAdLoaded>({this, &AdsDemo::HandleNativeAdLoaded});
     Refresh();
-    LoadNativePanel();
+    // The panel made its layout in its loading state when it woke: only the advert is missing.
+    if (nativeUnit && !nativeUnit->Load(nativeUnitId)) Report("No advert SDK: the native panel stays empty");
   }
   void OnDestroy() override {
     EventManager::Instance().RemoveListener<OnNativeAdLoaded>({this, &AdsDemo::HandleNativeAdLoaded});
