@@ -112,6 +112,15 @@ TEST_F(NativePanelTest, TheSandboxAdvertIsLaidOntoThePanelAndRegistersItsLayoutW
   panel->Object().SetActive(true);
   ASSERT_TRUE(panel->panelMain);
   EXPECT_TRUE(Loading());
+
+  // Destroyed with its layout, it hears no more adverts.
+  Ref<SceneObject> layout = panel->panelMain;
+  engine.Destroy(&panel->Object());
+  host->Step();
+  EXPECT_FALSE(panel);
+  EXPECT_FALSE(layout);
+  unit->Load(kUnitId);
+  Settle();
 }
 
 TEST_F(NativePanelTest, ALayoutWithoutAPartHasThatRegistrationRefused) {
