@@ -9,10 +9,13 @@
 
 #include "AdsFixture.h"
 #include "ads/GoogleNativeAdUnit.h"
+#include "content/Content.h"
 #include "engine/Services.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/ui/Graphics.h"
+#include "remote/RemoteSettingsSetup.h"
 #include "screens/PanelNativeAd.h"
+#include "support/ScreenDriver.h"
 #include "support/TestServices.h"
 
 namespace ws::adstest {
@@ -197,6 +200,26 @@ TEST_F(NativePanelTest, AnAdvertWhosePicturesAreMissingGetsNoSpritesAndThePanelK
   EXPECT_TRUE(unit->adAssets.imageAds.empty());
   EXPECT_TRUE(Loading());
   EXPECT_EQ(NativeLines().back(), "[Native Ads] HandleAdAssets - Ad asset is null!");
+}
+
+// The game's remote settings on a fresh data folder name no native placements; the demo lends
+// them its own, so both native paths show something.
+TEST_F(NativePanelTest, OnAFreshDataFolderTheAdvertDemoShowsTheBridgesCardAndItsPanelFills) {
+  InstallRemoteSettings(engine, TestDataDir().string(), {});
+  RegisterContent(engine);
+  engine.LoadScene(kAdsDemoSceneName);
+  host = std::make_unique<HeadlessHost>(engine);
+  for (int i = 0; i < 10; ++i) {
+    scheduler->RunAll();
+    host->Step();
+  }
+  std::string why;
+  ASSERT_TRUE(TapButton(*host, "Native advert", &why)) << why;
+  host->RunFrames(2);
+  EXPECT_TRUE(presenter.nativeVisible);
+  auto* demoPanel = engine.FindObjectOfType<PanelNativeAdUGUI>();
+  ASSERT_NE(demoPanel, nullptr);
+  EXPECT_TRUE(demoPanel->panelMain->ActiveInHierarchy()) << "the demo's panel never filled";
 }
 
 TEST(SandboxNativeContentTest, PictureNamesThatCouldLeaveTheSandboxFolderRefuseTheFile) {
