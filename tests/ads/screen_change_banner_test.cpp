@@ -3,12 +3,12 @@
 // leave the new screen without its advert. The real game from its first scene, by taps, with the
 // sandbox networks filling at once: pause -> Levels (native card), end card -> Home and Escape
 // (banner), Next after the last level -> home (banner).
-#include "core/GameFeatures.h"
 #include "AdsFixture.h"
 
 #include "content/AutoPlayer.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
+#include "core/GameFeatures.h"
 #include "core/LevelManager.h"
 #include "engine/host/HeadlessHost.h"
 #include "foundation/CurrencySystem.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/GameFeatures.h"
 #include "ads/AdOverlays.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
+#include "core/GameFeatures.h"
 #include "core/LevelManager.h"
 #include "engine/Engine.h"
 #include "engine/host/HeadlessHost.h"

@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "core/GameFeatures.h"
 #include "app/Game.h"
 #include "content/AutoPlayer.h"
 #include "content/Content.h"
 #include "core/BlockerIceCoin.h"
+#include "core/GameFeatures.h"
 #include "core/ThePie.h"
 #include "engine/Engine.h"
 #include "engine/Services.h"

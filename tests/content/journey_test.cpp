@@ -8,10 +8,10 @@
 #include <thread>
 #include <string>
 
-#include "core/GameFeatures.h"
 #include "content/AutoPlayer.h"
 #include "content/Content.h"
 #include "core/BlockerIceCoin.h"
+#include "core/GameFeatures.h"
 #include "core/LevelMN.h"
 #include "core/LevelManager.h"
 #include "core/ThePie.h"

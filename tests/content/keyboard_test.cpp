@@ -8,13 +8,13 @@
 #include <cmath>
 #include <string>
 
-#include "core/GameFeatures.h"
 #include "ads/AdOverlays.h"
 #include "content/AutoPlayer.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
 #include "content/TileGeometry.h"
 #include "core/BlockerIceCoin.h"
+#include "core/GameFeatures.h"
 #include "core/GridController.h"
 #include "core/KeyboardCursor.h"
 #include "core/LevelManager.h"

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "core/GameFeatures.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
+#include "core/GameFeatures.h"
 #include "engine/Engine.h"
 #include "engine/host/HeadlessHost.h"
 #include "foundation/EventManager.h"

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/GameFeatures.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
+#include "core/GameFeatures.h"
 #include "core/LevelData.h"
 #include "core/LevelManager.h"
 #include "engine/Engine.h"
