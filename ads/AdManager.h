@@ -46,7 +46,7 @@ class AdManager : public SingletonDontDestroyMono<AdManager> {
   Ref<UnityAdNetwork> unityAdNetwork;
   Ref<IronSourceAdNetwork> ironSourceNetwork;
   AdSettingsView Settings;
-  NativeAdData NativeAdAssets;
+  ws::NativeAdAssets NativeAdAssets;
   std::vector<Ref<BaseAdNetwork>> adNetworks;
 
   void Awake() override;

@@ -1,19 +1,25 @@
 // The advert demonstration: buttons for every advert path (banner top and bottom,
-// interstitials, rewarded video with its result, native card, removing adverts) and the current
-// network order, so a tester sees each network and outcome in a few taps.
+// interstitials, rewarded video with its result, the bridge's native card, removing adverts),
+// the current network order, and an in-engine native advert panel that loads an AdMob native
+// advert when the screen opens (and again on "Load native panel"), so a tester sees each
+// network and outcome in a few taps.
 #include <string>
 #include <vector>
 
 #include "ads/AdManager.h"
 #include "ads/AdOverlays.h"
+#include "ads/GoogleNativeAdUnit.h"
 #include "ads/NativeAdController.h"
 #include "ads/RemoteAdValues.h"
 #include "content/AdsContent.h"
 #include "content/UiParts.h"
 #include "engine/Engine.h"
 #include "engine/ui/Graphics.h"
+#include "foundation/EventManager.h"
 #include "foundation/Palette.h"
 #include "platform/PreferenceStore.h"
+#include "remote/RemoteSettingsManager.h"
+#include "screens/PanelNativeAd.h"
 
 namespace ws {
 namespace {
@@ -41,10 +47,21 @@ std::string NetworkName(AdNetwork n) {
 class AdsDemo : public Component {
  public:
   Ref<Label> orderLabel, resultLabel, switchLabel;
+  Ref<GoogleNativeAdUnit> nativeUnit;
+  Ref<PanelNativeAdUGUI> nativePanel;
+  std::string nativeUnitId;
   size_t order = 0;
   int rewards = 0;
 
-  void Start() override { Refresh(); }
+  void Start() override {
+    EventManager::Instance().AddListener<OnNativeAdLoaded>({this, &AdsDemo::HandleNativeAdLoaded});
+    Refresh();
+    // The panel made its layout in its loading state when it woke: only the advert is missing.
+    if (nativeUnit && !nativeUnit->Load(nativeUnitId)) Report("No advert SDK: the native panel stays empty");
+  }
+  void OnDestroy() override {
+    EventManager::Instance().RemoveListener<OnNativeAdLoaded>({this, &AdsDemo::HandleNativeAdLoaded});
+  }
 
   AdManager* Manager() const { return AdManager::Instance(); }
 
@@ -73,6 +90,18 @@ class AdsDemo : public Component {
   void Native() {
     AdManager* m = Manager();
     if (m) Report(m->ShowNative(0.5f, 0.99f, 0.9f, "default") ? "Native advert shown" : "No native advert ready yet");
+  }
+  // A fresh layout in its loading state, and a new advert for it.
+  void LoadNativePanel() {
+    if (!nativeUnit || !nativePanel) return;
+    nativePanel->Object().SetActive(false);
+    nativePanel->Object().SetActive(true);
+    if (!nativeUnit->Load(nativeUnitId)) Report("No advert SDK: the native panel stays empty");
+  }
+  // The panel has laid the assets out (it hears the event too); the advert learns which of
+  // its objects take the player's taps.
+  void HandleNativeAdLoaded(const OnNativeAdLoaded&) {
+    if (nativeUnit && nativePanel) nativeUnit->Show(nativePanel->content);
   }
   void CycleOrder() {
     AdManager* m = Manager();
@@ -109,9 +138,9 @@ Label* AddText(SceneObject* parent, const char* name, const std::string& text, f
 
 void AddButton(SceneObject* parent, const std::string& text, Vec2 at, Color colour, std::function<void()> onClick) {
   SceneObject* b = parent->AddChild("Button " + text);
-  b->SetRectAnchored({0.5f, 1}, {226, 70}, at);
+  b->SetRectAnchored({0.5f, 1}, {226, 62}, at);
   auto* image = b->AddComponent<Image>();
-  image->sprite = Sprites::Rounded({226, 70}, 22);
+  image->sprite = Sprites::Rounded({226, 62}, 22);
   image->color = colour;
   b->AddComponent<Button>()->AddListener(std::move(onClick));
   SceneObject* t = b->AddChild("Text");
@@ -133,6 +162,15 @@ void BuildAdsDemo(Engine& e) {
   remote.AdmobNatives = settings.AdmobNatives;
   remote.FacebookNatives = settings.FacebookNatives;
   SetRemoteAdValuesStandIn(remote);
+  // The game's remote settings, when they run, are what the native controller preloads from;
+  // until a document names placements of its own (a fresh data folder has none) the demo's
+  // stand-in placements take their place, so the bridge's native card can show.
+  if (RemoteSettingsManager* m = RemoteSettingsManager::Instance()) {
+    if (m->AdNetworkSetting.AdmobNatives.empty() && m->AdNetworkSetting.FacebookNatives.empty()) {
+      m->AdNetworkSetting.AdmobNatives = settings.AdmobNatives;
+      m->AdNetworkSetting.FacebookNatives = settings.FacebookNatives;
+    }
+  }
   CreateAdManagers(e, settings);
 
   SceneObject* ui = e.CreateObject("DemoCanvas");
@@ -144,17 +182,17 @@ void BuildAdsDemo(Engine& e) {
   skyImage->raycastTarget = false;
 
   auto* demo = ui->AddComponent<AdsDemo>();
-  Label* title = AddText(ui, "Title", "Advert sandbox", 46, {0, -150}, palette::kFoam);
+  Label* title = AddText(ui, "Title", "Advert sandbox", 46, {0, -110}, palette::kFoam);
   title->bold = true;
   title->outlineColor = palette::kShadow;
   title->outlineWidth = 2;
-  AddText(ui, "Caption", "Every advert path of the three sandbox networks", 21, {0, -200}, palette::kAqua);
-  demo->orderLabel = Ref<Label>(AddText(ui, "Order", "", 22, {0, -244}, palette::kFoam));
-  demo->switchLabel = Ref<Label>(AddText(ui, "Switches", "", 20, {0, -276}, palette::kFoam));
+  AddText(ui, "Caption", "Every advert path of the three sandbox networks", 21, {0, -160}, palette::kAqua);
+  demo->orderLabel = Ref<Label>(AddText(ui, "Order", "", 22, {0, -200}, palette::kFoam));
+  demo->switchLabel = Ref<Label>(AddText(ui, "Switches", "", 20, {0, -230}, palette::kFoam));
 
   Ref<AdsDemo> d(demo);
   const Color light = Color::Rgb(0xeafcff), aqua = palette::kAqua, sand = palette::kSand;
-  float left = -120, right = 120, y = -330, step = 86;
+  float left = -120, right = 120, y = -280, step = 72;
   AddButton(ui, "Banner top", {left, y}, light, [d] { if (d) d->Banner(BannerAnchor::Top); });
   AddButton(ui, "Banner bottom", {right, y}, light, [d] { if (d) d->Banner(BannerAnchor::Bottom); });
   y -= step;
@@ -174,11 +212,21 @@ void BuildAdsDemo(Engine& e) {
       d->Report("Adverts removed for good");
     }
   });
-  demo->resultLabel = Ref<Label>(AddText(ui, "Result", "Tap a button to ask for an advert", 24, {0, y - 80}, palette::kSand));
+  y -= step;
+  AddButton(ui, "Load native panel", {0, y}, light, [d] { if (d) d->LoadNativePanel(); });
+  demo->resultLabel = Ref<Label>(AddText(ui, "Result", "Tap a button to ask for an advert", 24, {0, y - 56}, palette::kSand));
+
+  // The in-engine native path: an AdMob native unit and the panel its assets are laid onto.
+  demo->nativeUnit = Ref<GoogleNativeAdUnit>(e.CreateObject("NativeAdUnit")->AddComponent<GoogleNativeAdUnit>());
+  demo->nativeUnitId = settings.googleAdData.nativeId;
+  demo->nativePanel = Ref<PanelNativeAdUGUI>(AddNativeAdPanel(ui, {0.5f, 0}, {0, 36}));
 }
 
 }  // namespace
 
-void RegisterAdsDemoScene(Engine& e) { e.RegisterScene(kAdsDemoSceneName, BuildAdsDemo); }
+void RegisterAdsDemoScene(Engine& e) {
+  e.RegisterScene(kAdsDemoSceneName, BuildAdsDemo);
+  RegisterNativeAdTemplate(e);
+}
 
 }  // namespace ws

@@ -27,6 +27,8 @@
 #include "foundation/SoundBank.h"
 #include "foundation/SoundManager.h"
 #include "screens/GameManager.h"
+#include "screens/PopupFreeGift.h"
+#include "screens/PopupRate.h"
 
 namespace ws {
 namespace {
@@ -71,7 +73,9 @@ void BuildPlay(Engine& e) {
   auto* manager = e.CreateObject("GameManager")->AddComponent<GameManager>();
   manager->pipeExpTemplate = kBurstTemplate;
   manager->openLevel = StartLevel();
-  e.CreateObject("GameFeatures")->AddComponent<GameFeatures>();  // the end popup's screenshot
+  auto* features = e.CreateObject("GameFeatures")->AddComponent<GameFeatures>();  // pacing, the end card's screenshot
+  features->openFreeGift = [] { PopupFreeGift::Show(); };
+  features->openRate = [] { PopupRate::Show(); };
 
   SceneObject* soundObj = e.CreateObject("SoundManager");
   auto* music = soundObj->AddChild("Music")->AddComponent<AudioSource>();

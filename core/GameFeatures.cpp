@@ -1,17 +1,103 @@
-// The end card's screenshot.
+// The pacing counters, the end card's screenshot and the store link.
 #include "core/GameFeatures.h"
 
+#include "ads/AdManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Services.h"
 #include "foundation/EventManager.h"
+#include "foundation/PlayerPrefManager.h"
+#include "platform/UrlOpener.h"
+#include "remote/RemoteClientData.h"
+#include "remote/RemoteSettingsManager.h"
 
 namespace ws {
+namespace {
 
-void GameFeatures::Start() { EventManager::Instance().AddListener<OnGameOver>({this, &GameFeatures::HandleGameOver}); }
+// One more occurrence on `counter`; true (and the counter back at 0) when it reached `period`.
+// A period of 0 or 1 fires every time.
+bool CountTo(int& counter, int period) {
+  if (++counter < period) return false;
+  counter = 0;
+  return true;
+}
+
+struct PacingSlot {
+  bool enabled = true;
+};
+
+void RequestInterstitial() {
+  if (AdManager* ads = AdManager::Instance()) ads->ShowInterstitialAd(true);
+}
+
+}  // namespace
+
+void GameFeatures::SetPacingEnabled(bool enabled) { Services::Current().Slot<PacingSlot>().enabled = enabled; }
+bool GameFeatures::PacingEnabled() { return Services::Current().Slot<PacingSlot>().enabled; }
+
+void GameFeatures::Awake() {
+  EventManager& bus = EventManager::Instance();
+  bus.AddListener<OnGameStart>({this, &GameFeatures::HandleGameStart});
+  bus.AddListener<OnGameOver>({this, &GameFeatures::HandleGameOver});
+  bus.AddListener<OnGamePause>({this, &GameFeatures::HandleGamePause});
+}
 
 void GameFeatures::OnDestroy() {
-  EventManager::Instance().RemoveListener<OnGameOver>({this, &GameFeatures::HandleGameOver});
+  EventManager& bus = EventManager::Instance();
+  bus.RemoveListener<OnGameStart>({this, &GameFeatures::HandleGameStart});
+  bus.RemoveListener<OnGameOver>({this, &GameFeatures::HandleGameOver});
+  bus.RemoveListener<OnGamePause>({this, &GameFeatures::HandleGamePause});
 }
+
+void GameFeatures::HandleGameStart(const OnGameStart&) {
+  if (!PacingEnabled()) return;
+  PlayerPrefManager::AddPlayedTimes();
+  StartRoutine(FreeGiftAfterStart());
+}
+
+Routine GameFeatures::FreeGiftAfterStart() {
+  co_await WaitForSeconds(kFreeGiftDelaySeconds);
+  ShowFreeGift();
+}
+
+void GameFeatures::ShowFreeGift() {
+  const GameSettings& s = RemoteSettingsManager::Settings();
+  if (s.is_disable_for_release) return;
+  if (CountTo(playedTimesFreeGift, s.times_play_show_free_gift) && openFreeGift) openFreeGift();
+}
+
+void GameFeatures::HandleGameOver(const OnGameOver&) {
+  CaptureScreenShot();
+  if (!PacingEnabled()) return;
+  HandleRateEndGame();
+  HandleAdsEndGame();
+}
+
+void GameFeatures::HandleRateEndGame() {
+  if (RemoteSettingsManager::Settings().is_disable_for_release || PlayerPrefManager::IsRated()) return;
+  if (++playedTimesRate < RemoteSettingsManager::Settings().times_play_show_rate) return;
+  // The prompt first, then the counter, as the design orders it (both happen either way).
+  if (openRate) openRate();
+  playedTimesRate = 0;
+}
+
+void GameFeatures::HandleAdsEndGame() {
+  if (RemoteSettingsManager::Settings().is_disable_for_release) return;
+  if (CountTo(playedTimesAds, GetTimesPlayed())) RequestInterstitial();
+}
+
+int GameFeatures::GetTimesPlayed() const {
+  const GameSettings& s = RemoteSettingsManager::Settings();
+  return PlayerPrefManager::GetPlayedTimes() < s.times_play_start_show_extend_ads ? s.times_play_show_ads
+                                                                                  : s.times_play_show_ads_extend;
+}
+
+void GameFeatures::HandleGamePause(const OnGamePause&) {
+  if (!PacingEnabled()) return;
+  if (CountTo(pauseTimes, RemoteSettingsManager::Settings().times_pause_show_ads)) RequestInterstitial();
+}
+
+bool GameFeatures::GoToStore() { return UrlOpener::Open(std::string(kStorePagePrefix) + RemoteClientData::kPackageId); }
 
 void GameFeatures::CaptureScreenShot() {
   Ref<GameFeatures> self(this);

@@ -89,8 +89,8 @@ class OnBackGroundSelected : public IEventParameterBase {
 class OnNativeAdLoaded : public IEventParameterBase {
  public:
   OnNativeAdLoaded() = default;
-  explicit OnNativeAdLoaded(NativeAdData loaded) : data(std::move(loaded)) {}
-  NativeAdData data;
+  explicit OnNativeAdLoaded(NativeAdAssets loaded) : data(std::move(loaded)) {}
+  NativeAdAssets data;
 };
 
 // Remote settings were fetched and applied.

@@ -1,20 +1,41 @@
-// The assets of one loaded native advert, as the native-ad bridge reports them. Addresses are
-// URLs of images the layout downloads; any field may be empty when the network left it out.
+// The records of an advert laid out as part of a screen (a native advert): the assets of one
+// loaded advert, and the scene objects of one layout that shows them.
+//
+// NativeAdAssets travels on the event bus (OnNativeAdLoaded) from the unit that loaded it to the
+// panels and the ad manager; any text may be empty and any sprite null when the network sent
+// no such asset. NativeAdObjects names the parts of one layout instance; a part the layout
+// lacks stays an empty reference and is skipped.
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/ui/Sprite.h"
 
 namespace ws {
 
-struct NativeAdData {
-  std::string title;
-  std::string body;
-  std::string callToAction;
-  std::string iconUrl;
-  std::string imageUrl;
-  std::string advertiser;
+class SceneObject;
 
-  bool operator==(const NativeAdData&) const = default;
+struct NativeAdAssets {
+  std::string textTitle;
+  std::string textBody;
+  std::string textAction;
+  Sprite iconMain;
+  std::vector<Sprite> imageAds;  // in the network's order; the layout shows the first
+  Sprite iconAdChoice;
+
+  bool operator==(const NativeAdAssets&) const = default;
+};
+
+struct NativeAdObjects {
+  Ref<SceneObject> logoAdChoice;
+  Ref<SceneObject> imageAd;
+  Ref<SceneObject> iconMain;
+  Ref<SceneObject> labelTitle;
+  Ref<SceneObject> labelBody;
+  Ref<SceneObject> labelAction;
+  Ref<SceneObject> buttonAction;
 };
 
 }  // namespace ws

@@ -24,6 +24,16 @@ void SandboxCore::SetBehaviour(const std::string& network, AdFormat format, Form
   config_.Set(network, format, std::move(b));
 }
 
+std::optional<NativeContent> SandboxCore::NativeContentOverride() const {
+  std::lock_guard lock(mutex_);
+  return config_.nativeContent;
+}
+
+void SandboxCore::SetNativeContent(std::optional<NativeContent> content) {
+  std::lock_guard lock(mutex_);
+  config_.nativeContent = std::move(content);
+}
+
 int SandboxCore::LoadCount(const std::string& network, AdFormat format) const {
   std::lock_guard lock(mutex_);
   auto it = loads_.find({network, format});

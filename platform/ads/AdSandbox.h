@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -51,6 +52,9 @@ class SandboxCore : public std::enable_shared_from_this<SandboxCore> {
   void HideNative();
 
   FormatBehaviour Behaviour(const std::string& network, AdFormat format) const;
+  // The behaviour file's native advert, if it names one (the AdMob native loader serves it).
+  std::optional<NativeContent> NativeContentOverride() const;
+  void SetNativeContent(std::optional<NativeContent> content);
   void SetBehaviour(const std::string& network, AdFormat format, FormatBehaviour b);
   void SetPresenter(AdPresenter* presenter) { presenter_ = presenter; }
   AdPresenter* Presenter() const { return presenter_; }

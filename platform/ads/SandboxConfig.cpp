@@ -109,7 +109,65 @@ bool ReadFormats(const json& o, const std::string& where, Base base, std::map<Ad
   return true;
 }
 
+bool ReadPicture(const json& v, const std::string& where, std::string* out, std::string* error) {
+  if (!ReadText(v, where, out, error)) return false;
+  if (std::string why = SandboxPictureNameError(*out); !why.empty()) {
+    *error = where + " " + why;
+    return false;
+  }
+  return true;
+}
+
+bool ReadNativeContent(const json& o, NativeContent* c, std::string* error) {
+  if (!o.is_object()) {
+    *error = "nativeContent must be an object";
+    return false;
+  }
+  for (auto it = o.begin(); it != o.end(); ++it) {
+    const std::string& key = it.key();
+    std::string at = "nativeContent." + key;
+    bool ok = false;
+    if (key == "headline") ok = ReadText(*it, at, &c->headline, error);
+    else if (key == "body") ok = ReadText(*it, at, &c->body, error);
+    else if (key == "callToAction") ok = ReadText(*it, at, &c->callToAction, error);
+    else if (key == "icon") ok = ReadPicture(*it, at, &c->icon, error);
+    else if (key == "adChoices") ok = ReadPicture(*it, at, &c->adChoices, error);
+    else if (key == "images") {
+      constexpr size_t kMaxImages = 8;
+      if (!it->is_array() || it->size() > kMaxImages) {
+        *error = at + " must be a list of at most " + std::to_string(kMaxImages) + " picture names";
+        return false;
+      }
+      ok = true;
+      for (size_t i = 0; ok && i < it->size(); ++i)
+        ok = ReadPicture((*it)[i], at + "[" + std::to_string(i) + "]", &c->images.emplace_back(), error);
+    } else {
+      *error = "unknown member " + at;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::string SandboxPictureNameError(const std::string& name) {
+  if (name.empty()) return "";
+  if (name.size() > 120) return "is longer than 120 bytes";
+  if (name.front() == '/') return "must be a name inside the sandbox picture folder, not an absolute path";
+  for (unsigned char ch : name)
+    if (ch < 0x20 || ch == 0x7f || ch == '\\' || ch == ':') return "must not hold a control character, a backslash or a colon";
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    std::string part = name.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return "must not hold an empty, \".\" or \"..\" part";
+    start = end + 1;
+  }
+  if (!name.ends_with(".svg") && !name.ends_with(".png")) return "must name an .svg or .png file";
+  return "";
+}
 
 FormatBehaviour SandboxConfig::DefaultFor(AdFormat format) {
   FormatBehaviour b;
@@ -150,8 +208,12 @@ SandboxConfigResult ParseSandboxConfig(const std::string& text) {
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     if (it.key() == "defaults") {
       if (!ReadFormats(*it, "defaults", SandboxConfig::DefaultFor, &staged.defaults, &error)) return R::Fail(error);
+    } else if (it.key() == "nativeContent") {
+      NativeContent c;
+      if (!ReadNativeContent(*it, &c, &error)) return R::Fail(error);
+      staged.nativeContent = std::move(c);
     } else if (it.key() != "networks") {
-      return R::Fail("unknown member " + it.key() + " (defaults, networks)");
+      return R::Fail("unknown member " + it.key() + " (defaults, networks, nativeContent)");
     }
   }
   if (doc.contains("networks")) {

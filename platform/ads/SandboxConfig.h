@@ -12,6 +12,18 @@
 //     }
 //   }
 //
+// The AdMob native loader serves one of three built-in adverts (by unit id) unless the file
+// names its own under "nativeContent":
+//
+//   "nativeContent": { "headline": "Harbour Lights", "body": "...", "callToAction": "Play",
+//                      "icon": "tidepool-icon.svg", "images": ["tidepool-reef.svg"],
+//                      "adChoices": "adchoices.svg" }
+//
+// Pictures are SVG or PNG files of the sandbox picture folder (assets/ads-sandbox/), named by
+// plain relative names: an absolute name, a ".." part, a backslash or a control character is
+// refused with the file, and the loader refuses a name that leads out of the folder through a
+// link. Pictures left out, or missing files, are adverts without that picture.
+//
 // Network names: "AdMob", "ironSource", "Unity Ads", "Facebook" (native only). Formats:
 // "banner", "interstitial", "rewarded", "native". The file is outside input: it is parsed
 // strictly (unknown names, wrong types and out-of-range numbers are refused with a message
@@ -24,6 +36,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ws {
 
@@ -47,6 +60,20 @@ struct FormatBehaviour {
   double closableAfter = 3;      // when its close button appears, 0..playSeconds
 };
 
+// One native advert the sandbox serves: texts and picture names in the sandbox picture folder.
+struct NativeContent {
+  std::string headline, body, callToAction;
+  std::string icon, adChoices;     // empty: none
+  std::vector<std::string> images;  // in order
+  bool operator==(const NativeContent&) const = default;
+};
+
+inline constexpr const char* kSandboxPictureFolder = "ads-sandbox";  // under the asset folder
+
+// Whether `name` may name a picture of the sandbox folder: a plain relative name of at most 120
+// bytes, of path parts other than "." and "..", ending in .svg or .png. Empty: fine; else why not.
+std::string SandboxPictureNameError(const std::string& name);
+
 struct SandboxConfig {
   // Missing entries take the defaults of their format.
   std::map<std::string, std::map<AdFormat, FormatBehaviour>> networks;
@@ -55,6 +82,7 @@ struct SandboxConfig {
   // The built-in defaults of a format, before the file's "defaults".
   static FormatBehaviour DefaultFor(AdFormat format);
   std::map<AdFormat, FormatBehaviour> defaults;  // the file's "defaults", per format
+  std::optional<NativeContent> nativeContent;     // the file's "nativeContent"; empty: built in
 };
 
 using SandboxConfigResult = Result<SandboxConfig>;

@@ -317,8 +317,9 @@ TEST_F(AdManagerTest, EveryLineOfTheManagerAndItsAdaptersCarriesThePrefix) {
 
 TEST_F(AdManagerTest, KeepsTheLastNativeAssetsAnnouncedOnTheBus) {
   AdManager* m = StartManager();
-  NativeAdData data;
-  data.title = "Lantern Post";
+  NativeAdAssets data;
+  data.textTitle = "Lantern Post";
+  data.imageAds = {Sprites::Solid()};
   EventManager::Instance().TriggerEvent(ws::OnNativeAdLoaded(data));
   EXPECT_EQ(m->NativeAdAssets, data);
 }

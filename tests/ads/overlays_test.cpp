@@ -16,8 +16,8 @@ namespace ws::adstest {
 namespace {
 
 // Button centres on the demo screen (logical pixels from the top left).
-constexpr Vec2 kBannerBottom{390, 330}, kBannerTop{150, 330}, kInterstitial{390, 416}, kVideoInterstitial{150, 502},
-    kRewarded{390, 502}, kNative{150, 588}, kHideNative{390, 588};
+constexpr Vec2 kBannerBottom{390, 280}, kBannerTop{150, 280}, kInterstitial{390, 352}, kVideoInterstitial{150, 424},
+    kRewarded{390, 424}, kNative{150, 496}, kHideNative{390, 496};
 
 class OverlaysTest : public AdsFixture {
  protected:

@@ -8,6 +8,7 @@
 #include "content/AutoPlayer.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
+#include "core/GameFeatures.h"
 #include "core/LevelManager.h"
 #include "engine/host/HeadlessHost.h"
 #include "foundation/CurrencySystem.h"
@@ -92,6 +93,7 @@ class ScreenChangeAdvertTest : public AdsFixture {
 };
 
 TEST_F(ScreenChangeAdvertTest, LeavingALevelKeepsTheAdvertTheNextScreenAsksFor) {
+  GameFeatures::SetPacingEnabled(false);  // the free gift, rating and interstitial pacing has tests of its own
   ASSERT_NO_FATAL_FAILURE(StartOnLevel(0));
   {
     SCOPED_TRACE("pause, then Levels");

@@ -10,6 +10,7 @@
 #include "ads/AdOverlays.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
+#include "core/GameFeatures.h"
 #include "core/LevelManager.h"
 #include "engine/Engine.h"
 #include "engine/host/HeadlessHost.h"
@@ -56,6 +57,7 @@ SceneObject* RootOf() {
 class AdvertLayoutTest : public GameDataTest {};
 
 TEST_F(AdvertLayoutTest, EachScreenKeepsItsButtonsClearOfTheAdvertItAsksFor) {
+  GameFeatures::SetPacingEnabled(false);  // the free gift, rating and interstitial pacing has tests of its own
   {
     Engine engine;
     HeadlessHost host(engine);

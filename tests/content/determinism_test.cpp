@@ -13,6 +13,7 @@
 #include "content/AutoPlayer.h"
 #include "content/Content.h"
 #include "core/BlockerIceCoin.h"
+#include "core/GameFeatures.h"
 #include "core/ThePie.h"
 #include "engine/Engine.h"
 #include "engine/Services.h"
@@ -68,6 +69,7 @@ class DeterminismTest : public GameDataTest {
     // test's own services carry what the last run stored (progress, the splash flag).
     Services services;
     Services::Scope scope(services);
+    GameFeatures::SetPacingEnabled(false);  // the free gift, rating and interstitial pacing has tests of its own
     const std::filesystem::path folder = dir / ("run-" + std::to_string(++runs_));
     std::filesystem::create_directories(folder);
     EventManager::Instance().RemoveAllListeners();

@@ -11,6 +11,7 @@
 #include "content/AutoPlayer.h"
 #include "content/Content.h"
 #include "core/BlockerIceCoin.h"
+#include "core/GameFeatures.h"
 #include "core/LevelMN.h"
 #include "core/LevelManager.h"
 #include "core/ThePie.h"
@@ -68,6 +69,7 @@ class JourneyTest : public GameDataTest {
 };
 
 TEST_F(JourneyTest, ANewPlayerLoadsPicksLevelOneSolvesThreeLevelsAndFindsTheProgressAfterARestart) {
+  GameFeatures::SetPacingEnabled(false);  // the free gift, rating and interstitial pacing has tests of its own
   const int reward = RemoteSettingsManager::Settings().coin_reward_per_level;
   const int welcome = 2000;  // the welcome popup of the first run, closed by StartToHome
   {
@@ -130,6 +132,7 @@ BlockerIceCoin* IceBlock() {
 }
 
 TEST_F(JourneyTest, APlayerBreaksAnIceBlockPausesAndResumesAndPaysForTheCleaner) {
+  GameFeatures::SetPacingEnabled(false);  // the free gift, rating and interstitial pacing has tests of its own
   const GameSettings& settings = RemoteSettingsManager::Settings();
   Engine engine;
   HeadlessHost host(engine);

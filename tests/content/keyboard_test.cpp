@@ -14,6 +14,7 @@
 #include "content/PlayScene.h"
 #include "content/TileGeometry.h"
 #include "core/BlockerIceCoin.h"
+#include "core/GameFeatures.h"
 #include "core/GridController.h"
 #include "core/KeyboardCursor.h"
 #include "core/LevelManager.h"
@@ -134,6 +135,7 @@ std::pair<int, int> CellAt(Vec2 world) {
 }
 
 TEST_F(KeyboardTest, AKeyboardOnlyPlayerPlaysThreeLevelsBreaksAnIceBlockAndBuysTheCleaner) {
+  GameFeatures::SetPacingEnabled(false);  // the free gift, rating and interstitial pacing has tests of its own
   const GameSettings& settings = RemoteSettingsManager::Settings();
   Engine engine;
   HeadlessHost host(engine);

@@ -274,6 +274,7 @@ TEST_F(PlayTest, OnALongPathTheBasinFillsOnlyOnceTheWaterArrivesAndTheEndScreens
 }
 
 TEST_F(PlayTest, EveryShippedLevelIsWonByTappingItsTilesToTheDesignedAngles) {
+  GameFeatures::SetPacingEnabled(false);  // the free gift, rating and interstitial pacing has tests of its own
   int count = 0;
   while (fs::exists(Sprites::AssetDir() + "/Levels/" + std::to_string(count + 1) + ".txt")) ++count;
   ASSERT_GE(count, 30);

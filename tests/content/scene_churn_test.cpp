@@ -7,6 +7,7 @@
 
 #include "content/Content.h"
 #include "content/PlayScene.h"
+#include "core/GameFeatures.h"
 #include "engine/Engine.h"
 #include "engine/host/HeadlessHost.h"
 #include "foundation/EventManager.h"
@@ -35,6 +36,7 @@ Held Count(Engine& engine) {
 using SceneChurnTest = GameDataTest;
 
 TEST_F(SceneChurnTest, LoadingTheLevelAgainAndAgainHoldsNoMoreThanTheSecondTime) {
+  GameFeatures::SetPacingEnabled(false);  // the free gift, rating and interstitial pacing has tests of its own
   struct Case {
     const char* name;
     void (*again)(Engine&, HeadlessHost&);

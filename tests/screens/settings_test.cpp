@@ -17,6 +17,7 @@
 
 #include "content/Content.h"
 #include "content/PlayScene.h"
+#include "core/GameFeatures.h"
 #include "core/LevelData.h"
 #include "core/LevelManager.h"
 #include "engine/Engine.h"
@@ -114,6 +115,7 @@ class SettingsTest : public GameDataTest {
 };
 
 TEST_F(SettingsTest, EveryButtonOfEveryScreenClicksOnceWhenPressed) {
+  GameFeatures::SetPacingEnabled(false);  // the free gift, rating and interstitial pacing has tests of its own
   Engine engine;
   HeadlessHost host(engine);
   StartPlayScene(engine, host);
