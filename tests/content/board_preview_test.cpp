@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "content/Content.h"
 #include "core/GridController.h"
@@ -34,9 +37,11 @@ TEST(BoardPreview, ShowsAnEightBySixGridOfNamedCellsInsideTheScreen) {
     EXPECT_GT(s.y, 140);  // below the title
     EXPECT_LT(s.y, 960);
   }
-  auto path = std::filesystem::temp_directory_path() / "wellspring-board-preview.png";
+  // One name per process: suites of several checkouts run at once on one machine.
+  auto path = std::filesystem::temp_directory_path() / ("wellspring-board-preview-" + std::to_string(getpid()) + ".png");
   ASSERT_TRUE(host.Screenshot(path.string()));
   EXPECT_GT(std::filesystem::file_size(path), 1000u);
+  std::filesystem::remove(path);
   // A light cell face (cell 0-1 is fully opaque in the preview's checkerboard) sits where the
   // cell is drawn, clearly lighter than the dark board between cells.
   Vec2 c = cam->WorldToScreen(grid->GridNodes.Find("0-1")->Position().xy());
