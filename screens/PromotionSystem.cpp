@@ -2,6 +2,8 @@
 // (screens/PromotionSystem.h).
 #include "screens/PromotionSystem.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
@@ -262,6 +264,8 @@ void PromotionPanel::Start() { CreatePanel(); }
 void PromotionPanel::CreatePanel() {
   PromotionSystem* system = PromotionSystem::Instance();
   if (system && iconPanel && !iconPromotionTemplate.empty()) {
+    const int withIcon = static_cast<int>(std::count_if(system->promotionData.begin(), system->promotionData.end(),
+                                                        [](const PromotionData& d) { return d.iconSprite != nullptr; }));
     for (const PromotionData& d : system->promotionData) {
       if (!d.iconSprite) continue;
       SceneObject* made = Engine::Current().Instantiate(iconPromotionTemplate, iconPanel.Get());
@@ -269,6 +273,10 @@ void PromotionPanel::CreatePanel() {
       if (!item) continue;
       item->Init(d);
       made->SetLocalScale(1);
+      const int cols = std::max(1, columns), row = icons_ / cols, col = icons_ % cols;
+      const int inRow = std::min(cols, withIcon - row * cols);
+      made->SetRectAnchored({0.5f, 1}, cellSize,
+                            {(col - (inRow - 1) / 2.0f) * cellSize.x, -(row + 0.5f) * cellSize.y});
       ++icons_;
     }
   }
@@ -307,7 +315,10 @@ void PromotionFocusPanel::Init() {
     const std::string store = chosen->storeUrl;
     button->AddListener([store] { OpenStore(store); });
   }
-  if (icon) icon->sprite = chosen->iconSprite;
+  if (icon) {
+    icon->sprite = chosen->iconSprite;
+    icon->Object().SetActive(chosen->iconSprite != nullptr);  // an app whose icon did not arrive shows none
+  }
   if (VideoPlayer* player = VideoPlayer::Instance()) {
     player->SetScreen(videoScreen);
     player->Play(chosen->videoUrl);

@@ -103,6 +103,9 @@ class PromotionPanel : public Component {
   Ref<SceneObject> iconPanel;          // the icons' container
   std::string iconPromotionTemplate;   // a template whose root carries a PromotionIcon
   Ref<SceneObject> emptyState;         // optional: shown while the panel has no icons
+  // The icons stand in rows of `columns` cells from the container's top centre.
+  int columns = 3;
+  Vec2 cellSize{120, 150};
 
   void OnEnable() override;
   void Start() override;

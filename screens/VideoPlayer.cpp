@@ -85,6 +85,7 @@ void VideoPlayer::Show() {
   Image& image = *screen_;
   if (image.sprite == frames_[current_].sprite) return;
   image.sprite = frames_[current_].sprite;
+  image.SetColor(Color::White());  // the screen's placeholder tint goes with the first frame
   ++framesShown_;
   Engine::Current().MarkDirty();
 }
