@@ -224,17 +224,18 @@ TEST_F(PromotionTest, TheFocusPanelPlaysAPromotedClipPausesWhileHiddenAndItsInst
   Run(1.0f);
   EXPECT_EQ(Player().FramesShown(), paused) << "a paused clip still draws frames";
 
-  // Home twice more: each enable replaces the install action, so one tap opens one page.
-  for (int visit = 0; visit < 2; ++visit) {
-    MenuChooseLevel::Instance()->buttonHome->Click();
-    ASSERT_TRUE(Pump([] { return Showing<MenuHome>(); }));
-    Run(0.4f);
-    EXPECT_TRUE(Player().IsPlaying()) << "home again: the clip plays again";
-    if (visit == 0) {
-      ASSERT_TRUE(TapButton(*host, "Levels"));
-      ASSERT_TRUE(Pump([] { return Showing<MenuChooseLevel>(); }));
-    }
+  MenuChooseLevel::Instance()->buttonHome->Click();
+  ASSERT_TRUE(Pump([] { return Showing<MenuHome>(); }));
+  Run(0.4f);
+  focus = engine->FindObjectOfType<PromotionFocusPanel>();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_TRUE(Player().IsPlaying()) << "home again: the clip plays again";
+  // Each enable replaces the install action, so after three enables one tap opens one page.
+  for (int again = 0; again < 2; ++again) {
+    focus->Object().SetActive(false);
+    focus->Object().SetActive(true);
   }
+  Run(0.2f);
   UrlOpener::ClearRecorded();
   ASSERT_TRUE(TapButton(*host, "Install"));
   Run(0.3f);
@@ -279,6 +280,23 @@ TEST_F(PromotionTest, TheWarmUpPlaysTheFirstPromotedClipOnceAndLeavesItPaused) {
     EXPECT_EQ(Player().Plays(), 1) << "the warm-up runs once";
     EXPECT_TRUE(Pump([] { return Player().HasClip(); })) << "the warmed clip is ready for the focus panel";
   }
+
+  // Without a player every use of it is skipped: the warm-up's play and pause, the focus panel's
+  // play when enabled and its pause when disabled.
+  WriteFile(served / "warm.json", "[" + Entry("B", "{{base}}/icons/orbit-garden.png", "https://s/b", true) + "]");
+  ASSERT_NO_FATAL_FAILURE(StartBare(Url("/warm.json")));
+  ASSERT_TRUE(Pump([] { return System().ListLoaded(); }));
+  engine->DestroyNow(VideoPlayer::Instance());
+  host->RunSeconds(3.5f);
+  auto panel = engine->CreateDetached("Focus");
+  panel->AddComponent<Canvas>();
+  auto* focus = panel->AddComponent<PromotionFocusPanel>();
+  SceneObject* focusObj = engine->Attach(std::move(panel));
+  host->Step();
+  EXPECT_FALSE(focus->StoreUrl().empty()) << "the panel still shows a promoted app";
+  focusObj->SetActive(false);
+  engine->DestroyNow(focusObj);
+  host->Step();
 }
 
 // ---- hostile servers and lists ----
