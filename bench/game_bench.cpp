@@ -270,6 +270,8 @@ void BM_MemoryWithPromotion(benchmark::State& state) {
       MenuHome::Hide();
       host.RunSeconds(0.4f);
       if (level == 5 || level == 10 || level == 20 || level == 30 || level == 40) after[level] = ResidentMegabytes();
+      // One end-card picture per level replaces the last: the textures held must not grow with it.
+      if (level == 20 || level == 40) state.counters["textures_after_" + std::to_string(level)] = static_cast<double>(stats.textures);
     }
     state.counters["rss_home_MB"] = atHome;
     for (auto& [n, mb] : after) state.counters["rss_after_" + std::to_string(n) + "_levels_MB"] = mb;

@@ -138,6 +138,12 @@ class PromotionTest : public GameDataTest {
     RegisterContent(*engine);
     InstallPromotion(*engine, listUrl);
     engine->LoadScene(FirstSceneName());
+    // The first scene waits (its clock stopped) until the list and the icons are in, as its two
+    // seconds do in a real run: headless frames outrun the loopback downloads.
+    engine->SetTimeScale(0);
+    ASSERT_TRUE(Pump([] { return PromotionSystem::Instance() && PromotionSystem::Instance()->IconsLoaded() == 3; }))
+        << "the list and its icons never arrived";
+    engine->SetTimeScale(1);
     ASSERT_TRUE(Pump([] { return Showing<MenuHome>(); })) << "the home screen never opened";
     Run(0.4f);
     std::string why;
@@ -182,7 +188,6 @@ class PromotionTest : public GameDataTest {
 TEST_F(PromotionTest, TheMoreGamesPopupListsTheServedIconsAndATapOpensThatGamesStorePage) {
   ASSERT_NO_FATAL_FAILURE(Serve());
   ASSERT_NO_FATAL_FAILURE(StartToHome(Url("/promotions.json")));
-  ASSERT_TRUE(Pump([] { return System().IconsLoaded() == 3; })) << "the icons never arrived";
   SceneObject* more = engine->FindObject("ButtonMoreGames");
   ASSERT_NE(more, nullptr);
   TapOn(*more);
@@ -354,7 +359,12 @@ TEST_F(PromotionTest, HostileListsAndServersShowWhatIsSafeAndOpenNothingUnsafe) 
     UrlOpener::ClearRecorded();
     const std::string url = c.path == "DOWN" ? "http://127.0.0.1:9/promotions.json" : Url(c.path);
     ASSERT_NO_FATAL_FAILURE(StartBare(url, limits));
-    Pump([&] { return (c.logged && log.Contains(c.logged)) || System().IconsLoaded() >= std::max(1, c.icons); }, 3);
+    // Until the icons the case expects have arrived and its line is logged (downloads run in
+    // real time; "switched off" waits for the list).
+    Pump([&] {
+      return System().IconsLoaded() >= c.icons && (!c.logged || log.Contains(c.logged)) &&
+             (c.icons > 0 || c.logged || System().ListLoaded());
+    }, 3);
     host->RunSeconds(0.3f);
     PopupMoreGame::Show();
     host->RunSeconds(0.5f);
