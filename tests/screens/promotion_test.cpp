@@ -284,6 +284,9 @@ TEST_F(PromotionTest, TheWarmUpPlaysTheFirstPromotedClipOnceAndLeavesItPaused) {
     host->RunSeconds(3);
     EXPECT_EQ(Player().Plays(), 1) << "the warm-up runs once";
     EXPECT_TRUE(Pump([] { return Player().HasClip(); })) << "the warmed clip is ready for the focus panel";
+    LogCapture log;
+    System().PrintJsonData();
+    EXPECT_TRUE(log.Contains(R"({"name":"B","iconUrl":")" + Url("/icons/orbit-garden.png"))) << "the list as JSON, in order";
   }
 
   // Without a player every use of it is skipped: the warm-up's play and pause, the focus panel's
