@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -141,6 +142,10 @@ std::optional<std::string> SizeRefusal(const std::string& bytes, int maxSide, st
   if (w > maxSide || h > maxSide)
     return "the picture is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than " +
            std::to_string(maxSide) + " on a side; not decoded";
+  int largestImage = 0;
+  if (bytes.compare(0, 3, "GIF") == 0 && GifFrameCount(bytes, &largestImage) && largestImage > maxSide)
+    return "the picture holds an image " + std::to_string(largestImage) + " pixels on a side, more than " +
+           std::to_string(maxSide) + "; not decoded";
   *size = *header;
   return std::nullopt;
 }
@@ -199,7 +204,7 @@ std::optional<std::pair<int, int>> ImageHeaderSize(const std::string& b) {
   return std::nullopt;
 }
 
-std::optional<int> GifFrameCount(const std::string& b) {
+std::optional<int> GifFrameCount(const std::string& b, int* largestSide) {
   if (b.size() < 13 || (b.compare(0, 6, "GIF87a") != 0 && b.compare(0, 6, "GIF89a") != 0)) return std::nullopt;
   auto table = [](uint8_t packed) -> size_t { return (packed & 0x80) ? 3u * (1u << ((packed & 7) + 1)) : 0; };
   size_t i = 13 + table(static_cast<uint8_t>(b[10]));
@@ -212,24 +217,29 @@ std::optional<int> GifFrameCount(const std::string& b) {
     }
     return false;
   };
-  int frames = 0;
+  int frames = 0, largest = 0;
+  auto done = [&](std::optional<int> result) {
+    if (largestSide) *largestSide = largest;
+    return result;
+  };
   while (i < b.size()) {
     const uint8_t kind = static_cast<uint8_t>(b[i]);
-    if (kind == 0x3B) return frames;  // trailer
-    if (kind == 0x21) {               // extension: its label, then sub-blocks
+    if (kind == 0x3B) return done(frames);  // trailer
+    if (kind == 0x21) {                     // extension: its label, then sub-blocks
       i += 2;
-      if (!skipBlocks(i)) return frames;  // cut short: what was complete counts
-    } else if (kind == 0x2C) {           // image: descriptor, optional colour table, code size, data
-      if (i + 10 > b.size()) return frames;
+      if (!skipBlocks(i)) return done(frames);  // cut short: what was complete counts
+    } else if (kind == 0x2C) {                 // image: descriptor, optional colour table, code size, data
+      if (i + 10 > b.size()) return done(frames);
+      largest = std::max({largest, static_cast<int>(Le16(b, i + 5)), static_cast<int>(Le16(b, i + 7))});
       i += 10 + table(static_cast<uint8_t>(b[i + 9]));
       i += 1;  // the LZW minimum code size
-      if (!skipBlocks(i)) return frames + 1;
+      if (!skipBlocks(i)) return done(frames + 1);
       ++frames;
     } else {
-      return std::nullopt;
+      return done(std::nullopt);
     }
   }
-  return frames;
+  return done(frames);
 }
 
 MediaResult DecodeIcon(const std::string& bytes, const PromotionLimits& limits) {

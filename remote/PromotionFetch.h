@@ -77,8 +77,10 @@ struct MediaResult {
 // header cut short).
 std::optional<std::pair<int, int>> ImageHeaderSize(const std::string& bytes);
 // The number of images in a GIF, counted from its block structure without decoding any; nothing
-// when the file is not a well-formed GIF.
-std::optional<int> GifFrameCount(const std::string& bytes);
+// when the file is not a well-formed GIF. `largestSide` (optional) receives the largest width or
+// height any image declares: the decoder makes a picture of each image's own size before placing
+// it, so a 10 x 10 GIF may hold a 65535 x 65535 image.
+std::optional<int> GifFrameCount(const std::string& bytes, int* largestSide = nullptr);
 // Decodes on the calling thread, with the limits' caps; any thread.
 MediaResult DecodeIcon(const std::string& bytes, const PromotionLimits& limits);
 MediaResult DecodeClip(const std::string& bytes, const PromotionLimits& limits);

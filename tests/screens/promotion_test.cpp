@@ -471,6 +471,18 @@ TEST(PromotionFetchTest, AddressesFollowTheListsSchemeAndPicturesAreSizedBeforeD
   EXPECT_FALSE(refused.ok);
   EXPECT_NE(refused.error.find("24 frames"), std::string::npos) << refused.error;
   EXPECT_FALSE(DecodeIcon(webp, PromotionLimits{}).ok) << "8000 pixels high passes the cap";
+  // A 192 x 108 GIF whose first image says it is 60000 pixels wide: the decoder would make a
+  // picture of that size before placing it on the 192 x 108 canvas.
+  std::string wide = gif;
+  const size_t image = wide.find("\x21\xF9\x04") + 8;
+  ASSERT_EQ(wide[image], '\x2C');
+  wide[image + 5] = '\x60', wide[image + 6] = '\xEA';
+  int largest = 0;
+  EXPECT_EQ(GifFrameCount(wide, &largest), 24);
+  EXPECT_EQ(largest, 60000);
+  MediaResult wideClip = DecodeClip(wide, PromotionLimits{});
+  EXPECT_FALSE(wideClip.ok);
+  EXPECT_NE(wideClip.error.find("60000 pixels on a side"), std::string::npos) << wideClip.error;
   EXPECT_TRUE(DecodeIcon(png, PromotionLimits{}).ok);
 }
 
