@@ -331,11 +331,13 @@ TEST_F(PromotionTest, HostileListsAndServersShowWhatIsSafeAndOpenNothingUnsafe) 
     const char* what;
     std::string path;  // on the server; "DOWN" for a port nobody listens on
     int slowMs = 0;
-    std::vector<std::string> opened;  // what tapping every icon opens
+    std::vector<std::string> opened;  // what tapping every icon, then the focus panel's Install, opens
     int icons = 0;
     const char* logged = nullptr;
-    bool promotionOff = false;
+    const char* featured = nullptr;   // the store address the focus panel shows; none when null
+    bool promotionOff = false, forRelease = false;
   };
+  const std::string a = "https://store.example.com/a", m = "https://store.example.com/m";
   const std::vector<Case> cases = {
       {"server down", "DOWN", 0, {}, 0, "the list could not be downloaded"},
       {"404", "/missing.json", 0, {}, 0, "HTTP error 404"},
@@ -343,12 +345,16 @@ TEST_F(PromotionTest, HostileListsAndServersShowWhatIsSafeAndOpenNothingUnsafe) 
       {"huge list", "/huge.json", 0, {}, 0, "larger than 262144 bytes"},
       {"one byte", "/one-byte.json", 0, {}, 0, "the list is empty"},
       {"not JSON", "/not-json.json", 0, {}, 0, "the list is not valid JSON"},
-      {"no byte-order mark: read whole", "/no-bom.json", 0, {"https://store.example.com/a"}, 1, "InitPromotionData success"},
-      // "Local" has no icon (file: is never fetched); the other two are refused when tapped.
-      {"file: and javascript: addresses", "/schemes.json", 0, {}, 2, "the address is not an http:// or https:// address"},
-      {"markup in a name", "/markup.json", 0, {"https://store.example.com/m"}, 1, nullptr},
-      {"a picture too big to decode", "/bomb.json", 0, {}, 0, "20000 x 20000 pixels"},
-      {"promotion switched off", "/no-bom.json", 0, {}, 0, nullptr, true},
+      {"no byte-order mark: read whole", "/no-bom.json", 0, {a, a}, 1, "InitPromotionData success", a.c_str()},
+      // "Local" has no icon (file: is never fetched); Script and File are refused when tapped,
+      // and so is Script's Install on the focus panel.
+      {"file: and javascript: addresses", "/schemes.json", 0, {}, 2, "the address is not an http:// or https:// address",
+       "javascript:alert(1)"},
+      {"markup in a name", "/markup.json", 0, {m, m}, 1, nullptr, m.c_str()},
+      {"a picture too big to decode: the app shows without its icon", "/bomb.json", 0, {"https://store.example.com/x"}, 0,
+       "20000 x 20000 pixels", "https://store.example.com/x"},
+      {"promotion switched off", "/no-bom.json", 0, {}, 0, nullptr, nullptr, true},
+      {"off for release", "/no-bom.json", 0, {}, 0, nullptr, nullptr, false, true},
   };
   ASSERT_NO_FATAL_FAILURE(Serve());
   for (const Case& c : cases) {
@@ -358,6 +364,7 @@ TEST_F(PromotionTest, HostileListsAndServersShowWhatIsSafeAndOpenNothingUnsafe) 
     PromotionLimits limits;
     limits.totalTimeoutMs = 300;  // the slow server answers after 2 s
     gameSettings.is_enable_promotion_panel = !c.promotionOff;
+    gameSettings.is_disable_for_release = c.forRelease;
     LogCapture log;
     UrlOpener::ClearRecorded();
     const std::string url = c.path == "DOWN" ? "http://127.0.0.1:9/promotions.json" : Url(c.path);
@@ -375,6 +382,18 @@ TEST_F(PromotionTest, HostileListsAndServersShowWhatIsSafeAndOpenNothingUnsafe) 
     EXPECT_EQ(static_cast<int>(icons.size()), c.icons);
     EXPECT_EQ(EmptyStateShown(), c.icons == 0) << "the empty state shows exactly when nothing does";
     for (PromotionIcon* icon : icons) TapOn(icon->buttonItem->Object());
+    PopupMoreGame::Hide();
+    // A focus panel with one install button, as home holds it.
+    auto focusObj = engine->CreateDetached("Focus");
+    focusObj->AddComponent<Canvas>();
+    auto* focus = focusObj->AddComponent<PromotionFocusPanel>();
+    auto* install = focusObj->AddChild("Install")->AddComponent<Button>();
+    focus->buttonInstalls.push_back(Ref<Button>(install));
+    SceneObject* placed = engine->Attach(std::move(focusObj));
+    host->Step();
+    EXPECT_EQ(focus->StoreUrl(), c.featured ? c.featured : "");
+    EXPECT_EQ(placed->ActiveSelf(), !c.promotionOff && !c.forRelease) << "the focus panel hides under the switches";
+    install->Click();
     EXPECT_EQ(Opened(), c.opened);
     if (c.logged) {
       EXPECT_TRUE(log.Contains(c.logged)) << "no line with: " << c.logged;
