@@ -113,6 +113,8 @@ class PromotionTest : public GameDataTest {
 
   // A bare engine with the promotion, the popups and a menu manager: no first scene, no home.
   void StartBare(const std::string& listUrl, const PromotionLimits& limits = {}) {
+    host.reset();  // an earlier run ends first, its host before its engine
+    engine.reset();
     engine = std::make_unique<Engine>();
     host = std::make_unique<HeadlessHost>(*engine);
     engine->Rng().Seed(3);
@@ -130,6 +132,8 @@ class PromotionTest : public GameDataTest {
     InstantSandbox made = MakeInstantSandbox(nullptr);
     sandbox = std::move(made.sandbox);
     scheduler = made.scheduler;
+    host.reset();
+    engine.reset();
     engine = std::make_unique<Engine>();
     host = std::make_unique<HeadlessHost>(*engine);
     engine->Rng().Seed(7);
@@ -472,7 +476,7 @@ TEST(PromotionFetchTest, AddressesFollowTheListsSchemeAndPicturesAreSizedBeforeD
   EXPECT_EQ(GifFrameCount(gif), 24);
   EXPECT_EQ(GifFrameCount("GIF89a"), std::nullopt);
   // JPEG: SOI, an APP0 of 16 bytes, then SOF0 with height 300 and width 500.
-  const std::string jpeg("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xFF\xC0\x00\x11\x08\x01\x2C\x01\xF4", 31);
+  const std::string jpeg("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xFF\xC0\x00\x11\x08\x01\x2C\x01\xF4", 29);
   EXPECT_EQ(ImageHeaderSize(jpeg), std::make_pair(500, 300));
   const std::string webp("RIFF\x00\x00\x00\x00WEBPVP8X\x0A\x00\x00\x00\x10\x00\x00\x00\xFF\x0F\x00\x3F\x1F\x00", 30);
   EXPECT_EQ(ImageHeaderSize(webp), std::make_pair(4096, 8000));
