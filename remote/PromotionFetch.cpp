@@ -122,11 +122,13 @@ std::optional<std::pair<int, int>> WebpSize(const std::string& b) {
   if (chunk == "VP8L") {
     if (static_cast<uint8_t>(b[20]) != 0x2F) return std::nullopt;
     const uint32_t bits = static_cast<uint8_t>(b[21]) | (static_cast<uint8_t>(b[22]) << 8) |
-                          (static_cast<uint8_t>(b[23]) << 16) | (static_cast<uint32_t>(static_cast<uint8_t>(b[24])) << 24);
+                          (static_cast<uint8_t>(b[23]) << 16) |
+                          (static_cast<uint32_t>(static_cast<uint8_t>(b[24])) << 24);
     return std::pair<int, int>(static_cast<int>(bits & 0x3FFF) + 1, static_cast<int>((bits >> 14) & 0x3FFF) + 1);
   }
   if (chunk == "VP8 ") {
-    if (static_cast<uint8_t>(b[23]) != 0x9D || static_cast<uint8_t>(b[24]) != 0x01 || static_cast<uint8_t>(b[25]) != 0x2A)
+    if (static_cast<uint8_t>(b[23]) != 0x9D || static_cast<uint8_t>(b[24]) != 0x01 ||
+        static_cast<uint8_t>(b[25]) != 0x2A)
       return std::nullopt;
     return std::pair<int, int>(static_cast<int>(Le16(b, 26) & 0x3FFF), static_cast<int>(Le16(b, 28) & 0x3FFF));
   }
@@ -159,8 +161,8 @@ bool CopyRgba(SDL_Surface* surface, DecodedFrame& out) {
   out.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
   SDL_LockSurface(rgba);
   for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(out.rgba.data() + static_cast<size_t>(y) * rgba->w * 4, static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                static_cast<size_t>(rgba->w) * 4);
+    std::memcpy(out.rgba.data() + static_cast<size_t>(y) * rgba->w * 4,
+                static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(rgba->w) * 4);
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
   return true;
@@ -228,7 +230,7 @@ std::optional<int> GifFrameCount(const std::string& b, int* largestSide) {
     if (kind == 0x21) {                     // extension: its label, then sub-blocks
       i += 2;
       if (!skipBlocks(i)) return done(frames);  // cut short: what was complete counts
-    } else if (kind == 0x2C) {                 // image: descriptor, optional colour table, code size, data
+    } else if (kind == 0x2C) {                  // image: descriptor, optional colour table, code size, data
       if (i + 10 > b.size()) return done(frames);
       largest = std::max({largest, static_cast<int>(Le16(b, i + 5)), static_cast<int>(Le16(b, i + 7))});
       i += 10 + table(static_cast<uint8_t>(b[i + 9]));
@@ -379,7 +381,7 @@ void MediaFetcher::Run() {
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
-    const size_t cap = job.kind == MediaKind::Text ? limits_.maxListBytes
+    const size_t cap = job.kind == MediaKind::Text   ? limits_.maxListBytes
                        : job.kind == MediaKind::Icon ? limits_.maxIconBytes
                                                      : limits_.maxClipBytes;
     MediaResult result = FetchBytes(job.url, cap, policy_, limits_, &cancel_);

@@ -38,10 +38,10 @@ struct PromotionLimits {
   size_t maxListBytes = 256 * 1024;
   size_t maxIconBytes = 512 * 1024;
   size_t maxClipBytes = 4 * 1024 * 1024;
-  int maxImageSide = 1024;                          // pixels, each of width and height
-  int maxClipFrames = 300;                          // 10 s at 30 frames a second
-  size_t maxClipDecodedBytes = 48u * 1024 * 1024;   // width x height x 4 x frames
-  size_t maxEntries = 32;                           // entries of the list kept; the rest dropped
+  int maxImageSide = 1024;                         // pixels, each of width and height
+  int maxClipFrames = 300;                         // 10 s at 30 frames a second
+  size_t maxClipDecodedBytes = 48u * 1024 * 1024;  // width x height x 4 x frames
+  size_t maxEntries = 32;                          // entries of the list kept; the rest dropped
   long connectTimeoutMs = 5000;
   long totalTimeoutMs = 15000;
 };
@@ -68,8 +68,8 @@ enum class MediaKind { Text, Icon, Clip };
 
 struct MediaResult {
   bool ok = false;
-  std::string error;  // why not, in words for a log line
-  std::string body;   // MediaKind::Text
+  std::string error;                 // why not, in words for a log line
+  std::string body;                  // MediaKind::Text
   std::vector<DecodedFrame> frames;  // Icon: one; Clip: every frame in order
 };
 

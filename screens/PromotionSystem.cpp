@@ -37,7 +37,8 @@ void ReadBool(const nlohmann::json& o, const char* key, bool& out) {
 
 void OpenStore(const std::string& storeUrl) {
   // The opener's allow-list decides; a refused address logs its own line and opens nothing.
-  if (!UrlOpener::Open(storeUrl)) Log::Warning(std::string(PromotionSystem::kLogTag) + "the store address was not opened");
+  if (!UrlOpener::Open(storeUrl))
+    Log::Warning(std::string(PromotionSystem::kLogTag) + "the store address was not opened");
 }
 
 }  // namespace
@@ -264,8 +265,9 @@ void PromotionPanel::Start() { CreatePanel(); }
 void PromotionPanel::CreatePanel() {
   PromotionSystem* system = PromotionSystem::Instance();
   if (system && iconPanel && !iconPromotionTemplate.empty()) {
-    const int withIcon = static_cast<int>(std::count_if(system->promotionData.begin(), system->promotionData.end(),
-                                                        [](const PromotionData& d) { return d.iconSprite != nullptr; }));
+    const int withIcon = static_cast<int>(
+        std::count_if(system->promotionData.begin(), system->promotionData.end(),
+                      [](const PromotionData& d) { return d.iconSprite != nullptr; }));
     for (const PromotionData& d : system->promotionData) {
       if (!d.iconSprite) continue;
       SceneObject* made = Engine::Current().Instantiate(iconPromotionTemplate, iconPanel.Get());
@@ -275,8 +277,7 @@ void PromotionPanel::CreatePanel() {
       made->SetLocalScale(1);
       const int cols = std::max(1, columns), row = icons_ / cols, col = icons_ % cols;
       const int inRow = std::min(cols, withIcon - row * cols);
-      made->SetRectAnchored({0.5f, 1}, cellSize,
-                            {(col - (inRow - 1) / 2.0f) * cellSize.x, -(row + 0.5f) * cellSize.y});
+      made->SetRectAnchored({0.5f, 1}, cellSize, {(col - (inRow - 1) / 2.0f) * cellSize.x, -(row + 0.5f) * cellSize.y});
       ++icons_;
     }
   }
@@ -291,10 +292,8 @@ void PromotionPanel::ShowEmpty(bool empty) {
 // ---- PromotionFocusPanel ----
 
 void PromotionFocusPanel::OnEnable() {
-  if (PromotionPanelsAllowed())
-    Init();
-  else
-    Object().SetActive(false);
+  if (PromotionPanelsAllowed()) Init();
+  else Object().SetActive(false);
 }
 
 void PromotionFocusPanel::Init() {

@@ -45,7 +45,8 @@ struct PromotionData {
 // list without one is read whole. Fails, with the reason, for text that is not a JSON array of
 // objects, a member of the wrong type, or nesting deeper than a list has. Entries past
 // `maxEntries` are dropped (counted in `dropped`).
-Result<std::vector<PromotionData>> ParsePromotionList(const std::string& text, size_t maxEntries, size_t* dropped = nullptr);
+Result<std::vector<PromotionData>> ParsePromotionList(const std::string& text, size_t maxEntries,
+                                                      size_t* dropped = nullptr);
 // `text` with its rich-text markup made inert: a word joiner (U+2060, zero width) after every
 // '<', so no tag of the label's markup can form, while the text reads the same.
 std::string EscapeRichText(const std::string& text);
@@ -100,9 +101,9 @@ class PromotionIcon : public Component {
 // The grid of icons inside the more-games popup, built once when it first starts.
 class PromotionPanel : public Component {
  public:
-  Ref<SceneObject> iconPanel;          // the icons' container
-  std::string iconPromotionTemplate;   // a template whose root carries a PromotionIcon
-  Ref<SceneObject> emptyState;         // optional: shown while the panel has no icons
+  Ref<SceneObject> iconPanel;         // the icons' container
+  std::string iconPromotionTemplate;  // a template whose root carries a PromotionIcon
+  Ref<SceneObject> emptyState;        // optional: shown while the panel has no icons
   // The icons stand in rows of `columns` cells from the container's top centre.
   int columns = 3;
   Vec2 cellSize{120, 150};
@@ -123,8 +124,8 @@ class PromotionFocusPanel : public Component {
   Ref<Label> labelName;
   std::vector<Ref<Button>> buttonInstalls;
   Ref<Image> icon;
-  Ref<Image> videoScreen;       // where the clip plays
-  Ref<SceneObject> content;     // shown once an app is chosen; the panel is empty before
+  Ref<Image> videoScreen;    // where the clip plays
+  Ref<SceneObject> content;  // shown once an app is chosen; the panel is empty before
 
   void OnEnable() override;
   void OnDisable() override;

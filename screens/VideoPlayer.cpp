@@ -69,14 +69,17 @@ void VideoPlayer::ScheduleNext() {
   if (frames_.size() < 2) return;  // a still: nothing to advance
   Ref<VideoPlayer> self(this);
   // Real time: the clip keeps its pace while the game's time scale is changed or paused.
-  tick_ = Tweens::Delay(frames_[current_].seconds, [self] {
-    if (!self) return;
-    self->tick_.reset();
-    if (!self->playing_ || self->frames_.empty()) return;
-    self->current_ = (self->current_ + 1) % static_cast<int>(self->frames_.size());
-    self->Show();
-    self->ScheduleNext();
-  }, Liveness());
+  tick_ = Tweens::Delay(
+      frames_[current_].seconds,
+      [self] {
+        if (!self) return;
+        self->tick_.reset();
+        if (!self->playing_ || self->frames_.empty()) return;
+        self->current_ = (self->current_ + 1) % static_cast<int>(self->frames_.size());
+        self->Show();
+        self->ScheduleNext();
+      },
+      Liveness());
   tick_->SetUpdate(true);
 }
 

@@ -53,14 +53,13 @@ std::string ReadFile(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteFile(const fs::path& p, const std::string& text) {
-  std::ofstream(p, std::ios::binary) << text;
-}
+void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 // A list entry in the list's JSON; addresses may use {{base}}.
 std::string Entry(const std::string& name, const std::string& icon, const std::string& store, bool promoting,
                   const std::string& video = "{{base}}/clips/lantern-drift.gif") {
-  nlohmann::json j = {{"name", name}, {"iconUrl", icon}, {"storeUrl", store}, {"isPromoting", promoting}, {"videoUrl", video}};
+  nlohmann::json j = {
+      {"name", name}, {"iconUrl", icon}, {"storeUrl", store}, {"isPromoting", promoting}, {"videoUrl", video}};
   return j.dump();
 }
 
@@ -81,7 +80,8 @@ class PromotionTest : public GameDataTest {
   }
 
   void Serve(int slowMs = 0) {
-    server = std::make_unique<PromoServer>(promo_tool::PromoServeOptions{served.string(), slowMs}, [](const std::string&) {});
+    server = std::make_unique<PromoServer>(promo_tool::PromoServeOptions{served.string(), slowMs},
+                                           [](const std::string&) {});
     ASSERT_GT(server->Bind("127.0.0.1", 0), 0) << server->BindError();
     serving = std::thread([this] { server->Listen(); });
     for (int i = 0; i < 200 && !server->IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -215,7 +215,8 @@ TEST_F(PromotionTest, TheFocusPanelPlaysAPromotedClipPausesWhileHiddenAndItsInst
   ASSERT_NE(focus, nullptr);
   ASSERT_TRUE(focus->content->ActiveInHierarchy()) << "no promoted app was shown";
   const std::string store = focus->StoreUrl();
-  EXPECT_TRUE(store == "https://store.example.com/apps/lantern-drift" || store == "https://store.example.com/apps/orbit-garden")
+  EXPECT_TRUE(store == "https://store.example.com/apps/lantern-drift" ||
+              store == "https://store.example.com/apps/orbit-garden")
       << store << ": only promoted apps are featured";
   ASSERT_TRUE(Pump([] { return Player().HasClip() && Player().IsPlaying(); })) << "the clip never played";
   EXPECT_EQ(Player().FrameCount(), 24);
@@ -290,7 +291,8 @@ TEST_F(PromotionTest, TheWarmUpPlaysTheFirstPromotedClipOnceAndLeavesItPaused) {
     EXPECT_TRUE(Pump([] { return Player().HasClip(); })) << "the warmed clip is ready for the focus panel";
     LogCapture log;
     System().PrintJsonData();
-    EXPECT_TRUE(log.Contains(R"({"name":"B","iconUrl":")" + Url("/icons/orbit-garden.png"))) << "the list as JSON, in order";
+    EXPECT_TRUE(log.Contains(R"({"name":"B","iconUrl":")" + Url("/icons/orbit-garden.png")))
+        << "the list as JSON, in order";
   }
 
   // Without a player every use of it is skipped: the warm-up's play and pause, the focus panel's
@@ -316,9 +318,11 @@ TEST_F(PromotionTest, TheWarmUpPlaysTheFirstPromotedClipOnceAndLeavesItPaused) {
 TEST_F(PromotionTest, HostileListsAndServersShowWhatIsSafeAndOpenNothingUnsafe) {
   // A PNG header that claims 20000 x 20000 pixels (1.6 GB decoded) in 33 bytes.
   std::string bomb = ReadFile(served / "icons" / "tidy-tiles.png").substr(0, 33);
-  bomb[16] = 0, bomb[17] = 0, bomb[18] = 0x4E, bomb[19] = 0x20, bomb[20] = 0, bomb[21] = 0, bomb[22] = 0x4E, bomb[23] = 0x20;
+  bomb[16] = 0, bomb[17] = 0, bomb[18] = 0x4E, bomb[19] = 0x20, bomb[20] = 0, bomb[21] = 0, bomb[22] = 0x4E,
+  bomb[23] = 0x20;
   WriteFile(served / "icons" / "bomb.png", bomb);
-  const std::string good = Entry("Lantern Drift", "{{base}}/icons/lantern-drift.png", "https://store.example.com/a", true);
+  const std::string good = Entry("Lantern Drift", "{{base}}/icons/lantern-drift.png", "https://store.example.com/a",
+                                 true);
   WriteFile(served / "no-bom.json", "[" + good + "]");
   WriteFile(served / "one-byte.json", "[");
   WriteFile(served / "huge.json", "[" + std::string(300 * 1024, ' ') + good + "]");
@@ -327,9 +331,12 @@ TEST_F(PromotionTest, HostileListsAndServersShowWhatIsSafeAndOpenNothingUnsafe) 
             "[" + Entry("Local", "file:///etc/passwd", "https://store.example.com/b", false) + "," +
                 Entry("Script", "{{base}}/icons/orbit-garden.png", "javascript:alert(1)", true, "javascript:alert(2)") +
                 "," + Entry("File", "{{base}}/icons/tidy-tiles.png", "file:///etc/passwd", false) + "]");
-  WriteFile(served / "markup.json", "[" + Entry("<size=300><color=#ff0000>Huge</color></size>", "{{base}}/icons/tidy-tiles.png",
-                                                "https://store.example.com/m", true) + "]");
-  WriteFile(served / "bomb.json", "[" + Entry("Bomb", "{{base}}/icons/bomb.png", "https://store.example.com/x", true) + "]");
+  WriteFile(served / "markup.json", "[" +
+                                        Entry("<size=300><color=#ff0000>Huge</color></size>",
+                                              "{{base}}/icons/tidy-tiles.png", "https://store.example.com/m", true) +
+                                        "]");
+  WriteFile(served / "bomb.json",
+            "[" + Entry("Bomb", "{{base}}/icons/bomb.png", "https://store.example.com/x", true) + "]");
 
   struct Case {
     const char* what;
@@ -338,7 +345,7 @@ TEST_F(PromotionTest, HostileListsAndServersShowWhatIsSafeAndOpenNothingUnsafe) 
     std::vector<std::string> opened;  // what tapping every icon, then the focus panel's Install, opens
     int icons = 0;
     const char* logged = nullptr;
-    const char* featured = nullptr;   // the store address the focus panel shows; none when null
+    const char* featured = nullptr;  // the store address the focus panel shows; none when null
     bool promotionOff = false, forRelease = false;
   };
   const std::string a = "https://store.example.com/a", m = "https://store.example.com/m";
@@ -352,11 +359,21 @@ TEST_F(PromotionTest, HostileListsAndServersShowWhatIsSafeAndOpenNothingUnsafe) 
       {"no byte-order mark: read whole", "/no-bom.json", 0, {a, a}, 1, "InitPromotionData success", a.c_str()},
       // "Local" has no icon (file: is never fetched); Script and File are refused when tapped,
       // and so is Script's Install on the focus panel.
-      {"file: and javascript: addresses", "/schemes.json", 0, {}, 2, "the address is not an http:// or https:// address",
+      {"file: and javascript: addresses",
+       "/schemes.json",
+       0,
+       {},
+       2,
+       "the address is not an http:// or https:// address",
        "javascript:alert(1)"},
       {"markup in a name", "/markup.json", 0, {m, m}, 1, nullptr, m.c_str()},
-      {"a picture too big to decode: the app shows without its icon", "/bomb.json", 0, {"https://store.example.com/x"}, 0,
-       "20000 x 20000 pixels", "https://store.example.com/x"},
+      {"a picture too big to decode: the app shows without its icon",
+       "/bomb.json",
+       0,
+       {"https://store.example.com/x"},
+       0,
+       "20000 x 20000 pixels",
+       "https://store.example.com/x"},
       {"promotion switched off", "/no-bom.json", 0, {}, 0, nullptr, nullptr, true},
       {"off for release", "/no-bom.json", 0, {}, 0, nullptr, nullptr, false, true},
   };
@@ -375,10 +392,12 @@ TEST_F(PromotionTest, HostileListsAndServersShowWhatIsSafeAndOpenNothingUnsafe) 
     ASSERT_NO_FATAL_FAILURE(StartBare(url, limits));
     // Until the icons the case expects have arrived and its line is logged (downloads run in
     // real time; "switched off" waits for the list).
-    Pump([&] {
-      return System().IconsLoaded() >= c.icons && (!c.logged || log.Contains(c.logged)) &&
-             (c.icons > 0 || c.logged || System().ListLoaded());
-    }, 3);
+    Pump(
+        [&] {
+          return System().IconsLoaded() >= c.icons && (!c.logged || log.Contains(c.logged)) &&
+                 (c.icons > 0 || c.logged || System().ListLoaded());
+        },
+        3);
     host->RunSeconds(0.3f);
     PopupMoreGame::Show();
     host->RunSeconds(0.5f);
@@ -424,7 +443,8 @@ TEST(PromotionListTest, ListsAreReadWholeOrRefusedWithAReason) {
     int entries;  // -1: refused
     const char* error = "";
   };
-  const std::string one = R"({"name":"A","iconUrl":"https://i","storeUrl":"https://s","isPromoting":true,"videoUrl":"https://v"})";
+  const std::string one =
+      R"({"name":"A","iconUrl":"https://i","storeUrl":"https://s","isPromoting":true,"videoUrl":"https://v"})";
   std::string deep = std::string(20, '[') + std::string(20, ']');
   const std::vector<Case> cases = {
       {"with the byte-order mark", "\xEF\xBB\xBF[" + one + "]", 1},
@@ -476,7 +496,8 @@ TEST(PromotionFetchTest, AddressesFollowTheListsSchemeAndPicturesAreSizedBeforeD
   EXPECT_EQ(GifFrameCount(gif), 24);
   EXPECT_EQ(GifFrameCount("GIF89a"), std::nullopt);
   // JPEG: SOI, an APP0 of 16 bytes, then SOF0 with height 300 and width 500.
-  const std::string jpeg("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xFF\xC0\x00\x11\x08\x01\x2C\x01\xF4", 29);
+  const std::string jpeg(
+      "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xFF\xC0\x00\x11\x08\x01\x2C\x01\xF4", 29);
   EXPECT_EQ(ImageHeaderSize(jpeg), std::make_pair(500, 300));
   const std::string webp("RIFF\x00\x00\x00\x00WEBPVP8X\x0A\x00\x00\x00\x10\x00\x00\x00\xFF\x0F\x00\x3F\x1F\x00", 30);
   EXPECT_EQ(ImageHeaderSize(webp), std::make_pair(4096, 8000));

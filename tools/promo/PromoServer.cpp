@@ -31,7 +31,7 @@ fs::path Resolve(const std::string& folder, const std::string& path) {
   fs::path relative;
   for (const auto& part : fs::path(path).relative_path()) {
     const std::string s = part.string();
-    if (s.empty() || s == "." ) continue;
+    if (s.empty() || s == ".") continue;
     if (s == ".." || s[0] == '.') return {};
     relative /= part;
   }
@@ -93,7 +93,8 @@ void PromoServer::Answer(const std::string& path, int& status, std::string& body
   const int n = ++requests_;
   if (options_.slowMs > 0) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.slowMs);
-    while (!stopping_ && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!stopping_ && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   const fs::path file = Resolve(options_.folder, path);
   if (file.empty()) {

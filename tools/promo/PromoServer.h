@@ -38,7 +38,7 @@ class PromoServer {
   const std::string& Base() const { return base_; }
   bool Listen();  // blocking, until Stop()
   bool IsRunning() const;
-  void Stop();    // from any thread; a held-back answer ends early
+  void Stop();  // from any thread; a held-back answer ends early
   int Requests() const { return requests_; }
 
  private:
