@@ -5,6 +5,7 @@
 // servers (down, 404, slow, huge, one byte, file: and javascript: addresses, markup in a name,
 // a picture that would decode to gigabytes) crashes nothing and opens nothing unsafe.
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -541,6 +542,40 @@ TEST(PromotionDeploymentTest, TheListAddressIsReadFromTheDeploymentFileAndOnlyAs
   EXPECT_FALSE(refused.ok());
   EXPECT_NE(refused.error().find("\"promotionUrl\""), std::string::npos) << refused.error();
   fs::remove(file);
+}
+
+}  // namespace
+}  // namespace ws
+
+namespace ws {
+namespace {
+
+TEST_F(PromotionTest, TheDevelopmentServerServesOnlyItsFolderAndPointsTheListAtItself) {
+  ASSERT_NO_FATAL_FAILURE(Serve());
+  fs::create_symlink("/etc/hostname", served / "outside.png");
+  WriteFile(served / ".hidden.json", "[]");
+  httplib::Client client(server->Base());
+  struct Case {
+    const char* path;
+    int status;
+  };
+  for (const Case& c : std::vector<Case>{{"/promotions.json", 200},
+                                         {"/icons/tidy-tiles.png", 200},
+                                         {"/../promo-sample/promotions.json", 404},
+                                         {"/%2e%2e/%2e%2e/etc/hostname", 404},
+                                         {"/.hidden.json", 404},
+                                         {"/icons", 404},
+                                         {"/outside.png", 404},
+                                         {"/missing.gif", 404}}) {
+    SCOPED_TRACE(c.path);
+    auto answer = client.Get(c.path);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, c.status);
+  }
+  auto list = client.Get("/promotions.json");
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->body.find("{{base}}"), std::string::npos);
+  EXPECT_NE(list->body.find(server->Base() + "/clips/lantern-drift.gif"), std::string::npos);
 }
 
 }  // namespace
