@@ -306,13 +306,17 @@ void PromotionFocusPanel::Init() {
   if (content) content->SetActive(true);
   storeUrl_ = chosen->storeUrl;
   if (labelName) labelName->SetText(EscapeRichText(chosen->name));
-  // Replaced, not added to: the buttons open the app chosen now, once per tap, however often
-  // the panel was enabled before.
+  // Each button gets one action, once, that opens the app chosen last: enabling the panel again
+  // replaces what a tap opens instead of adding another action (and the click sound the button
+  // already has stays).
+  Ref<PromotionFocusPanel> self(this);
   for (const Ref<Button>& button : buttonInstalls) {
-    if (!button) continue;
-    button->RemoveAllListeners();
-    const std::string store = chosen->storeUrl;
-    button->AddListener([store] { OpenStore(store); });
+    if (!button || std::any_of(wired_.begin(), wired_.end(), [&](const Ref<Button>& w) { return w.Is(button.Get()); }))
+      continue;
+    wired_.push_back(button);
+    button->AddListener([self] {
+      if (self && !self->storeUrl_.empty()) OpenStore(self->storeUrl_);
+    });
   }
   if (icon) {
     icon->sprite = chosen->iconSprite;

@@ -136,6 +136,7 @@ class PromotionFocusPanel : public Component {
  private:
   void PauseVideo();
   std::string storeUrl_;
+  std::vector<Ref<Button>> wired_;  // the install buttons that carry the panel's action
 };
 
 // Whether the settings let the promotion panels show (off for release, or switched off).

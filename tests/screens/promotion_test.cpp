@@ -26,6 +26,7 @@
 #include "engine/render/TextLayout.h"
 #include "engine/ui/Graphics.h"
 #include "foundation/MenuManager.h"
+#include "foundation/SoundManager.h"
 #include "platform/UrlOpener.h"
 #include "platform/ads/AdSandbox.h"
 #include "remote/PromotionFetch.h"
@@ -248,9 +249,12 @@ TEST_F(PromotionTest, TheFocusPanelPlaysAPromotedClipPausesWhileHiddenAndItsInst
   }
   Run(0.2f);
   UrlOpener::ClearRecorded();
+  ASSERT_NE(SoundManager::Instance(), nullptr);
+  const int clicks = SoundManager::Instance()->PlayCount(SoundType::sfx_button);
   ASSERT_TRUE(TapButton(*host, "Install"));
   Run(0.3f);
   EXPECT_EQ(Opened(), std::vector<std::string>{focus->StoreUrl()});
+  EXPECT_EQ(SoundManager::Instance()->PlayCount(SoundType::sfx_button), clicks + 1) << "the button lost its click";
 }
 
 // ---- the warm-up ----
