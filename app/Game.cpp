@@ -37,8 +37,10 @@
 #include "platform/NotificationBridge.h"
 #include "platform/PreferenceStore.h"
 #include "platform/UrlOpener.h"
+#include "remote/RemoteDeployment.h"
 #include "remote/RemoteSettingsSetup.h"
 #include "screens/PopupSettings.h"
+#include "screens/PromotionSystem.h"
 
 namespace ws {
 namespace {
@@ -243,7 +245,9 @@ int RunGame(const std::vector<std::string>& args) {
     engine.Rng().Seed(seed);
     Log::Info("wellspring " + std::string(WELLSPRING_VERSION) + " starting (seed " + std::to_string(seed) + ")");
     RegisterContent(engine);
-    InstallRemoteSettings(engine, dataDir, {o.settingsConfig, o.settingsUrl, o.settingsHours});
+    const RemoteDeployment deployment =
+        InstallRemoteSettings(engine, dataDir, {o.settingsConfig, o.settingsUrl, o.settingsHours});
+    InstallPromotion(engine, deployment.promotionUrl);  // the deployment file's "promotionUrl"; none by default
     // After the engine, so the sandbox's thread stops before the engine goes.
     std::unique_ptr<AdSandbox> ads = StartAdSandbox(o.adsFile, dataDir, seed, o.adsAutoplay);
     if (o.adsDemo) {

@@ -11,6 +11,10 @@
 //                                 frame drawn as in a window (software): the caches fill over the
 //                                 first levels, then it holds
 //                                         target: largest level <= home + 10 MB, no growth 40 -> 100
+//   BM_MemoryWithPromotion       the same over 40 levels with the cross-promotion served from the
+//                                 sample folder on a loopback server: after every level the
+//                                 more-games popup with its icons and home with the focus panel's
+//                                 clip playing are shown      target: no growth 20 -> 40 levels
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -18,6 +22,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "content/AutoPlayer.h"
 #include "content/Content.h"
@@ -36,6 +41,10 @@
 #include "screens/EndScreens.h"
 #include "screens/MenuGamePlay.h"
 #include "screens/MenuHome.h"
+#include "screens/PopupMoreGame.h"
+#include "screens/PromotionSystem.h"
+#include "screens/VideoPlayer.h"
+#include "tools/promo/PromoServer.h"
 
 namespace {
 
@@ -220,6 +229,65 @@ void BM_MemoryOverAHundredLevels(benchmark::State& state) {
   fs::remove_all(data);
 }
 BENCHMARK(BM_MemoryOverAHundredLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_MemoryWithPromotion(benchmark::State& state) {
+  std::string data = FreshDataDir("promotion");
+  promo_tool::PromoServer server({std::string(WELLSPRING_DEFAULT_ASSET_DIR) + "/promo-sample", 0}, [](const std::string&) {});
+  if (server.Bind("127.0.0.1", 0) < 0) {
+    state.SkipWithError("the promotion server could not bind");
+    return;
+  }
+  std::thread serving([&server] { server.Listen(); });
+  for (auto _ : state) {
+    PreferenceStore::OpenCurrent(data);
+    Engine engine;
+    HeadlessHost host(engine);
+    InstallPromotion(engine, server.Base() + "/promotions.json");
+    if (!RunToHome(engine, host)) state.SkipWithError("the home screen never opened");
+    engine.SetRenderEveryFrame(true);
+    for (int i = 0; i < 3000 && (!PromotionSystem::Instance() || PromotionSystem::Instance()->IconsLoaded() < 3); ++i) {
+      host.Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the downloads run in real time
+    }
+    host.RunSeconds(1);
+    const double atHome = ResidentMegabytes();
+    const auto& stats = host.Renderer().GetStats();
+    LevelManager* loader = LevelManager::Instance();
+    MenuHome::Hide();
+    PlayerPrefManager::Instance().SetSelectedLevel(0);
+    loader->LoadLevel(loader->levels[0]);
+    MenuGamePlay::Show(0);
+    std::map<int, double> after;
+    int iconsShown = 0;
+    for (int level = 1; level <= 40; ++level) {
+      PlayThroughLevel(host);
+      PopupMoreGame::Show();
+      host.RunSeconds(0.6f);
+      iconsShown += static_cast<int>(engine.FindObjectsOfType<PromotionIcon>().size());
+      PopupMoreGame::Hide();
+      MenuHome::Show();  // the focus panel: its clip plays while home is up
+      host.RunSeconds(1.0f);
+      MenuHome::Hide();
+      host.RunSeconds(0.4f);
+      if (level == 5 || level == 10 || level == 20 || level == 30 || level == 40) after[level] = ResidentMegabytes();
+      // One end-card picture per level replaces the last: the textures held must not grow with it.
+      if (level == 20 || level == 40) state.counters["textures_after_" + std::to_string(level)] = static_cast<double>(stats.textures);
+    }
+    state.counters["rss_home_MB"] = atHome;
+    for (auto& [n, mb] : after) state.counters["rss_after_" + std::to_string(n) + "_levels_MB"] = mb;
+    state.counters["growth_20_to_40_MB"] = after[40] - after[20];
+    state.counters["icons_shown"] = iconsShown;
+    state.counters["clip_frames_shown"] = VideoPlayer::Instance() ? static_cast<double>(VideoPlayer::Instance()->FramesShown()) : 0;
+    state.counters["textures_held"] = static_cast<double>(stats.textures);
+    state.counters["texture_MB_held"] = static_cast<double>(stats.textureBytes) / (1 << 20);
+    state.counters["objects_after_40"] = static_cast<double>(engine.ObjectCount());
+  }
+  server.Stop();
+  serving.join();
+  PreferenceStore::SetCurrent(nullptr);
+  fs::remove_all(data);
+}
+BENCHMARK(BM_MemoryWithPromotion)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

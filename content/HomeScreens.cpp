@@ -20,6 +20,7 @@
 #include "screens/MenuHome.h"
 #include "screens/PopupMoreGame.h"
 #include "screens/PopupRate.h"
+#include "screens/PromotionSystem.h"
 #include "screens/RewardButtons.h"
 
 namespace ws {
@@ -100,6 +101,42 @@ Button* AddRoundButton(SceneObject* parent, const char* name, Vec2 anchor, float
 
 // ---- home ----
 
+// One of the studio's games, over the lower half of the pipes between the tagline and PLAY:
+// its clip on the left, icon, name and an install button on the right. Nothing shows until the
+// promotion list has a promoted game (the card is the panel's content).
+void AddPromotionFocus(SceneObject& root) {
+  constexpr Vec2 kCard{440, 150};
+  constexpr Vec2 kClip{192, 108};  // the sample clips' own size, 16:9
+  SceneObject* focusObj = root.AddChild("PromotionFocus");
+  focusObj->SetRectAnchored({0.5f, 0}, kCard, {0, 409});  // 12 px above PLAY's top edge
+  auto* focus = focusObj->AddComponent<PromotionFocusPanel>();
+  SceneObject* content = focusObj->AddChild("Content");
+  content->SetRectStretched();
+  content->SetActive(false);
+  SceneObject* card = AddCard(content, "Card", {0.5f, 0.5f}, kCard, {0, 0}, 26);
+  SceneObject* frame = &AddImage(card, "ClipFrame", {0, 0.5f}, kClip + Vec2{4, 4}, {14 + kClip.x / 2, 0},
+                                 Sprites::Rounded(kClip + Vec2{4, 4}, 6), Color::Rgb(0x0b2536))->Object();
+  Image* screen = AddImage(frame, "Clip", {0.5f, 0.5f}, kClip, {0, 0}, nullptr, Color::Rgb(0x17506b));
+  screen->preserveAspect = true;
+  const float right = 14 + kClip.x + 14;  // where the right column starts, from the card's left edge
+  const float column = kCard.x - right - 14;
+  SceneObject* col = card->AddChild("Details");
+  col->SetRectAnchored({0, 0.5f}, {column, kCard.y - 20}, {right + column / 2, 0});
+  Image* icon = AddImage(col, "Icon", {0, 1}, {52, 52}, {26, -26}, nullptr);
+  icon->preserveAspect = true;
+  Label* name = AddLabel(col, "Name", {0, 1}, {column - 62, 52}, {62 + (column - 62) / 2, -26}, 22, palette::kFoam);
+  name->bold = true;
+  name->alignment = TextAlign::Left;
+  name->autoShrink = true;
+  Button* install = AddPillButton(col, "ButtonInstall", {0.5f, 0}, {column, 54}, {0, 27}, palette::kSand,
+                                  Color::Rgb(0xb98a2e), "Install", 24);
+  focus->labelName = Ref<Label>(name);
+  focus->icon = Ref<Image>(icon);
+  focus->videoScreen = Ref<Image>(screen);
+  focus->buttonInstalls.push_back(Ref<Button>(install));
+  focus->content = Ref<SceneObject>(content);
+}
+
 void BuildMenuHome(SceneObject& root) {
   root.AddComponent<Canvas>()->overrideSorting = true;
   auto* menu = root.AddComponent<MenuHome>();
@@ -129,6 +166,8 @@ void BuildMenuHome(SceneObject& root) {
   playLevel->bold = true;
   menu->buttonPlay = Ref<Button>(play);
   menu->labelPlayLevel = Ref<Label>(playLevel);
+
+  AddPromotionFocus(root);
 
   // Settings, top left, across from the coins.
   menu->buttonSettings = Ref<Button>(AddRoundButton(&root, "ButtonSettings", {0, 1}, 72, {56, -56}, "art/settings_gear.svg"));

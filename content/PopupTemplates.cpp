@@ -1,6 +1,6 @@
 // The small popups' looks: "PopupNotEnoughCoin" (a coin purse, watch-for-coins and an OK), "PopupRate" (the
 // rating prompt with five stars, a rate button and "Later"), "PopupMoreGame" (the studio's
-// other games; for now its empty state), "PopupSettings" (music, sound and fullscreen switches,
+// other games: a grid of their icons, "PromotionIcon", or its empty state while there are none), "PopupSettings" (music, sound and fullscreen switches,
 // rate and more games) and "PopupCommon" (a yes/no question: leaving the game). Each is the
 // board dimmed behind a rounded card with a thin aqua rim, bold titles and pill buttons, and
 // fades in and out with the dialog stack's transition.
@@ -15,6 +15,7 @@
 #include "foundation/ToggleSound.h"
 #include "foundation/ToggleStatusUI.h"
 #include "screens/PopupMoreGame.h"
+#include "screens/PromotionSystem.h"
 #include "screens/PopupNotEnoughCoin.h"
 #include "screens/PopupRate.h"
 #include "screens/PopupSettings.h"
@@ -83,16 +84,50 @@ void BuildRate(SceneObject& root) {
 
 // ---- More games ----
 
+constexpr const char* kPromotionIconTemplate = "PromotionIcon";
+constexpr Vec2 kPromotionCell{124, 150};
+
 void BuildMoreGame(SceneObject& root) {
   root.AddComponent<Canvas>()->overrideSorting = true;
   auto* popup = root.AddComponent<PopupMoreGame>();
   AddDim(root);
   SceneObject* card = AddPopupCard(root, {420, 480}, {0, 10});
   AddTitle(card, "More games", -52);
-  AddPicture(card, "Shelf", "art/popup_more_games.svg", {0.5f, 1}, {220, 170}, {0, -190});
-  AddBody(card, "Empty", "No other games to show right now.\nCheck back soon!", {0.5f, 0.5f}, {0, -74});
+  // The empty state, shown until the promotion panel has icons to show.
+  SceneObject* empty = card->AddChild("EmptyState");
+  empty->SetRectStretched();
+  AddPicture(empty, "Shelf", "art/popup_more_games.svg", {0.5f, 1}, {220, 170}, {0, -190});
+  AddBody(empty, "Empty", "No other games to show right now.\nCheck back soon!", {0.5f, 0.5f}, {0, -74});
+  // The studio's games: two rows of three between the title and Close.
+  SceneObject* panelObj = card->AddChild("PromotionPanel");
+  panelObj->SetRectStretched(0, 110, 0, 96);
+  SceneObject* icons = panelObj->AddChild("Icons");
+  icons->SetRectStretched();
+  auto* panel = panelObj->AddComponent<PromotionPanel>();
+  panel->iconPanel = Ref<SceneObject>(icons);
+  panel->iconPromotionTemplate = kPromotionIconTemplate;
+  panel->emptyState = Ref<SceneObject>(empty);
+  panel->cellSize = kPromotionCell;
   popup->buttonClose =
       Ref<Button>(AddLippedPill(card, "Close", "Close", {0.5f, 0}, {0, 62}, {220, 70}, palette::kAqua, palette::kInk));
+}
+
+// One game of the more-games grid: its icon on a rounded tile, its name under it.
+void BuildPromotionIcon(SceneObject& root) {
+  root.SetRectAnchored({0.5f, 1}, kPromotionCell);
+  auto* item = root.AddComponent<PromotionIcon>();
+  const Vec2 tile{104, 104};
+  Image* back = AddImage(&root, "Tile", {0.5f, 1}, tile, {0, -8 - tile.y / 2}, Sprites::Rounded(tile, 24),
+                         Color::Rgb(0x0d2b3d), true);
+  Image* image = AddImage(&back->Object(), "Icon", {0.5f, 0.5f}, {88, 88}, {0, 0}, nullptr);
+  image->preserveAspect = true;
+  image->raycastTarget = false;
+  Label* name = AddLabel(&root, "Name", {0.5f, 0}, {kPromotionCell.x - 4, 34}, {0, 16}, 18, kCardText);
+  name->wrap = false;
+  name->autoShrink = true;
+  item->imageIcon = Ref<Image>(image);
+  item->buttonItem = Ref<Button>(AddButton(&back->Object()));
+  item->labelName = Ref<Label>(name);
 }
 
 // ---- Settings ----
@@ -181,6 +216,7 @@ void RegisterPopups(Engine& e) {
   e.RegisterTemplate("PopupNotEnoughCoin", BuildNotEnoughCoin, std::type_index(typeid(PopupNotEnoughCoin)));
   e.RegisterTemplate("PopupRate", BuildRate, std::type_index(typeid(PopupRate)));
   e.RegisterTemplate("PopupMoreGame", BuildMoreGame, std::type_index(typeid(PopupMoreGame)));
+  e.RegisterTemplate(kPromotionIconTemplate, BuildPromotionIcon, std::type_index(typeid(PromotionIcon)));
   e.RegisterTemplate("PopupSettings", BuildSettings, std::type_index(typeid(PopupSettings)));
   e.RegisterTemplate("PopupCommon", BuildCommon, std::type_index(typeid(PopupCommon)));
 }

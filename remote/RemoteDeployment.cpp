@@ -41,11 +41,13 @@ void ReadMembers(const nlohmann::json& j, RemoteDeployment& d) {
   settings_json::ReadInt(j, "deployment", "totalTimeoutMs", total);
   d.connectTimeoutMs = connect;
   d.totalTimeoutMs = total;
+  settings_json::ReadText(j, "promotionUrl", d.promotionUrl);
 }
 
 // Why the values cannot be used, or empty.
 std::string Refusal(const RemoteDeployment& d) {
   if (auto why = SettingsUrlError(d.url)) return "\"url\" " + *why;
+  if (auto why = SettingsUrlError(d.promotionUrl)) return "\"promotionUrl\" " + *why;
   if (d.hoursInterval < 0) return "\"hoursInterval\" must be 0 or more hours";
   // 0 would be no time-out at all: a server that never answers would hold the fetch forever.
   if (d.connectTimeoutMs <= 0) return "\"connectTimeoutMs\" must be a positive number of milliseconds";

@@ -41,7 +41,7 @@ RemoteDeployment ResolveRemoteDeployment(const std::optional<std::string>& dataD
   return d;
 }
 
-void InstallRemoteSettings(Engine& engine, const std::optional<std::string>& dataDir,
+RemoteDeployment InstallRemoteSettings(Engine& engine, const std::optional<std::string>& dataDir,
                            const RemoteSettingsOverrides& overrides) {
   RemoteDeployment d = ResolveRemoteDeployment(dataDir, overrides);
   Log::Info("remote settings: deployment from " + d.source + (d.url.empty() ? ", no address" : ", address " + d.url) +
@@ -52,6 +52,7 @@ void InstallRemoteSettings(Engine& engine, const std::optional<std::string>& dat
   auto* manager = obj->AddComponent<RemoteSettingsManager>();
   manager->remoteServer = Ref<RemoteServerBase>(server);
   engine.Attach(std::move(obj));
+  return d;
 }
 
 }  // namespace ws

@@ -24,7 +24,8 @@ struct RemoteDeployment;
 RemoteDeployment ResolveRemoteDeployment(const std::optional<std::string>& dataDir, const RemoteSettingsOverrides& overrides);
 
 // Creates the manager in the engine's current scene (it moves itself to the persistent scene).
-void InstallRemoteSettings(Engine& engine, const std::optional<std::string>& dataDir,
+// Returns the deployment it used, for what else it configures (the promotion list's address).
+RemoteDeployment InstallRemoteSettings(Engine& engine, const std::optional<std::string>& dataDir,
                            const RemoteSettingsOverrides& overrides);
 
 }  // namespace ws

@@ -1,5 +1,6 @@
-// The more-games popup and the button that opens it. The popup will list the studio's other
-// games; until that list exists it shows its empty state.
+// The more-games popup and the button that opens it. The popup lists the studio's other games
+// through the PromotionPanel its template holds (screens/PromotionSystem.h); while that has no
+// icon to show, the popup shows its empty state.
 #pragma once
 
 #include "engine/Ref.h"

@@ -27,6 +27,17 @@ ImageLibrary ImageStandIns() {
     return nullptr;
   };
   s.savePng = [](SDL_Surface*, const char*) { return FailWith(gImageMissing); };
+  s.loadRw = [](SDL_RWops* rw, int freeSource) -> SDL_Surface* {
+    if (rw && freeSource) SDL_RWclose(rw);
+    FailWith(gImageMissing);
+    return nullptr;
+  };
+  s.loadAnimationRw = [](SDL_RWops* rw, int freeSource) -> IMG_Animation* {
+    if (rw && freeSource) SDL_RWclose(rw);
+    FailWith(gImageMissing);
+    return nullptr;
+  };
+  s.freeAnimation = [](IMG_Animation*) {};
   return s;
 }
 
@@ -58,7 +69,8 @@ ImageLibrary LoadImageLibrary() {
   ImageLibrary a;
   RuntimeLibrary lib = RuntimeLibrary::Open("libSDL2_image-2.0.so.0", "SDL_image");
   if (lib.Resolve("IMG_Load", &a.load) && lib.Resolve("IMG_LoadSizedSVG_RW", &a.loadSizedSvg) &&
-      lib.Resolve("IMG_SavePNG", &a.savePng))
+      lib.Resolve("IMG_SavePNG", &a.savePng) && lib.Resolve("IMG_Load_RW", &a.loadRw) &&
+      lib.Resolve("IMG_LoadAnimation_RW", &a.loadAnimationRw) && lib.Resolve("IMG_FreeAnimation", &a.freeAnimation))
     return a;
   gImageMissing = lib.Error();
   return ImageStandIns();

@@ -18,6 +18,10 @@ struct ImageLibrary {
   decltype(&IMG_Load) load = nullptr;
   decltype(&IMG_LoadSizedSVG_RW) loadSizedSvg = nullptr;
   decltype(&IMG_SavePNG) savePng = nullptr;
+  // Downloaded pictures and clips (the cross-promotion), decoded from memory.
+  decltype(&IMG_Load_RW) loadRw = nullptr;
+  decltype(&IMG_LoadAnimation_RW) loadAnimationRw = nullptr;
+  decltype(&IMG_FreeAnimation) freeAnimation = nullptr;
 };
 
 struct FontLibrary {
