@@ -15,6 +15,7 @@
 #include "core/KeyboardCursor.h"
 #include "core/LevelMN.h"
 #include "core/LevelManager.h"
+#include "core/PlayAids.h"
 #include "economy/ShopManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -94,6 +95,8 @@ void BuildPlay(Engine& e) {
 
   // Keys: the board cursor and the focus ring over the screens' buttons.
   AddKeyboardControls(e);
+  // A play aid switched in the settings (over a level too) redresses the board at once.
+  PlayAidSettings::OnChanged() = [] { RestyleBoard(Engine::Current()); };
 }
 
 }  // namespace
