@@ -35,6 +35,7 @@ namespace {
 // The level --level asked for, per services; -1: the home screen.
 struct StartLevelSlot {
   int index = -1;
+  std::optional<DailyDate> daily;
 };
 int& StartLevel() { return Services::Current().Slot<StartLevelSlot>().index; }
 
@@ -72,6 +73,7 @@ void BuildPlay(Engine& e) {
   auto* manager = e.CreateObject("GameManager")->AddComponent<GameManager>();
   manager->pipeExpTemplate = kBurstTemplate;
   manager->openLevel = StartLevel();
+  manager->openDaily = Services::Current().Slot<StartLevelSlot>().daily;
   e.CreateObject("GameFeatures")->AddComponent<GameFeatures>();  // the end popup's screenshot
 
   SceneObject* soundObj = e.CreateObject("SoundManager");
@@ -102,6 +104,7 @@ void BuildPlay(Engine& e) {
 }  // namespace
 
 void SetPlayStartLevel(int index) { StartLevel() = index; }
+void SetPlayStartDaily(std::optional<DailyDate> date) { Services::Current().Slot<StartLevelSlot>().daily = date; }
 int PlayStartLevel() { return StartLevel(); }
 
 void RegisterPlayScene(Engine& engine) {
