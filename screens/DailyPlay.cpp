@@ -2,6 +2,7 @@
 #include "screens/DailyPlay.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -26,6 +27,15 @@ struct DailySession {
   std::optional<std::function<int()>> numbered;
 };
 DailySession& Session() { return Services::Current().Slot<DailySession>(); }
+
+// FNV-1a over the level text, 16 hex digits.
+std::string LevelFingerprint(const std::string& text) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  return hex;
+}
 
 bool Load(DailySession& s) {
   LevelManager* loader = LevelManager::Instance();
@@ -71,7 +81,9 @@ bool DailyPlay::Open(const DailyDate& date) {
   DailySession& s = Session();
   s.date = date;
   s.text = std::move(*text);
-  Log::Info("daily: " + FormatDailyDate(date) + (DailyIsWeekend(date) ? " (weekend)" : ""));
+  // The level's fingerprint in the log: two players (or a bug report) can tell they had the same.
+  Log::Info("daily: " + FormatDailyDate(date) + (DailyIsWeekend(date) ? " (weekend)" : "") + ", level " +
+            LevelFingerprint(s.text));
   return Load(s);
 }
 
