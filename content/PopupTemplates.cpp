@@ -130,6 +130,8 @@ Toggle* AddSwitchRow(SceneObject* card, const char* name, const char* text, cons
   Label* label = AddLabel(row, "Text", {0, 0.5f}, {170, 40}, {150, 0}, 28, palette::kFoam, text);
   label->bold = true;
   label->alignment = TextAlign::Left;
+  label->wrap = false;  // "Colour-blind" shrinks a little rather than break
+  label->autoShrink = true;
   return AddSwitch(row, "Switch", {1, 0.5f}, {-56, 0});
 }
 

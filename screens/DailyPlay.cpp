@@ -44,7 +44,7 @@ bool Load(DailySession& s) {
     return false;
   }
   const DailyDate date = *s.date;
-  MenuGamePlay::ShowTitled("Daily", "Daily " + DailyDateLabel(date));
+  MenuGamePlay::ShowTitled("Daily", DailyDateLabel(date));
   loader->CleanLevel();
   // The decoys' share of a level in the hundreds, whatever numbered level the player is at, so
   // the daily board is the same for everyone; and no first-level teaching. Until the daily ends.

@@ -16,6 +16,7 @@
 #include "content/AutoPlayer.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
+#include "content/TileTemplates.h"
 #include "core/LevelMN.h"
 #include "core/LevelStars.h"
 #include "core/PipeHead.h"
@@ -215,6 +216,15 @@ TEST_F(PlayAidsTest, TheGlowFollowsTheJoinedPipesAndGivesWayToTheWaterAtTheWin) 
   EXPECT_TRUE(Glows("0-2")) << "the valve's outlet glows with what it feeds";
   EXPECT_FALSE(Glows("2-2"));
   EXPECT_FALSE(Glows("1-0"));
+  Shot(host, "aids-glow");
+
+  // The colour-blind look, switched over the level: the board takes it at once.
+  PlayAidSettings::SetColourBlind(true);
+  host.RunFrames(1);
+  EXPECT_EQ(ChannelsOf("1-2").front()->glow->color, WaterLook(true).glow);
+  Shot(host, "aids-colour-blind");
+  PlayAidSettings::SetColourBlind(false);
+  EXPECT_EQ(ChannelsOf("1-2").front()->glow->color, WaterLook(false).glow);
 
   host.SecondaryTap(ScreenOf("1-2"));  // across again
   host.RunFrames(12);
