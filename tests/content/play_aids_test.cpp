@@ -26,6 +26,8 @@
 #include "engine/host/HeadlessHost.h"
 #include "engine/ui/Graphics.h"
 #include "foundation/CurrencySystem.h"
+#include "screens/MenuGamePlay.h"
+#include "screens/PopupPause.h"
 #include "screens/UndoButton.h"
 #include "support/GameDataTest.h"
 #include "support/ReplayDriver.h"
@@ -108,6 +110,25 @@ TEST_F(PlayAidsTest, EachPressTurnsTheTileItsWayAndCountsOneTap) {
     EXPECT_TRUE(rest == 0 || rest == -90 || rest == -180 || rest == -270 || rest == 90) << rest;
     EXPECT_FALSE(TileInCell("1-0")->isRotate);
   }
+}
+
+TEST_F(PlayAidsTest, ARightClickPressesNoButtonAndNoTileUnderAPopup) {
+  Engine engine;
+  HeadlessHost host(engine);
+  ASSERT_NO_FATAL_FAILURE(Start(engine, host));
+  Button* pause = MenuGamePlay::Instance()->buttonPause.Get();
+  ASSERT_NE(pause, nullptr);
+  host.SecondaryTap(ScreenPointOf(pause->Object()));
+  host.RunFrames(3);
+  EXPECT_FALSE(Showing<PopupPause>()) << "a right click is no click";
+  host.Tap(ScreenPointOf(pause->Object()));
+  ASSERT_TRUE(RunUntil(host, [] { return Showing<PopupPause>(); }, 1));
+  host.RunSeconds(0.5f);
+  const int before = QuarterOf("1-0");
+  host.SecondaryTap(ScreenOf("1-0"));  // under the pause card's shade
+  host.RunFrames(12);
+  EXPECT_EQ(QuarterOf("1-0"), before);
+  EXPECT_TRUE(Showing<PopupPause>());
 }
 
 TEST_F(PlayAidsTest, UndoByButtonOrKeyTurnsTheNewestTurnBackAnimatedAndCostsATap) {
