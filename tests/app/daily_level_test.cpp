@@ -61,7 +61,7 @@ TEST(DailyLevel, TwoFixedDatesAreEachTheSameEveryTimeAndDifferFromEachOther) {
 }
 
 TEST(DailyLevel, TheCommandLineOpensADayUpToTodayTheSameOnEveryRun) {
-  GameRun first = Game("--daily 2026-03-04"), second = Game("--daily 2026-03-04"), other = Game("--daily 2026-03-07");
+  GameRun first = Game("--daily 2026-01-01"), second = Game("--daily 2026-01-01"), other = Game("--daily 2026-01-03");
   ASSERT_EQ(first.code, 0) << first.output;
   ASSERT_EQ(other.code, 0) << other.output;
   const std::string line = DailyLine(first.output);
@@ -78,7 +78,7 @@ TEST(DailyLevel, TheCommandLineOpensADayUpToTodayTheSameOnEveryRun) {
   for (const Refused& r : {Refused{"--daily 2999-01-01", "has not come yet"},
                            Refused{"--daily 2025-06-01", "the daily puzzle starts on 2026-01-01"},
                            Refused{"--daily 2026-02-30", "--daily needs a date as YYYY-MM-DD"},
-                           Refused{"--daily 2026-03-04 --level 3", "give one"}}) {
+                           Refused{"--daily 2026-01-01 --level 3", "give one"}}) {
     GameRun run = Game(r.args);
     EXPECT_EQ(run.code, 2) << r.args;
     EXPECT_NE(run.output.find(r.says), std::string::npos) << r.args << "\n" << run.output;
