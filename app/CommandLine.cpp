@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 
 #include "app/Cli.h"
+#include "core/DailyPuzzle.h"
 #include "platform/NotificationBridge.h"
 
 namespace ws {
@@ -50,6 +51,14 @@ void DefineGameOptions(CLI::App& app, Options& o) {
       [](const std::string& v) { return Quoted("--size needs WIDTHxHEIGHT in pixels (120..8192)", v); });
   cli::AddNumber<int>(app, "--level", "N", "start straight on level N (1 is the first)", &o.level, 1, 999,
                       [](const std::string& v) { return Quoted("--level needs a level number from 1 to 999", v); });
+  cli::AddValue(
+      app, "--daily", "DATE", "start on the daily puzzle of DATE (YYYY-MM-DD, up to today, or 'today')",
+      [&o](const std::string& v) {
+        if (v != "today" && !ParseDailyDate(v)) return false;
+        o.daily = v;
+        return true;
+      },
+      [](const std::string& v) { return Quoted("--daily needs a date as YYYY-MM-DD (or 'today')", v); });
   cli::AddText(app, "--ads", "FILE", "sandbox advert behaviour (default: ads-sandbox.json in the data dir)",
                [&o](const std::string& v) { o.adsFile = v; });
   app.add_flag("--ads-autoplay", o.adsAutoplay, "full-screen sandbox adverts close by themselves");
@@ -109,6 +118,7 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
   if (!parsed.ok()) return Result<Options>::Fail(parsed.error);
   if (!parsed.unknown.empty()) return Result<Options>::Fail("unknown option '" + parsed.unknown.front() + "' (try --help)");
   if (o.record && o.headless) return Result<Options>::Fail("--record writes a window session; it cannot be used with --headless");
+  if (o.daily && o.level) return Result<Options>::Fail("--daily and --level each choose the first board; give one");
   if (o.record && o.replay)
     return Result<Options>::Fail("--record and --replay cannot be used together: a recording holds only the player's own input");
   return Result<Options>::Ok(std::move(o));

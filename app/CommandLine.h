@@ -30,6 +30,9 @@ struct Options {
   std::optional<std::string> logFile;
   std::optional<std::string> assetDir;
   std::optional<int> level;          // start straight on this level (1-based)
+  // Start on the daily puzzle of this date: "YYYY-MM-DD" (checked here to be a calendar day; a
+  // day after today is refused at start) or "today".
+  std::optional<std::string> daily;
   std::optional<std::string> adsFile;  // sandbox advert behaviour (default: ads-sandbox.json in the data dir)
   bool adsAutoplay = false;          // full-screen sandbox adverts close by themselves
   bool adsDemo = false;              // open the advert demonstration instead of the game

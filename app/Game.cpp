@@ -14,6 +14,7 @@
 #include "ads/AdOverlays.h"
 #include "app/AdsStartup.h"
 #include "app/CommandLine.h"
+#include "app/DailyLevel.h"
 #include "app/DataDir.h"
 #include "app/Replay.h"
 #include "app/Subcommands.h"
@@ -182,6 +183,15 @@ int RunGame(const std::vector<std::string>& args) {
     }
   }
 
+  // --daily: today's date by the run's clock; a day to come is refused before anything starts.
+  std::optional<DailyDate> dailyStart;
+  if (o.daily) {
+    dailyStart = *o.daily == "today" ? DailyToday() : *ParseDailyDate(*o.daily);
+    if (std::string refused = DailyRefusal(*dailyStart, DailyToday()); !refused.empty()) {
+      std::fprintf(stderr, "wellspring: --daily %s: %s\n", o.daily->c_str(), refused.c_str());
+      return 2;
+    }
+  }
   services.AddLogSink(Log::MakeStderrSink());
   if (o.logFile) services.AddLogSink(Log::MakeFileSink(*o.logFile));
   if (o.assetDir) services.SetAssetDir(*o.assetDir);
@@ -245,6 +255,7 @@ int RunGame(const std::vector<std::string>& args) {
     engine.Rng().Seed(seed);
     Log::Info("wellspring " + std::string(WELLSPRING_VERSION) + " starting (seed " + std::to_string(seed) + ")");
     RegisterContent(engine);
+    InstallDailyLevels();
     const RemoteDeployment deployment =
         InstallRemoteSettings(engine, dataDir, {o.settingsConfig, o.settingsUrl, o.settingsHours});
     InstallPromotion(engine, deployment.promotionUrl);  // the deployment file's "promotionUrl"; none by default
@@ -255,6 +266,7 @@ int RunGame(const std::vector<std::string>& args) {
     } else {
       // --level N: the first scene (its advert managers) hands over to the level at once.
       SetPlayStartLevel(o.level ? *o.level - 1 : -1);
+      SetPlayStartDaily(dailyStart);
       engine.LoadScene(FirstSceneName());
     }
     InstallAdOverlays();

@@ -90,7 +90,7 @@ bool SafeShotPath(const std::string& path, std::string* why) {
   return true;
 }
 
-const char* kVerbs = "tap, press, key, drag, cell, solve, shot, quit";
+const char* kVerbs = "tap, rtap, press, key, drag, cell, solve, shot, quit";
 
 // One line's action (tokens after WAIT) into `step`; an empty string when it is understood.
 std::string ParseAction(const std::vector<Token>& t, ReplayStep* step) {
@@ -101,11 +101,11 @@ std::string ParseAction(const std::vector<Token>& t, ReplayStep* step) {
   };
   auto arg = [&](size_t i) -> const std::string& { return t[i + 2].text; };
   std::string why;
-  if (verb == "tap") {
-    step->verb = ReplayStep::Verb::Tap;
+  if (verb == "tap" || verb == "rtap") {
+    step->verb = verb == "tap" ? ReplayStep::Verb::Tap : ReplayStep::Verb::SecondaryTap;
     if (!(why = count(2, "X Y")).empty()) return why;
     if (!Coordinate(arg(0), &step->from.x) || !Coordinate(arg(1), &step->from.y))
-      return "tap needs X Y in logical pixels from 0 to 8192, not '" + arg(0) + " " + arg(1) + "'";
+      return verb + " needs X Y in logical pixels from 0 to 8192, not '" + arg(0) + " " + arg(1) + "'";
   } else if (verb == "press") {
     step->verb = ReplayStep::Verb::Press;
     if (args != 1 || !t[2].quoted || arg(0).empty()) return "press takes the button's text in quotes: press \"Next\"";
@@ -241,17 +241,18 @@ void ReplayPlayer::Update() {
   if (index_ < script.steps.size()) waitLeft_ = script.steps[index_].wait;
 }
 
-void ReplayPlayer::Queue(int type, Vec2 at) {
+void ReplayPlayer::Queue(int type, Vec2 at, bool secondary) {
   InputEvent e{static_cast<InputEvent::Type>(type)};
   e.position = at;
+  e.secondary = secondary;
   Engine::Current().GetInput().Queue(e);
 }
 
 // A press this frame and its release the next, as HeadlessHost::Tap and a real finger.
-bool ReplayPlayer::RunTap(Vec2 at) {
+bool ReplayPlayer::RunTap(Vec2 at, bool secondary) {
   if (phase_ == 0) {
     tapAt_ = at;
-    Queue(static_cast<int>(InputEvent::Type::PointerDown), at);
+    Queue(static_cast<int>(InputEvent::Type::PointerDown), at, secondary);
     phase_ = 1;
     return false;
   }
@@ -271,6 +272,7 @@ bool ReplayPlayer::RunStep(const ReplayStep& s) {
   Engine& engine = Engine::Current();
   switch (s.verb) {
     case ReplayStep::Verb::Tap: return RunTap(s.from);
+    case ReplayStep::Verb::SecondaryTap: return RunTap(s.from, true);
     case ReplayStep::Verb::Press: {
       if (phase_ > 0) return RunTap(tapAt_);
       Pressable p = PressableShowing(engine, s.text);
@@ -392,7 +394,7 @@ void ReplayRecorder::Add(const HostInput& input) {
   const long long frame = std::llround(input.seconds * kFramesPerSecond);
   switch (input.kind) {
     case HostInput::Kind::PointerDown:
-      held_ = Held{frame, input.position, input.position, false};
+      held_ = Held{frame, input.position, input.position, false, input.secondary};
       break;
     case HostInput::Kind::PointerMove:
       if (!held_) break;
@@ -405,7 +407,7 @@ void ReplayRecorder::Add(const HostInput& input) {
       held_.reset();
       long long heldFrames = frame - h.frame;
       if (!h.moved && (input.position - h.from).Length() <= kDragSlop && heldFrames <= 1) {
-        Emit(h.frame, 1, "tap " + Format(h.from.x) + " " + Format(h.from.y));
+        Emit(h.frame, 1, (h.secondary ? "rtap " : "tap ") + Format(h.from.x) + " " + Format(h.from.y));
       } else {
         long long frames = std::max(1LL, heldFrames - 1);
         Emit(h.frame, frames + 1,

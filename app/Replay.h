@@ -5,6 +5,7 @@
 //   WAIT VERB ARGS...      # WAIT: frames to let pass after the previous action has finished
 //
 //   0 tap 270 480          # a tap (press, and release the next frame) at logical pixels
+//   0 rtap 270 480         # the same with the right mouse button (a tile turns the other way)
 //   30 press "Levels"      # tap the visible, uncovered button showing that text (waits <= 10 s)
 //   0 key Shift+Tab        # a key by its SDL name, modifiers joined with '+'
 //   0 drag 400 500 100 500 12   # press, 12 frames of moves, release
@@ -41,7 +42,7 @@ constexpr int kExitReplayMalformed = 2;  // the file was refused before the run
 constexpr int kExitReplayFailed = 3;     // a step could not be carried out
 
 struct ReplayStep {
-  enum class Verb { Tap, Press, Key, Drag, Cell, Solve, Shot, Quit } verb = Verb::Tap;
+  enum class Verb { Tap, Press, Key, Drag, Cell, Solve, Shot, Quit, SecondaryTap } verb = Verb::Tap;
   int line = 0;
   long long wait = 0;
   Vec2 from{}, to{};  // tap: from; drag: from -> to
@@ -88,12 +89,12 @@ class ReplayPlayer : public Component {
 
  private:
   bool RunStep(const ReplayStep& s);  // true when the step has finished this frame
-  bool RunTap(Vec2 at);
+  bool RunTap(Vec2 at, bool secondary = false);
   bool RunSolve(const ReplayStep& s);
   bool TimedOut(const ReplayStep& s, const std::string& what);
   void Fail(const ReplayStep& s, const std::string& what);
   void Finish();
-  void Queue(int type, Vec2 at);
+  void Queue(int type, Vec2 at, bool secondary = false);
 
   size_t index_ = 0;
   long long waitLeft_ = 0;
@@ -123,6 +124,7 @@ class ReplayRecorder {
     long long frame;
     Vec2 from, last;
     bool moved;
+    bool secondary;
   };
   std::optional<Held> held_;
 };

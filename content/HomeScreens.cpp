@@ -168,6 +168,22 @@ void BuildMenuHome(SceneObject& root) {
   menu->labelPlayLevel = Ref<Label>(playLevel);
 
   AddPromotionFocus(root);
+  // The daily puzzle on the right, across from the wheel, over the basin's bubbles: a round
+  // button with the calendar, its name (or "Solved") under it and the streak on a badge.
+  Button* daily = AddRoundButton(&root, "ButtonDaily", {1, 0.5f}, 84, {-66, 66}, "art/icon_daily.svg");
+  Label* dailyText = AddLabel(&daily->Object(), "Text", {0.5f, 0}, {140, 30}, {0, -20}, 20, palette::kSand, "Daily");
+  dailyText->bold = true;
+  SceneObject* badge = &AddImage(&daily->Object(), "Streak", {1, 1}, {40, 30}, {-4, -4}, Sprites::Rounded({40, 30}, 15),
+                                 palette::kSand)->Object();
+  badge->GetComponent<Image>()->raycastTarget = false;
+  Label* streak = AddLabel(badge, "Days", {0.5f, 0.5f}, {36, 28}, {0, 1}, 18, palette::kInk, "0");
+  streak->bold = true;
+  streak->wrap = false;
+  streak->autoShrink = true;
+  badge->SetActive(false);
+  menu->buttonDaily = Ref<Button>(daily);
+  menu->labelDaily = Ref<Label>(dailyText);
+  menu->labelStreak = Ref<Label>(streak);
 
   // Settings, top left, across from the coins.
   menu->buttonSettings = Ref<Button>(AddRoundButton(&root, "ButtonSettings", {0, 1}, 72, {56, -56}, "art/settings_gear.svg"));

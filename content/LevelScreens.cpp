@@ -23,6 +23,7 @@
 #include "screens/EndScreens.h"
 #include "screens/LabelCurrency.h"
 #include "screens/MenuGamePlay.h"
+#include "screens/UndoButton.h"
 #include "screens/RewardButtons.h"
 
 namespace ws {
@@ -208,12 +209,26 @@ void BuildDoubleCoin(SceneObject* root, MenuGamePlay* menu) {
   menu->panelDoubleCoin = Ref<PanelDoubleBlockCoin>(offer);
 }
 
+// Undo, left of the cleaner (which spans 138..402 px at the bottom): a round dark button with
+// the arrow turning back.
+void BuildUndoButton(SceneObject* root) {
+  constexpr float kDiameter = 68;
+  Image* back = AddImage(root, "ButtonUndo", {0.5f, 0}, {kDiameter, kDiameter}, {-190, 46}, Sprites::Circle(kDiameter),
+                         kNight.WithAlpha(0.85f), true);
+  SceneObject* o = &back->Object();
+  auto* button = o->AddComponent<Button>();
+  o->AddComponent<FadeGroup>();  // faded while there is nothing to undo
+  AddImage(o, "Icon", {0.5f, 0.5f}, {40, 40}, {0, 0}, Sprites::FromFile("art/icon_undo.svg"));
+  o->AddComponent<UndoButton>()->button = Ref<Button>(button);
+}
+
 void BuildMenuGamePlay(SceneObject& root) {
   root.AddComponent<Canvas>()->overrideSorting = true;
   auto* menu = root.AddComponent<MenuGamePlay>();
   root.AddComponent<LevelScore>();  // the taps of the level on screen, for its stars
   BuildTopBar(&root, menu);
   BuildCleanerButton(&root, menu);
+  BuildUndoButton(&root);
   // Drawn under the offer and the intro; waits for the intro (built last, drawn on top).
   SceneObject* teaching = root.AddChild("Teaching");
   teaching->SetRectStretched();

@@ -15,6 +15,7 @@
 #include "core/KeyboardCursor.h"
 #include "core/LevelMN.h"
 #include "core/LevelManager.h"
+#include "core/PlayAids.h"
 #include "economy/ShopManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -36,6 +37,7 @@ namespace {
 // The level --level asked for, per services; -1: the home screen.
 struct StartLevelSlot {
   int index = -1;
+  std::optional<DailyDate> daily;
 };
 int& StartLevel() { return Services::Current().Slot<StartLevelSlot>().index; }
 
@@ -73,6 +75,7 @@ void BuildPlay(Engine& e) {
   auto* manager = e.CreateObject("GameManager")->AddComponent<GameManager>();
   manager->pipeExpTemplate = kBurstTemplate;
   manager->openLevel = StartLevel();
+  manager->openDaily = Services::Current().Slot<StartLevelSlot>().daily;
   auto* features = e.CreateObject("GameFeatures")->AddComponent<GameFeatures>();  // pacing, the end card's screenshot
   features->openFreeGift = [] { PopupFreeGift::Show(); };
   features->openRate = [] { PopupRate::Show(); };
@@ -98,11 +101,14 @@ void BuildPlay(Engine& e) {
 
   // Keys: the board cursor and the focus ring over the screens' buttons.
   AddKeyboardControls(e);
+  // A play aid switched in the settings (over a level too) redresses the board at once.
+  PlayAidSettings::OnChanged() = [] { RestyleBoard(Engine::Current()); };
 }
 
 }  // namespace
 
 void SetPlayStartLevel(int index) { StartLevel() = index; }
+void SetPlayStartDaily(std::optional<DailyDate> date) { Services::Current().Slot<StartLevelSlot>().daily = date; }
 int PlayStartLevel() { return StartLevel(); }
 
 void RegisterPlayScene(Engine& engine) {

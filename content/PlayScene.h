@@ -1,6 +1,10 @@
 // The play scene: the board, the loader, and a runner that plays level after level.
 #pragma once
 
+#include <optional>
+
+#include "core/DailyPuzzle.h"
+
 namespace ws {
 
 class Engine;
@@ -11,6 +15,9 @@ void RegisterPlayScene(Engine& engine);
 // Kept in the current services, so a new run or test starts at home.
 void SetPlayStartLevel(int index);
 int PlayStartLevel();
+// The daily puzzle the play scene opens with (from --daily DATE) instead of the home screen;
+// home opens when it cannot be played. Kept in the current services, like the start level.
+void SetPlayStartDaily(std::optional<DailyDate> date);
 inline constexpr const char* kPlaySceneName = "Play";
 
 }  // namespace ws

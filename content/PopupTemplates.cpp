@@ -165,6 +165,8 @@ Toggle* AddSwitchRow(SceneObject* card, const char* name, const char* text, cons
   Label* label = AddLabel(row, "Text", {0, 0.5f}, {170, 40}, {150, 0}, 28, palette::kFoam, text);
   label->bold = true;
   label->alignment = TextAlign::Left;
+  label->wrap = false;  // "Colour-blind" shrinks a little rather than break
+  label->autoShrink = true;
   return AddSwitch(row, "Switch", {1, 0.5f}, {-56, 0});
 }
 
@@ -172,7 +174,7 @@ void BuildSettings(SceneObject& root) {
   root.AddComponent<Canvas>()->overrideSorting = true;
   auto* popup = root.AddComponent<PopupSettings>();
   AddDim(root);
-  SceneObject* card = AddPopupCard(root, {430, 540}, {0, 10});
+  SceneObject* card = AddPopupCard(root, {430, 692}, {0, 10});
   AddTitle(card, "Settings", -52);
 
   Toggle* music = AddSwitchRow(card, "Music", "Music", "art/icon_music.svg", -132);
@@ -181,10 +183,14 @@ void BuildSettings(SceneObject& root) {
   sound->Object().AddComponent<ToggleSound>()->channel = ToggleSound::Channel::Effects;
   Toggle* full = AddSwitchRow(card, "Fullscreen", "Fullscreen", "art/icon_fullscreen.svg", -284);
   full->Object().AddComponent<ToggleFullscreen>();
+  Toggle* glow = AddSwitchRow(card, "Glow", "Water glow", "art/icon_glow.svg", -360);
+  glow->Object().AddComponent<ToggleAid>()->aid = ToggleAid::Aid::Glow;
+  Toggle* colourBlind = AddSwitchRow(card, "ColourBlind", "Colour-blind", "art/icon_colour_blind.svg", -436);
+  colourBlind->Object().AddComponent<ToggleAid>()->aid = ToggleAid::Aid::ColourBlind;
 
-  Button* rate = AddLippedPill(card, "Rate", "Rate us", {0.5f, 1}, {-100, -378}, {188, 62}, palette::kSand, palette::kInk);
+  Button* rate = AddLippedPill(card, "Rate", "Rate us", {0.5f, 1}, {-100, -530}, {188, 62}, palette::kSand, palette::kInk);
   popup->buttonRate = Ref<Button>(rate);
-  Button* more = AddLippedPill(card, "MoreGames", "More games", {0.5f, 1}, {100, -378}, {188, 62}, palette::kAqua,
+  Button* more = AddLippedPill(card, "MoreGames", "More games", {0.5f, 1}, {100, -530}, {188, 62}, palette::kAqua,
                                palette::kInk);
   more->Object().AddComponent<ButtonMoreGames>()->button = Ref<Button>(more);  // opens the popup; hidden like home's
   popup->buttonMoreGames = Ref<Button>(more);

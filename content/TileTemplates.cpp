@@ -8,6 +8,7 @@
 
 #include "content/TileGeometry.h"
 #include "core/PipeHead.h"
+#include "core/PlayAids.h"
 #include "economy/ShopManager.h"
 #include "core/ThePie.h"
 #include "core/WaterFlow.h"
@@ -150,6 +151,7 @@ SpriteRenderer* BuildGoalWater(SceneObject& root) {
 
 void BuildTile(SceneObject& root, NodeType kind) {
   KindArt art = ArtFor(kind);
+  const WaterLookTints look = WaterLook(PlayAidSettings::ColourBlind());
   root.SetTag(std::string(GameTagText(art.tag)));
   auto* pie = root.AddComponent<ThePie>();
   pie->isHint = art.hint;
@@ -159,6 +161,7 @@ void BuildTile(SceneObject& root, NodeType kind) {
   SceneObject* artObj = root.AddChild("Art");
   AddSprite(*artObj->AddChild("Face"), "art/tile_face.svg", kOrderFace);
   SpriteRenderer* body = AddSprite(*artObj->AddChild("Body"), art.body, kOrderBody);
+  body->color = look.pipe;
 
   const std::vector<int32_t> skin = SkinIndices(kind);
   const TileShape& shape = ShapeOf(kind);
@@ -171,11 +174,18 @@ void BuildTile(SceneObject& root, NodeType kind) {
     if (art.water[i]) {
       SceneObject* water = channelObj->AddChild("Water");
       water->AddComponent<ClipMask>()->size = {1, 1};
-      SpriteRenderer* look = AddSprite(*water, art.water[i], kOrderWater);
+      SpriteRenderer* waterLook = AddSprite(*water, art.water[i], kOrderWater);
+      waterLook->color = look.water;
       water->SetActive(false);
       channel->clothes = Ref<SceneObject>(water);
+      // The glow aid: the channel's water, faint, while it is joined to the valve in play.
+      SceneObject* glowObj = channelObj->AddChild("Glow");
+      SpriteRenderer* glow = AddSprite(*glowObj, art.water[i], kOrderWater);
+      glow->color = look.glow;
+      glowObj->SetActive(false);
+      channel->glow = Ref<SpriteRenderer>(glow);
       // On the channel, which stays active while its water is hidden, so a re-dress reaches it.
-      AddClothes(*channelObj, skin[i], i == 0 ? body : nullptr, look);
+      AddClothes(*channelObj, skin[i], i == 0 ? body : nullptr, waterLook);
     }
     PipeHead* a = AddEnd(*channelObj, ch.a);
     if (ch.b) {
@@ -190,7 +200,9 @@ void BuildTile(SceneObject& root, NodeType kind) {
     anim->animIsNotPlayed = GoalStates();
     anim->animIsPlayed = GoalStates();
     root.AddComponent<WaterContainer>();
-    AddClothes(root, skin[0], body, BuildGoalWater(root));
+    SpriteRenderer* basin = BuildGoalWater(root);
+    basin->color = look.water;
+    AddClothes(root, skin[0], body, basin);
   }
 }
 
@@ -210,6 +222,31 @@ void BuildBurst(SceneObject& root) {
 }
 
 }  // namespace
+
+WaterLookTints WaterLook(bool colourBlind) {
+  // Faint: the glow shows the pipe under it (0.45 measured as the least that reads on the
+  // copper at the smallest tile, 54 px).
+  if (!colourBlind) return {Color::White(), Color{1, 1, 1, 0.45f}, Color::White()};
+  return {Color::Rgb(0x3a7bff), Color::Rgb(0x9cc4ff, 0.8f), Color::Rgb(0xffe0a8)};
+}
+
+void RestyleBoard(Engine& engine) {
+  const WaterLookTints look = WaterLook(PlayAidSettings::ColourBlind());
+  for (PipeExtend* channel : engine.FindObjectsOfType<PipeExtend>()) {
+    if (channel->clothes)
+      if (auto* water = channel->clothes->GetComponent<SpriteRenderer>()) water->color = look.water;
+    if (channel->glow) channel->glow->color = look.glow;
+  }
+  for (ThePie* tile : engine.FindObjectsOfType<ThePie>()) {
+    SceneObject* art = ArtOf(tile->Object());
+    SceneObject* body = art ? art->FindChild("Body") : nullptr;
+    if (auto* sprite = body ? body->GetComponent<SpriteRenderer>() : nullptr) sprite->color = look.pipe;
+    if (SceneObject* fill = tile->Object().FindChild("Fill"))
+      if (auto* basin = fill->GetComponent<SpriteRenderer>()) basin->color = look.water;
+  }
+  for (PipeExtendStart* valve : engine.FindObjectsOfType<PipeExtendStart>()) valve->RefreshGlow();
+  engine.MarkDirty();
+}
 
 std::string TileTemplateName(NodeType kind) { return std::string("Pipe-") + NodeTypeName(kind); }
 

@@ -62,7 +62,7 @@ std::vector<int> LevelScore::BoardAngles() {
     ThePie* tile = it != loader->pipeDesigns.end() && it->second ? it->second->GetComponent<ThePie>() : nullptr;
     if (!tile || !tile->HasStarted()) return {};
     // Still tiles (the valve) keep the loader's angle; a turning one counts from where it began.
-    float angle = tile->IsStill() ? node.angle : tile->isRotate ? tile->nextRotation + 90 : tile->currentRotation;
+    float angle = tile->IsStill() ? node.angle : tile->TurnStart();
     angles.push_back(static_cast<int>(std::lround(angle / 90)) * 90);
   }
   return angles;

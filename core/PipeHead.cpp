@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "core/LevelMN.h"
+#include "core/PlayAids.h"
 #include "core/ThePie.h"
 #include "core/WaterFlow.h"
 #include "engine/Engine.h"
@@ -43,12 +44,29 @@ void PipeExtend::SetActiveClothes(bool enable) {
   if (clothes) clothes->SetActive(enable);
 }
 
+void PipeExtend::SetGlow(bool on) {
+  if (!glow) return;
+  if (on && clothes)
+    if (auto* look = clothes->GetComponent<SpriteRenderer>(); look && look->sprite != glow->sprite)
+      glow->sprite = look->sprite;  // the water's own skin (the shop may have re-dressed it)
+  if (glow->Object().ActiveSelf() != on) glow->Object().SetActive(on);
+}
+
 // ---- PipeExtendStart ----
 
 void PipeExtendStart::Start() {
   if (PipeParent) PipeParent->IsCorrectPipe = true;
   EventManager::Instance().AddListener<OnRotatedPipe>({this, &PipeExtendStart::HandleRotatedPipe});
   subscribed_ = true;
+  StartRoutine(FirstGlow());
+}
+
+Routine PipeExtendStart::FirstGlow() {
+  // The tiles scramble in their first frame and their ends report touching at its end: the
+  // board as the level opens glows from the frame after.
+  co_await NextFrame();
+  Physics::Refresh();
+  RefreshGlow();
 }
 
 void PipeExtendStart::OnDestroy() {
@@ -59,7 +77,40 @@ void PipeExtendStart::OnDestroy() {
 void PipeExtendStart::HandleRotatedPipe(const OnRotatedPipe&) {
   // The turn that just ended moved ends this frame: make its new contacts visible first.
   Physics::Refresh();
-  WalkPath();
+  if (WalkPath()) {
+    ClearGlow();  // the water runs now, as it always has
+    return;
+  }
+  RefreshGlow();
+}
+
+void PipeExtendStart::ClearGlow() {
+  for (auto& channel : glowing_)
+    if (channel) channel->SetGlow(false);
+  glowing_.clear();
+}
+
+void PipeExtendStart::RefreshGlow() {
+  LevelMN* level = LevelMN::Instance();
+  std::vector<Ref<PipeExtend>> reached;
+  if (PlayAidSettings::Glow() && !(level && level->completed)) {
+    // The walk of WalkPath, stopping at the goal or the first loose end, keeping what it passed.
+    std::unordered_set<const PipeHead*> visited;
+    for (Ref<PipeHead> end = startPipeHead; end;) {
+      Ref<PipeHead> next = end->ConnectedPipeHead;
+      if (!next || !visited.insert(next.Get()).second) break;
+      Ref<PipeExtend> channel = next->parentPipe;
+      if (!channel || channel->IsGoal || (channel->PipeParent && !channel->PipeParent->IsSettled())) break;
+      reached.push_back(channel);
+      end = next->outHead;
+    }
+    if (!reached.empty()) reached.insert(reached.begin(), Ref<PipeExtend>(this));  // the valve's own outlet
+  }
+  for (auto& channel : glowing_)
+    if (channel && std::find(reached.begin(), reached.end(), channel) == reached.end()) channel->SetGlow(false);
+  for (auto& channel : reached)
+    if (channel) channel->SetGlow(true);
+  glowing_ = std::move(reached);
 }
 
 bool PipeExtendStart::WalkPath() {

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "engine/Physics.h"
+#include "engine/ui/Graphics.h"
 #include "engine/Ref.h"
+#include "engine/Routine.h"
 #include "engine/Tween.h"
 #include "foundation/Events.h"
 
@@ -38,10 +40,14 @@ class PipeExtend : public Component {
  public:
   bool IsGoal = false;
   Ref<SceneObject> clothes;  // the filled look, shown once the path is complete
+  // The faint tint of a channel joined to the valve while the level is played (the glow aid,
+  // PlayAids.h); it wears the same sprite as `clothes`. None on the goal.
+  Ref<SpriteRenderer> glow;
   Ref<ThePie> PipeParent;
 
   void Awake() override;
   void SetActiveClothes(bool enable);
+  void SetGlow(bool on);
 };
 
 class PipeExtendStart : public PipeExtend {
@@ -55,6 +61,10 @@ class PipeExtendStart : public PipeExtend {
   void HandleRotatedPipe(const OnRotatedPipe& e);
   // The walk from the outlet; returns true when it reached the goal (and finished the level).
   bool WalkPath();
+  // The glow aid: tints the channels the water would reach from the outlet now (as far as the
+  // ends touch), and only those; with the aid off, or once the level is won, none.
+  void RefreshGlow();
+  const std::vector<Ref<PipeExtend>>& Glowing() const { return glowing_; }
 
  private:
   void Finish();
@@ -70,6 +80,9 @@ class PipeExtendStart : public PipeExtend {
   static constexpr float kWaterSecondsPerChannel = 0.12f;
   static constexpr float kLongestChannelRun = 1.5f;
   std::vector<Ref<PipeHead>> entryHeads_;  // the end each completed channel was entered by
+  std::vector<Ref<PipeExtend>> glowing_;   // channels tinted by the glow now
+  void ClearGlow();
+  Routine FirstGlow();
   TweenPtr run_;
   Ref<SceneObject> waterFrom_;  // the tile the water enters the goal from
   bool subscribed_ = false;

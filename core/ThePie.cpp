@@ -1,6 +1,8 @@
 // Tile behaviour: scramble, press, the frame-by-frame quarter turn, the state broadcast.
 #include "core/ThePie.h"
 
+#include <cmath>
+
 #include "core/LevelMN.h"
 #include "engine/Engine.h"
 #include "foundation/EventManager.h"
@@ -72,21 +74,50 @@ void ThePie::OnClear() {
 void ThePie::OnPointerDown() {
   // The valve and its cover never turn: a press would snap them to a new outlet.
   if (!isOperation || IsStill() || selfDestroying_) return;
+  const bool back = Engine::Current().GetInput().SecondaryPress();
+  if (!isRotate) {
+    // A press during a turn does not queue a second one (the running turn goes on).
+    turnStep_ = back ? kDegreesPerFrame : -kDegreesPerFrame;
+    if (back) nextRotation = currentRotation + 90;
+    TurnHistory::Current().Record(*this, back ? TurnDirection::CounterClockwise : TurnDirection::Clockwise);
+  }
   isRotate = true;
   SetWantsFrames(true);
   PieBroadcast::TriggerEvent(ThePieState::PIESTATE::NORMAL);
   if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(SoundType::sfx_rotate_pipe, 1);
 }
 
+bool ThePie::StartTurn(TurnDirection direction) {
+  if (!isOperation || IsStill() || selfDestroying_ || isRotate || IsDestroyed()) return false;
+  const bool back = direction == TurnDirection::CounterClockwise;
+  turnStep_ = back ? kDegreesPerFrame : -kDegreesPerFrame;
+  nextRotation = back ? currentRotation + 90 : currentRotation - 90;
+  isRotate = true;
+  SetWantsFrames(true);
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(SoundType::sfx_rotate_pipe, 1);
+  return true;
+}
+
+namespace {
+// Where a finished turn rests: clockwise, -360 is 0; counter-clockwise, the angle goes round
+// to its negative twin (0 + 90 rests at -270, +90 + 90 at -180), so a tile at rest keeps to
+// 0 .. -270 and +90 stays the scramble's alone.
+float RestingAngle(float target) {
+  if (target <= -360) return 0;
+  return target > 0 ? target - 360 : target;
+}
+}  // namespace
+
 void ThePie::OnUpdate() {
   if (isTemp) isHint = false;
   if (!isOperation || !isRotate) return;
-  currentRotation -= kDegreesPerFrame;
+  currentRotation += turnStep_;
   ApplyRotation();
-  if (currentRotation > nextRotation) return;
+  if (turnStep_ < 0 ? currentRotation > nextRotation : currentRotation < nextRotation) return;
   isRotate = false;
   SetWantsFrames(false);
-  currentRotation = nextRotation <= -360 ? 0 : nextRotation;
+  currentRotation = RestingAngle(nextRotation);
+  turnStep_ = -kDegreesPerFrame;
   ApplyRotation();
   nextRotation = currentRotation - 90;
   EventManager::Instance().TriggerEvent(OnRotatedPipe{});
@@ -101,19 +132,23 @@ void ThePie::OnOperation(ThePieState::PIESTATE state) {
       break;
     case ThePieState::PIESTATE::COMPLETE:
       SettleTurn();  // frozen for good: it must not stay askew on the end card
+      TurnHistory::Current().Clear();  // a win is never taken back
       [[fallthrough]];
     case ThePieState::PIESTATE::BLOCKING:
       isOperation = false;
       SetWantsFrames(false);
       break;
     case ThePieState::PIESTATE::HINT:
+      TurnHistory::Current().Clear();  // the paid hint is not taken back, nor the turns before it
       if (!isHint || !isOperation) break;
       currentRotation = completeRotation;
       ApplyRotation();
       nextRotation = currentRotation - 90;
+      turnStep_ = -kDegreesPerFrame;  // a turn on its way goes on a quarter past, clockwise
       PlayState("animHint");
       break;
     case ThePieState::PIESTATE::CLEAR:
+      TurnHistory::Current().Clear();  // the cleaner took coins and tiles: nothing before it is undone
       if (isTemp) BurstAway();
       break;
   }
@@ -130,14 +165,15 @@ void ThePie::BurstAway() {
 
 void ThePie::SettleTurn() {
   if (!isRotate) return;
+  const float start = TurnStart();
   isRotate = false;
-  const float start = nextRotation + 90;
-  if (start - currentRotation < 45) {
+  if (std::fabs(currentRotation - start) < 45) {
     currentRotation = start;  // less than half way: back where it began
   } else {
-    currentRotation = nextRotation <= -360 ? 0 : nextRotation;
-    nextRotation = currentRotation - 90;
+    currentRotation = RestingAngle(nextRotation);
   }
+  nextRotation = currentRotation - 90;
+  turnStep_ = -kDegreesPerFrame;
   ApplyRotation();
 }
 

@@ -1,6 +1,7 @@
 // The component on every tile of the board: level tiles, decoys, the valve and the goal. It
 // keeps the solution angle and the current angle, scrambles itself when the level starts,
-// turns a quarter turn clockwise (10 degrees a frame) when pressed, announces each finished
+// turns a quarter turn clockwise (10 degrees a frame) when pressed -- counter-clockwise for a
+// secondary press (the right button, Shift+Space; core/PlayAids.h) -- announces each finished
 // turn (OnRotatedPipe) and obeys the tile-state broadcast (block, unblock, hint, clear, done).
 // A block freezes a running turn until the board is unblocked; the win (COMPLETE) ends it on a
 // quarter turn instead, since the board is never unblocked after it.
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/Animator.h"
+#include "core/PlayAids.h"
 #include "engine/Ref.h"
 #include "foundation/BasicMethod.h"
 #include "foundation/PlayStates.h"
@@ -40,6 +42,12 @@ class ThePie : public BasicMethod {
   void OnPointerDown() override;
 
   void OnOperation(ThePieState::PIESTATE state);
+  // Starts a quarter turn either way, as a press does but without the broadcast; nothing (false)
+  // while the tile is blocked, still, leaving or already turning. Undo turns tiles back by it.
+  bool StartTurn(TurnDirection direction);
+  // The angle the running turn started from (the current angle at rest).
+  float TurnStart() const { return isRotate ? nextRotation - turnStep_ * 90 / kDegreesPerFrame : currentRotation; }
+  TurnDirection Turning() const { return turnStep_ < 0 ? TurnDirection::Clockwise : TurnDirection::CounterClockwise; }
   // Shrinks the tile away over `duration` seconds and destroys it, unless it is on the path.
   void DoSelfDestroy(float duration);
   // Bursts (the pipe burst effect where it stands) and is gone at the end of the frame; from
@@ -70,6 +78,8 @@ class ThePie : public BasicMethod {
   void SettleTurn();
   bool subscribed_ = false;
   bool selfDestroying_ = false;
+  // Degrees a frame of the running turn: -10 clockwise, +10 counter-clockwise.
+  float turnStep_ = -kDegreesPerFrame;
 };
 
 // What a screen laid over the board (the shop, the lucky wheel) keeps of the tiles: the ones

@@ -19,6 +19,9 @@ void Engine::DispatchPointer(const std::vector<Input::Transition>& transitions) 
         dragging_ = false;
         pressStart_ = lastPointer_ = t.position;
         SceneObject* hit = RaycastUi(*this, t.position);
+        // A secondary press (the right button) is for the board: a screen element over the
+        // point still takes it, so it never reaches a tile under a popup, but presses nothing.
+        if (hit && input_.SecondaryPress()) break;
         if (hit) {
           if (auto* h = hit->GetComponentInParent<PointerHandler>(); h && h->IsActiveAndEnabled()) {
             pressedUi_ = Ref<SceneObject>(&h->Object());

@@ -20,6 +20,7 @@ std::vector<Input::Transition> Input::BeginFrame() {
       case InputEvent::Type::PointerDown:
         if (held_) break;  // one touch only: a second press without a release is ignored
         held_ = pressedThisFrame_ = true;
+        secondary_ = e.secondary;
         position_ = e.position;
         touch_ = Touch{0, e.position, {}, TouchPhase::Began};
         out.push_back({Transition::Kind::Down, e.position});
@@ -58,6 +59,7 @@ std::vector<Input::Transition> Input::BeginFrame() {
       case InputEvent::Type::Tap:
         if (held_) break;  // a finger is down: the one pointer is taken
         pressedThisFrame_ = releasedThisFrame_ = true;
+        secondary_ = e.secondary;
         position_ = e.position;
         touch_ = Touch{0, e.position, {}, TouchPhase::Ended};
         out.push_back({Transition::Kind::Down, e.position});

@@ -22,8 +22,10 @@ namespace ws {
 class SceneObject;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
-// NextFocus / PreviousFocus: Tab and Shift+Tab (the focus ring over the buttons).
-enum class Key { Back, Fullscreen, Up, Down, Left, Right, Activate, NextFocus, PreviousFocus, Other };
+// NextFocus / PreviousFocus: Tab and Shift+Tab (the focus ring over the buttons). TurnBack:
+// Shift+Space, the board cursor's press that turns a tile the other way; Undo: Ctrl+Z and
+// Backspace, the last turn of a level taken back.
+enum class Key { Back, Fullscreen, Up, Down, Left, Right, Activate, NextFocus, PreviousFocus, Other, TurnBack, Undo };
 
 struct InputEvent {
   // Tap: a press and its release at `position` within one frame (the keyboard's and the focus
@@ -31,6 +33,9 @@ struct InputEvent {
   enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, FocusLost, FocusGained, Tap } type;
   Vec2 position{};
   Key key = Key::Other;
+  // A PointerDown or Tap of the secondary button (the mouse's right button, the cursor's
+  // Shift+Space): it turns a tile counter-clockwise and presses no screen element.
+  bool secondary = false;
 };
 
 struct Touch {
@@ -45,12 +50,16 @@ class Input {
   void Queue(const InputEvent& e) { queued_.push_back(e); }
   // A press and release at `screen` in the next frame, through the same hit test as a finger.
   void QueueTap(Vec2 screen) { queued_.push_back({InputEvent::Type::Tap, screen}); }
+  // The same with the secondary button.
+  void QueueSecondaryTap(Vec2 screen) { queued_.push_back({InputEvent::Type::Tap, screen, Key::Other, true}); }
   bool HasQueued() const { return !queued_.empty(); }
 
   // --- this frame's state ---
   bool PointerDown() const { return pressedThisFrame_; }   // pressed during this frame
   bool PointerUp() const { return releasedThisFrame_; }    // released during this frame
   bool PointerHeld() const { return held_; }
+  // The press of this frame (or the one held) came from the secondary button.
+  bool SecondaryPress() const { return secondary_; }
   Vec2 PointerPosition() const { return position_; }
   int TouchCount() const { return touch_.has_value() ? 1 : 0; }
   Touch GetTouch(int) const { return touch_.value_or(Touch{}); }
@@ -72,7 +81,7 @@ class Input {
 
  private:
   std::vector<InputEvent> queued_;
-  bool pressedThisFrame_ = false, releasedThisFrame_ = false, held_ = false;
+  bool pressedThisFrame_ = false, releasedThisFrame_ = false, held_ = false, secondary_ = false;
   bool backPressed_ = false, focusLost_ = false, hasFocus_ = true;
   unsigned keysThisFrame_ = 0;
   Vec2 position_{};

@@ -14,6 +14,7 @@
 #include "foundation/SoundManager.h"
 #include "platform/PreferenceStore.h"
 #include "remote/RemoteSettingsManager.h"
+#include "screens/DailyPlay.h"
 #include "screens/LabelCurrency.h"
 #include "screens/MenuGamePlay.h"
 #include "screens/MenuHome.h"
@@ -32,23 +33,27 @@ void MenuPreEndGame::Show() {
   const int reward = RemoteSettingsManager::Settings().coin_reward_per_level;
   LevelScore* score = LevelScore::Current();
   const int stars = score ? score->Stars() : 0;  // no score kept: nothing to rate
-  // Unlock, page, coins and stars in one store transaction; then the coin event.
-  CompleteSelectedLevel(reward, stars);
+  // A daily puzzle stores its day's result and pays once per date; a numbered level stores
+  // unlock, page, coins and stars. Each in one store transaction, then the coin event.
+  std::optional<DailyCompletion> daily = DailyPlay::Complete(reward);
+  if (!daily) CompleteSelectedLevel(reward, stars);
+  const int paid = daily ? daily->coins.amount : reward;
   PlayEffect(SoundType::Sfx_Complete);
   PlayEffect(SoundType::Sfx_Clap);
   if (MenuPreEndGame* m = Instance()) {
-    if (m->labelCoin) m->labelCoin->SetText(LabelCurrency::FormatGrouped(reward));
+    if (m->labelCoin) m->labelCoin->SetText(LabelCurrency::FormatGrouped(paid));
     // The stars pop in from half a second on, so the count is set before the first one shows.
     if (m->starGroup) m->starGroup->earned = score ? stars : -1;
     if (m->labelTaps) {
-      m->labelTaps->Object().SetActive(score != nullptr);
-      if (score) m->labelTaps->SetText(TapsText(score->Taps(), score->Fewest()));
+      m->labelTaps->Object().SetActive(score != nullptr || daily);
+      if (daily) m->labelTaps->SetText(DailyPlay::ResultText(*daily));
+      else if (score) m->labelTaps->SetText(TapsText(score->Taps(), score->Fewest()));
     }
     if (m->fadeGroup) {
       m->fadeGroup->SetAlpha(0);
       Tweens::Fade(m->fadeGroup.Get(), 1.0f, 0.35f)->SetDelay(0.05f)->SetUpdate(true);
     }
-    m->StartCoinFlight();
+    if (paid > 0) m->StartCoinFlight();  // a daily solved again pays nothing: no coins fly
   }
   if (AdManager* ads = AdManager::Instance()) ads->ShowNative(0.5f, 0.99f, 0.9f, "default");
   EventManager::Instance().TriggerEvent(OnGameOver{});
@@ -139,6 +144,10 @@ void PopupEndGame::Start() {
 }
 
 void PopupEndGame::CreateNewLevel() {
+  if (DailyPlay::Restart()) {  // the daily on the board, again
+    MenuGamePlay::UnlockBtnPause();
+    return;
+  }
   LevelManager* loader = LevelManager::Instance();
   int index = PlayerPrefManager::Instance().GetSelectedLevel();
   if (!loader || index < 0 || index >= static_cast<int>(loader->levels.size())) {
@@ -158,6 +167,10 @@ void PopupEndGame::Replay() {
 }
 
 void PopupEndGame::NextLevel() {
+  if (DailyPlay::Playing()) {  // after the daily, home, where its entry shows the streak
+    BackToHome();
+    return;
+  }
   const int next = PlayerPrefManager::Instance().GetSelectedLevel() + 1;
   LevelManager* loader = LevelManager::Instance();
   int last = loader ? static_cast<int>(loader->levels.size()) - 1 : -1;

@@ -14,6 +14,7 @@
 #include "platform/PreferenceStore.h"
 #include "screens/EndScreens.h"
 #include "screens/MenuGamePlay.h"
+#include "screens/DailyPlay.h"
 #include "screens/MenuHome.h"
 
 namespace ws {
@@ -32,6 +33,10 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::Start() {
+  if (openDaily) {
+    if (!DailyPlay::Open(*openDaily)) MenuHome::Show();  // why is logged
+    return;
+  }
   LevelManager* loader = LevelManager::Instance();
   if (openLevel < 0 || !loader || loader->levels.empty()) {
     MenuHome::Show();

@@ -3,8 +3,10 @@
 // tile is removed.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "core/DailyPuzzle.h"
 #include "engine/Math.h"
 #include "foundation/Events.h"
 #include "foundation/Singleton.h"
@@ -18,6 +20,8 @@ class GameManager : public SingletonMono<GameManager> {
   // and every level before it playable (the stored unlocked level is raised to it, never
   // lowered); past the last level the last one opens, with a warning.
   int openLevel = -1;
+  // A daily puzzle to open at once instead (screens/DailyPlay.h); home when it cannot open.
+  std::optional<DailyDate> openDaily;
 
   void Awake() override;
   void Start() override;

@@ -12,6 +12,7 @@
 #include "foundation/GenericDelegate.h"
 #include "foundation/SoundManager.h"
 #include "remote/RemoteSettingsManager.h"
+#include "screens/DailyPlay.h"
 #include "screens/LabelCurrency.h"
 #include "screens/PopupNotEnoughCoin.h"
 #include "screens/PopupPause.h"
@@ -111,22 +112,27 @@ void MenuGamePlay::Start() {
 }
 
 void MenuGamePlay::Show(int level) {
+  DailyPlay::End();
+  ShowTitled("LV." + std::to_string(level + 1), "Level-" + std::to_string(level + 1));
+}
+
+void MenuGamePlay::ShowTitled(const std::string& title, const std::string& intro) {
   SimpleMenu<MenuGamePlay>::Show();
   MenuGamePlay* m = Instance();
   if (!m) return;
-  if (m->labelLevel) m->labelLevel->SetText("LV." + std::to_string(level + 1));
+  if (m->labelLevel) m->labelLevel->SetText(title);
   m->SetToolsBlocked(false);  // a level starts: the tools are free again
-  m->PlayReady(level);
+  m->PlayReady(intro);
   if (m->panelDoubleCoin) m->panelDoubleCoin->Close();
 }
 
-void MenuGamePlay::PlayReady(int level) {
+void MenuGamePlay::PlayReady(const std::string& intro) {
   PlayEffect(SoundType::Sfx_Ready);
   if (readyScale_) readyScale_->Kill();
   if (readyFade_) readyFade_->Kill();
   if (!panelReady || !avatarReady) return;
   panelReady->Object().SetActive(true);
-  if (Label* label = avatarReady->GetComponentInChildren<Label>(true)) label->SetText("Level-" + std::to_string(level + 1));
+  if (Label* label = avatarReady->GetComponentInChildren<Label>(true)) label->SetText(intro);
   panelReady->SetAlpha(1);
   avatarReady->SetLocalScale(1.7f);
   Ref<MenuGamePlay> self(this);

@@ -61,8 +61,11 @@ class MenuGamePlay : public SimpleMenu<MenuGamePlay>, public CoinScreen {
   Ref<SceneObject> avatarReady;    // the intro's emblem (its child label shows the level)
   Ref<FadeGroup> panelReady;
 
-  // Opens the screen for the 0-based level index.
+  // Opens the screen for the 0-based level index (a numbered level: any daily puzzle on the
+  // board ends, screens/DailyPlay.h).
   static void Show(int level);
+  // Opens the screen titled `title` with the intro announcing `intro` (the daily puzzle).
+  static void ShowTitled(const std::string& title, const std::string& intro);
   static void LockBtnPause();
   static void UnlockBtnPause();
   void CleanDecoyPipes();
@@ -91,7 +94,7 @@ class MenuGamePlay : public SimpleMenu<MenuGamePlay>, public CoinScreen {
   bool HintBlocked() const { return hintBlocked_; }
 
  private:
-  void PlayReady(int level);
+  void PlayReady(const std::string& intro);
   void SetToolsBlocked(bool blocked);
   void SetHintInteractable(bool on);
   void SetPauseInteractable(bool on);

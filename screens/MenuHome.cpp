@@ -10,6 +10,7 @@
 #include "foundation/GameConstants.h"
 #include "foundation/PlayerPrefManager.h"
 #include "remote/CustomEventTracker.h"
+#include "screens/DailyPlay.h"
 #include "screens/GiftGeneratorManager.h"
 #include "screens/MenuChooseLevel.h"
 #include "screens/MenuGamePlay.h"
@@ -19,8 +20,12 @@
 namespace ws {
 
 void MenuHome::Show() {
+  DailyPlay::End();  // home: whatever comes next is chosen here
   SimpleMenu<MenuHome>::Show();
-  if (MenuHome* home = Instance()) home->RefreshPlayLabel();
+  if (MenuHome* home = Instance()) {
+    home->RefreshPlayLabel();
+    home->RefreshDaily();
+  }
   if (GameConfigs::SplashShowed()) {
     if (AdManager* ads = AdManager::Instance()) ads->ShowBanner(kAnchorLowerCentre);
     return;
@@ -51,7 +56,26 @@ void MenuHome::Start() {
   if (buttonPlay) buttonPlay->AddListener([self] { if (self) self->PlayNewestLevel(); });
   if (buttonLevels) buttonLevels->AddListener([self] { if (self) self->GoToChooseLevel(); });
   if (buttonSettings) buttonSettings->AddListener([] { PopupSettings::Show(); });
+  if (buttonDaily) buttonDaily->AddListener([self] { if (self) self->PlayDaily(); });
   RefreshPlayLabel();
+  RefreshDaily();
+}
+
+void MenuHome::RefreshDaily() {
+  const DailyDate today = DailyToday();
+  if (labelDaily) labelDaily->SetText(LoadDailyResult(today).solved ? "Solved" : "Daily");
+  if (!labelStreak) return;
+  const int streak = DailyStreak(today);
+  labelStreak->SetText(std::to_string(streak));
+  // The badge is the label's parent (its pill).
+  SceneObject* badge = labelStreak->Object().Parent();
+  if (badge) badge->SetActive(streak > 0);
+}
+
+void MenuHome::PlayDaily() {
+  MenuHome::Hide();
+  if (DailyPlay::Open(DailyToday())) return;
+  MenuHome::Show();  // the reason is logged; home stays
 }
 
 void MenuHome::GoToChooseLevel() {

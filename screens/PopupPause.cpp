@@ -6,6 +6,7 @@
 #include "foundation/GenericDelegate.h"
 #include "foundation/PlayStates.h"
 #include "foundation/PlayerPrefManager.h"
+#include "screens/DailyPlay.h"
 #include "screens/MenuChooseLevel.h"
 #include "screens/MenuGamePlay.h"
 #include "screens/PopupSettings.h"
@@ -38,7 +39,9 @@ void PopupPause::OnResume() {
 }
 
 void PopupPause::RestartLevel() {
-  if (LevelManager* loader = LevelManager::Instance()) {
+  if (DailyPlay::Restart()) {
+    // the daily on the board, from its start
+  } else if (LevelManager* loader = LevelManager::Instance()) {
     int index = PlayerPrefManager::Instance().GetSelectedLevel();
     if (index >= 0 && index < static_cast<int>(loader->levels.size())) {
       LevelText text = loader->levels[static_cast<size_t>(index)];
@@ -52,6 +55,7 @@ void PopupPause::RestartLevel() {
 }
 
 void PopupPause::BackToHome() {
+  DailyPlay::End();  // the level pages choose a numbered level next
   if (LevelManager* loader = LevelManager::Instance()) loader->CleanLevel();
   // Both layers close before the level pages open: closing a screen takes the adverts down, and
   // it would take down the native advert the level pages have just asked for.

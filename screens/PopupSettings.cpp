@@ -1,6 +1,7 @@
 // The settings popup and its fullscreen switch.
 #include "screens/PopupSettings.h"
 
+#include "core/PlayAids.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "foundation/ToggleStatusUI.h"
@@ -18,6 +19,18 @@ void PopupSettings::Start() {
 }
 
 bool PopupSettings::StoredFullscreen() { return PreferenceStore::Current().GetInt(kFullscreenKey, 0) != 0; }
+
+void ToggleAid::Start() {
+  auto* status = Object().GetComponent<ToggleStatusUI>();
+  if (!status) {
+    Log::Error("ToggleAid on " + Object().Name() + ": no ToggleStatusUI on the object");
+    return;
+  }
+  const bool glow = aid == Aid::Glow;
+  status->ShowToggle(glow ? PlayAidSettings::Glow() : PlayAidSettings::ColourBlind());
+  auto set = [glow](bool on) { glow ? PlayAidSettings::SetGlow(on) : PlayAidSettings::SetColourBlind(on); };
+  status->Init([set] { set(true); }, [set] { set(false); });
+}
 
 void ToggleFullscreen::Start() {
   auto* status = Object().GetComponent<ToggleStatusUI>();

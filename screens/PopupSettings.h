@@ -1,5 +1,6 @@
 // The settings popup, opened from home and from the pause popup: a music switch and a sound
-// switch (each keeps its own stored volume), fullscreen, and the ways to the rating prompt and
+// switch (each keeps its own stored volume), fullscreen, the play aids (the water glow and the
+// colour-blind look, core/PlayAids.h), and the ways to the rating prompt and
 // the studio's other games, which open over it.
 //
 //   PopupSettings::Show();   // the back key or Close hides it again
@@ -28,6 +29,15 @@ class PopupSettings : public SimpleMenu<PopupSettings> {
 
   // The stored fullscreen setting.
   static bool StoredFullscreen();
+};
+
+// A play aid's switch (the glow, the colour-blind look; core/PlayAids.h), on the object of a
+// Toggle with a ToggleStatusUI: shows the stored setting, stores each switch, and the board in
+// play takes the new look at once.
+class ToggleAid : public Component {
+ public:
+  enum class Aid { Glow, ColourBlind } aid = Aid::Glow;
+  void Start() override;
 };
 
 // The fullscreen switch, on the object of a Toggle with a ToggleStatusUI. On its first frame it

@@ -65,6 +65,13 @@ void HeadlessHost::Tap(Vec2 screen) {
   Release(screen);
 }
 
+void HeadlessHost::SecondaryTap(Vec2 screen) {
+  InputEvent down{InputEvent::Type::PointerDown, screen};
+  down.secondary = true;
+  QueueAndStep(down);
+  Release(screen);
+}
+
 void HeadlessHost::TapWorld(Vec2 world) {
   Camera* cam = nullptr;
   for (Camera* c : engine_.FindObjectsOfType<Camera>())

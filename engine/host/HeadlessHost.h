@@ -55,6 +55,8 @@ class HeadlessHost {
   void Release(Vec2 screen);
   // Press in one frame and release in the next, like a real tap.
   void Tap(Vec2 screen);
+  // The same with the secondary (right) button.
+  void SecondaryTap(Vec2 screen);
   // A tap at a world point, through the main camera.
   void TapWorld(Vec2 world);
   // A press at `from`, moves in `steps` frames to `to`, then a release.

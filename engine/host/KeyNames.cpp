@@ -56,7 +56,9 @@ Key EngineKeyFor(const KeyChord& chord) {
     case SDLK_DOWN: return Key::Down;
     case SDLK_LEFT: return Key::Left;
     case SDLK_RIGHT: return Key::Right;
-    case SDLK_SPACE:
+    case SDLK_SPACE: return chord.shift ? Key::TurnBack : Key::Activate;
+    case SDLK_BACKSPACE: return Key::Undo;
+    case SDLK_z: return chord.ctrl ? Key::Undo : Key::Other;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return Key::Activate;
     case SDLK_TAB: return chord.shift ? Key::PreviousFocus : Key::NextFocus;

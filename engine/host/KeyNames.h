@@ -27,7 +27,8 @@ std::string KeyChordName(const KeyChord& chord);
 // F11 and Alt+Enter: fullscreen; F12: a screenshot; else None.
 HostKey HostKeyFor(const KeyChord& chord);
 // The engine key a chord queues (Key::Other: none). Escape and the phone's back key are Back;
-// Space and Enter are Activate; Tab is NextFocus and Shift+Tab PreviousFocus.
+// Space and Enter are Activate (Shift+Space TurnBack); Tab is NextFocus and Shift+Tab
+// PreviousFocus; Ctrl+Z and Backspace are Undo.
 Key EngineKeyFor(const KeyChord& chord);
 
 }  // namespace ws

@@ -403,15 +403,18 @@ void WindowHost::CoverDisplay(bool on) {
   coveringDisplay_ = true;
 }
 
-void WindowHost::QueuePointer(int type, Vec2 window) {
+void WindowHost::QueuePointer(int type, Vec2 window, bool secondary) {
   InputEvent e{static_cast<InputEvent::Type>(type)};
   e.position = WindowToScreen(window);
+  e.secondary = secondary;
   lastPointer_ = e.position;
   engine_.GetInput().Queue(e);
   HostInput::Kind kind = e.type == InputEvent::Type::PointerDown ? HostInput::Kind::PointerDown
                          : e.type == InputEvent::Type::PointerUp ? HostInput::Kind::PointerUp
                                                                  : HostInput::Kind::PointerMove;
-  Observe({kind, e.position, {}});
+  HostInput observed{kind, e.position, {}};
+  observed.secondary = secondary;
+  Observe(observed);
 }
 
 void WindowHost::Observe(HostInput input) {
@@ -464,9 +467,13 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || pointerHeld_) break;
+      // The right button is the secondary press (a tile turns the other way); one button at a time.
+      if (e.button.which == SDL_TOUCH_MOUSEID || pointerHeld_) break;
+      if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
       pointerHeld_ = true;
-      QueuePointer(static_cast<int>(InputEvent::Type::PointerDown), {float(e.button.x), float(e.button.y)});
+      heldButton_ = e.button.button;
+      QueuePointer(static_cast<int>(InputEvent::Type::PointerDown), {float(e.button.x), float(e.button.y)},
+                   e.button.button == SDL_BUTTON_RIGHT);
       break;
     case SDL_MOUSEMOTION:
       // Touches do not hover: motion matters only while pressed.
@@ -474,7 +481,7 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
       QueuePointer(static_cast<int>(InputEvent::Type::PointerMove), {float(e.motion.x), float(e.motion.y)});
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !pointerHeld_ || finger_) break;
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != heldButton_ || !pointerHeld_ || finger_) break;
       pointerHeld_ = false;
       QueuePointer(static_cast<int>(InputEvent::Type::PointerUp), {float(e.button.x), float(e.button.y)});
       break;

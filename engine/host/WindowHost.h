@@ -81,6 +81,7 @@ struct HostInput {
   Vec2 position{};       // logical screen pixels (pointer kinds)
   std::string keyName;   // Key: the chord's name as engine/host/KeyNames.h writes it
   double seconds = 0;
+  bool secondary = false;  // PointerDown: the right button
 };
 
 class WindowHost {
@@ -125,7 +126,7 @@ class WindowHost {
   void HandleWindowEvent(const SDL_Event& e);
   void PumpEvents();
   void UpdateScreenSize();
-  void QueuePointer(int type, Vec2 window);
+  void QueuePointer(int type, Vec2 window, bool secondary = false);
   void CancelPress();
   void Observe(HostInput input);
   double Now() const;
@@ -143,6 +144,7 @@ class WindowHost {
   uint32_t wakeEvent_ = 0;
   std::shared_ptr<std::atomic<bool>> wakePending_ = std::make_shared<std::atomic<bool>>(false);
   bool pointerHeld_ = false;
+  int heldButton_ = 0;  // the mouse button of the held press (SDL's number)
   int screenshots_ = 0;  // F12 presses this run
   std::string screenshotStamp_;
   std::optional<long long> finger_;  // the touchscreen finger acting as the pointer

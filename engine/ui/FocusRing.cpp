@@ -114,7 +114,8 @@ void FocusRing::Update() {
   const int dx = in.KeyPressed(Key::Right) - in.KeyPressed(Key::Left);
   const int dy = in.KeyPressed(Key::Down) - in.KeyPressed(Key::Up);
   const bool activate = in.KeyPressed(Key::Activate);
-  const bool anyKey = tab || backTab || dx || dy || activate;
+  const bool turnBack = in.KeyPressed(Key::TurnBack);  // Shift+Space: the board's other-way press
+  const bool anyKey = tab || backTab || dx || dy || activate || turnBack;
   if (!anyKey && mode_ == Mode::None) return;  // unused: costs nothing per frame
 
   const bool boardOpen = board && board->IsActiveAndEnabled() && board->TakesArrows();
@@ -142,6 +143,15 @@ void FocusRing::Update() {
       else if (at >= 0)
         if (const Pressable* p = Nearest(controls, controls[static_cast<size_t>(at)].point, dx, dx ? 0 : dy))
           Focus(p->handler);
+    }
+  } else if (turnBack) {
+    if (mode_ == Mode::Board && boardOpen) {
+      if (std::optional<Vec2> p = board->CursorScreenPoint()) {
+        engine.GetInput().QueueSecondaryTap(*p);
+        tapQueued_ = true;
+      }
+    } else if (boardOpen) {
+      SetMode(Mode::Board);  // as Space: the first press only shows the cursor
     }
   } else if (activate) {
     if (mode_ == Mode::Ring && at >= 0) {

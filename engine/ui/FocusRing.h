@@ -11,6 +11,8 @@
 //     nothing covers the board at the cursor); otherwise they move the ring to the nearest
 //     control in that direction.
 //   - Enter / Space press what has the keys: the ring's control, or the tile under the cursor.
+//     Shift+Space is the cursor's secondary press (the tile turns the other way); it presses
+//     no control.
 //     With neither shown, the first press only shows one (the cursor when the board is open,
 //     else the ring on the first control, or the one marked focusFirst), so a stray key changes nothing.
 //   - When the ring's control goes away (its popup closed) the keys return to the board if it is
