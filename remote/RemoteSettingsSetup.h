@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "remote/RemoteDeployment.h"
+
 namespace ws {
 
 class Engine;
@@ -16,8 +18,6 @@ struct RemoteSettingsOverrides {
   std::optional<std::string> url;         // --settings-url
   std::optional<int> hoursInterval;       // --settings-hours
 };
-
-struct RemoteDeployment;
 
 // The deployment start-up uses: the named file, else the data folder's remote-settings.json
 // when present, else the defaults; then the overrides. A bad file is logged and ignored.
