@@ -31,12 +31,14 @@ Result<std::string> FindAssetDir(const AssetPlaces& places) {
   std::error_code ec;
   if (places.option) {
     if (fs::is_directory(*places.option, ec)) return Result<std::string>::Ok(*places.option);
-    return Result<std::string>::Fail("--assets " + *places.option + ": no such folder; name the folder that holds Levels/ and art/");
+    return Result<std::string>::Fail("--assets " + *places.option +
+                                     ": no such folder; name the folder that holds Levels/ and art/");
   }
   if (places.environment) {
     if (fs::is_directory(*places.environment, ec)) return Result<std::string>::Ok(*places.environment);
-    return Result<std::string>::Fail("WELLSPRING_ASSETS=" + *places.environment +
-                                     ": no such folder; unset it or point it at the folder that holds Levels/ and art/");
+    return Result<std::string>::Fail(
+        "WELLSPRING_ASSETS=" + *places.environment +
+        ": no such folder; unset it or point it at the folder that holds Levels/ and art/");
   }
   std::string tried;
   if (places.installed) {

@@ -43,7 +43,8 @@ void DefineGameOptions(CLI::App& app, Options& o) {
                            std::numeric_limits<uint64_t>::max(),
                            [](const std::string& v) { return Quoted("--seed needs a non-negative whole number", v); });
   cli::AddText(app, "--log", "FILE", "also write the log to FILE", [&o](const std::string& v) { o.logFile = v; });
-  cli::AddText(app, "--assets", "DIR", "read game assets from DIR (default: $WELLSPRING_ASSETS, else the installed ones)",
+  cli::AddText(app, "--assets", "DIR",
+               "read game assets from DIR (default: $WELLSPRING_ASSETS, else the installed ones)",
                [&o](const std::string& v) { o.assetDir = v; });
   cli::AddValue(
       app, "--size", "WxH", "window size in pixels (default 540x960)",
@@ -51,7 +52,8 @@ void DefineGameOptions(CLI::App& app, Options& o) {
       [](const std::string& v) { return Quoted("--size needs WIDTHxHEIGHT in pixels (120..8192)", v); });
   cli::AddNumber<int>(app, "--level", "N", "start straight on level N (1 is the first)", &o.level, 1, 999,
                       [](const std::string& v) { return Quoted("--level needs a level number from 1 to 999", v); });
-  cli::AddText(app, "--ads", "FILE", "sandbox advert behaviour (default: ads-sandbox.json in the data dir, else the assets')",
+  cli::AddText(app, "--ads", "FILE",
+               "sandbox advert behaviour (default: ads-sandbox.json in the data dir, else the assets')",
                [&o](const std::string& v) { o.adsFile = v; });
   app.add_flag("--ads-autoplay", o.adsAutoplay, "full-screen sandbox adverts close by themselves");
   app.add_flag("--ads-demo", o.adsDemo, "open the advert demonstration screen");

@@ -24,7 +24,8 @@ RemoteDeployment ResolveRemoteDeployment(const std::optional<std::string>& dataD
   if (!path) {
     std::error_code ec;
     std::filesystem::path shipped = std::filesystem::path(Services::Current().AssetDir()) / RemoteDeployment::kFileName;
-    if (!Services::Current().AssetDir().empty() && std::filesystem::is_regular_file(shipped, ec)) path = shipped.string();
+    if (!Services::Current().AssetDir().empty() && std::filesystem::is_regular_file(shipped, ec))
+      path = shipped.string();
   }
   if (path) {
     auto loaded = LoadRemoteDeployment(*path, d);

@@ -9,11 +9,11 @@ namespace ws {
 std::vector<std::string> FontFolders(const std::string& assetDir) {
   return {
       assetDir + "/fonts",
-      "/usr/share/fonts/truetype/dejavu",  // Debian and Ubuntu (fonts-dejavu-core)
+      "/usr/share/fonts/truetype/dejavu",    // Debian and Ubuntu (fonts-dejavu-core)
       "/usr/share/fonts/dejavu-sans-fonts",  // Fedora
-      "/usr/share/fonts/TTF",               // Arch
-      "/usr/share/fonts/dejavu",            // openSUSE
-      "/usr/local/share/fonts",             // installed by hand
+      "/usr/share/fonts/TTF",                // Arch
+      "/usr/share/fonts/dejavu",             // openSUSE
+      "/usr/local/share/fonts",              // installed by hand
   };
 }
 
