@@ -44,7 +44,9 @@ void DefineGameOptions(CLI::App& app, Options& o) {
                            std::numeric_limits<uint64_t>::max(),
                            [](const std::string& v) { return Quoted("--seed needs a non-negative whole number", v); });
   cli::AddText(app, "--log", "FILE", "also write the log to FILE", [&o](const std::string& v) { o.logFile = v; });
-  cli::AddText(app, "--assets", "DIR", "read game assets from DIR", [&o](const std::string& v) { o.assetDir = v; });
+  cli::AddText(app, "--assets", "DIR",
+               "read game assets from DIR (default: $WELLSPRING_ASSETS, else the installed ones)",
+               [&o](const std::string& v) { o.assetDir = v; });
   cli::AddValue(
       app, "--size", "WxH", "window size in pixels (default 540x960)",
       [&o](const std::string& v) { return ParseSize(v, &o.windowWidth, &o.windowHeight); },
@@ -59,7 +61,8 @@ void DefineGameOptions(CLI::App& app, Options& o) {
         return true;
       },
       [](const std::string& v) { return Quoted("--daily needs a date as YYYY-MM-DD (or 'today')", v); });
-  cli::AddText(app, "--ads", "FILE", "sandbox advert behaviour (default: ads-sandbox.json in the data dir)",
+  cli::AddText(app, "--ads", "FILE",
+               "sandbox advert behaviour (default: ads-sandbox.json in the data dir, else the assets')",
                [&o](const std::string& v) { o.adsFile = v; });
   app.add_flag("--ads-autoplay", o.adsAutoplay, "full-screen sandbox adverts close by themselves");
   app.add_flag("--ads-demo", o.adsDemo, "open the advert demonstration screen");
@@ -91,7 +94,8 @@ void AddDataDirOption(CLI::App& app, Options& o) {
 }
 
 void AddRemoteSettingsOptions(CLI::App& app, Options& o) {
-  cli::AddText(app, "--settings-config", "FILE", "remote settings deployment (default: remote-settings.json in the data dir)",
+  cli::AddText(app, "--settings-config", "FILE",
+               "remote settings deployment (default: remote-settings.json in the data dir, else the assets')",
                [&o](const std::string& v) { o.settingsConfig = v; });
   cli::AddText(app, "--settings-url", "URL", "fetch remote settings from URL", [&o](const std::string& v) { o.settingsUrl = v; });
   cli::AddNumber<int>(app, "--settings-hours", "N", "hours between remote settings fetches (0: every start)", &o.settingsHours, 0,

@@ -13,6 +13,7 @@
 
 #include "ads/AdOverlays.h"
 #include "app/AdsStartup.h"
+#include "app/AssetPaths.h"
 #include "app/CommandLine.h"
 #include "app/DailyLevel.h"
 #include "app/DataDir.h"
@@ -146,6 +147,9 @@ int RunGame(const std::vector<std::string>& args) {
   // with the run (the sinks come off the log on every way out).
   Services services;
   Services::Scope installed(services);
+  // The subcommands read the folder found without options; the game's --assets comes below.
+  if (Result<std::string> found = FindAssetDir(AssetPlacesOfThisProcess(std::nullopt)); found.ok())
+    services.SetAssetDir(found.value());
   if (std::optional<int> code = RunSubcommand(args)) return *code;
   Result<Options> parsed = ParseCommandLine(args);
   if (!parsed.ok()) {
@@ -194,7 +198,13 @@ int RunGame(const std::vector<std::string>& args) {
   }
   services.AddLogSink(Log::MakeStderrSink());
   if (o.logFile) services.AddLogSink(Log::MakeFileSink(*o.logFile));
-  if (o.assetDir) services.SetAssetDir(*o.assetDir);
+  Result<std::string> assets = FindAssetDir(AssetPlacesOfThisProcess(o.assetDir));
+  if (!assets.ok()) {
+    Log::Error("assets: " + assets.error() + "; the game cannot start");
+    return 1;
+  }
+  services.SetAssetDir(assets.value());
+  Log::Info("assets: " + assets.value());
   // The shop's catalogues are authored data: a broken one stops the start (errors logged above).
   if (!LoadedShopCatalogues().errors.empty()) {
     std::fprintf(stderr, "wellspring: the shop catalogue has errors (listed above); `wellspring catalogue check` lists them\n");

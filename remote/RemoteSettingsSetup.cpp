@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Services.h"
 #include "remote/RemoteDeployment.h"
 #include "remote/RemoteServerSelf.h"
 #include "remote/RemoteSettingsManager.h"
@@ -17,6 +18,14 @@ RemoteDeployment ResolveRemoteDeployment(const std::optional<std::string>& dataD
   if (!path && dataDir) {
     std::string candidate = (std::filesystem::path(*dataDir) / RemoteDeployment::kFileName).string();
     if (std::filesystem::exists(candidate)) path = candidate;
+  }
+  // Else the copy shipped in the asset folder (installed games: share/wellspring), which names
+  // no address and no key: an operator's file in the data folder or --settings-config does.
+  if (!path) {
+    std::error_code ec;
+    std::filesystem::path shipped = std::filesystem::path(Services::Current().AssetDir()) / RemoteDeployment::kFileName;
+    if (!Services::Current().AssetDir().empty() && std::filesystem::is_regular_file(shipped, ec))
+      path = shipped.string();
   }
   if (path) {
     auto loaded = LoadRemoteDeployment(*path, d);

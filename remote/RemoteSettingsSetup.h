@@ -20,7 +20,8 @@ struct RemoteSettingsOverrides {
 };
 
 // The deployment start-up uses: the named file, else the data folder's remote-settings.json
-// when present, else the defaults; then the overrides. A bad file is logged and ignored.
+// when present, else the one in the asset folder (shipped with an installed game), else the
+// defaults; then the overrides. A bad file is logged and ignored.
 RemoteDeployment ResolveRemoteDeployment(const std::optional<std::string>& dataDir, const RemoteSettingsOverrides& overrides);
 
 // Creates the manager in the engine's current scene (it moves itself to the persistent scene).

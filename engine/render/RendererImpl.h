@@ -28,7 +28,6 @@
 namespace ws {
 namespace render_detail {
 
-constexpr const char* kSystemFontDir = "/usr/share/fonts/truetype/dejavu/";
 constexpr const char* kDefaultFont = "DejaVuSans.ttf";
 constexpr const char* kDefaultBoldFont = "DejaVuSans-Bold.ttf";
 constexpr int kMaxTexturePixels = 4096;
@@ -89,7 +88,7 @@ inline std::optional<std::string> ReadFile(const std::string& path) {
   return bytes;
 }
 
-// The default face's file (`assets/fonts/` first, then the system copy).
+// The default face's file (`assets/fonts/` first, then the system font folders: FontSearch.h).
 std::string DefaultFontPath(bool bold);
 // A window run reads the default fonts ahead, on a worker while its video starts (~1 ms of its
 // first frame); the first renderer to want such a file takes it from here instead of reading it.

@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "engine/render/FontSearch.h"
+
 namespace ws {
 namespace render_detail {
 namespace {
@@ -21,10 +23,10 @@ Prefetched& PrefetchedFiles() {
 }  // namespace
 
 std::string DefaultFontPath(bool bold) {
-  std::string file = bold ? kDefaultBoldFont : kDefaultFont;
-  std::string inAssets = Sprites::AssetDir() + "/fonts/" + file;
-  if (std::filesystem::exists(inAssets)) return inAssets;
-  return std::string(kSystemFontDir) + file;
+  const std::string file = bold ? kDefaultBoldFont : kDefaultFont;
+  const std::vector<std::string> folders = FontFolders(Sprites::AssetDir());
+  // Found nowhere: the Debian system path, whose failed read is reported with every folder tried.
+  return FindFontFile(file, folders).value_or(folders[1] + "/" + file);
 }
 
 void PrefetchFile(const std::string& path) {
@@ -72,7 +74,9 @@ TTF_Font* SdlRenderer::Impl::Font(const std::string& requested, bool bold, int p
     return Font("", bold, px, outline);
   }
   if (!bytes) {
-    ReportOnce("font:" + path, "renderer: default font " + path + " not found; labels will not be drawn");
+    ReportOnce("font:" + path, "renderer: default font " + std::string(bold ? kDefaultBoldFont : kDefaultFont) +
+                                   " not found in " + JoinFolders(FontFolders(Sprites::AssetDir())) +
+                                   " (Debian: install fonts-dejavu-core); labels will not be drawn");
     return nullptr;
   }
   TTF_Font* f = Ttf().openFontRw(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, px);
