@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 
 #include "app/Cli.h"
+#include "core/LevelManager.h"
 #include "platform/NotificationBridge.h"
 
 namespace ws {
@@ -48,8 +49,10 @@ void DefineGameOptions(CLI::App& app, Options& o) {
       app, "--size", "WxH", "window size in pixels (default 540x960)",
       [&o](const std::string& v) { return ParseSize(v, &o.windowWidth, &o.windowHeight); },
       [](const std::string& v) { return Quoted("--size needs WIDTHxHEIGHT in pixels (120..8192)", v); });
-  cli::AddNumber<int>(app, "--level", "N", "start straight on level N (1 is the first)", &o.level, 1, 999,
-                      [](const std::string& v) { return Quoted("--level needs a level number from 1 to 999", v); });
+  cli::AddNumber<int>(app, "--level", "N", "start straight on level N (1 is the first)", &o.level, 1, kLastLevelNumber,
+                      [](const std::string& v) {
+                        return Quoted("--level needs a level number from 1 to " + std::to_string(kLastLevelNumber), v);
+                      });
   cli::AddText(app, "--ads", "FILE", "sandbox advert behaviour (default: ads-sandbox.json in the data dir)",
                [&o](const std::string& v) { o.adsFile = v; });
   app.add_flag("--ads-autoplay", o.adsAutoplay, "full-screen sandbox adverts close by themselves");

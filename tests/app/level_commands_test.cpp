@@ -112,8 +112,8 @@ TEST_F(LevelCommands, CrawlWritesNothingTheGameWouldRefuseOrIgnore) {
   const std::vector<Case> cases = {
       {"a valve outside the board", {table + "5 0 0\n0 1\n0 2\n"}, {}, 1, "the valve's cell 5-0 is outside the 2 x 3 board"},
       {"a goal with a padded row", {table + "0 0 0\n0 1\n00 2\n"}, {}, 1, "the goal's cell 00-2 is not a row and a column"},
-      {"numbers past 999", {kSource, kSource, kSource}, {"--first", "998"}, 2,
-       "3 sources numbered from 998 would end at 1000, past 999 (the last level the game reads); nothing converted"},
+      {"numbers past 1000", {kSource, kSource, kSource}, {"--first", "999"}, 2,
+       "3 sources numbered from 999 would end at 1001, past 1000 (the last level the game reads); nothing converted"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,8 +198,11 @@ TEST_F(LevelCommands, CheckLevelsReportsEachLevelAndABrokenOneWithTheReason) {
   ASSERT_EQ(Run({"check-levels", (dir / "Levels").string()}, &out), 0);
   // Crawled angles are all 0: the straights are right, the curves need one and two taps (-90
   // and -180), and the goal two to take the water from its right.
-  EXPECT_EQ(out, "1.txt: solvable; 2x3; path 4; min taps 5; designed angles do not solve it (the tile in 0-2 has no opening towards 0-1)\n"
-                 "1 of 1 levels solvable\n");
+  EXPECT_EQ(out.substr(0, out.find("checked 1 levels in ")),
+            "1.txt: solvable; 2x3; path 4; min taps 5; measure 5.0 (turns 2, twice 0, lures 0, effort 16); 1 solution; "
+            "designed angles do not solve it (the tile in 0-2 has no opening towards 0-1)\n"
+            "1 of 1 levels solvable\n"
+            "measure from 5.0 (1.txt) to 5.0 (1.txt); 1 of 1 with one way through\n");
 
   // A path cell of the wrong kind: a straight where the water has to turn.
   std::string broken = ReadFile(dir / "Levels/1.txt");
