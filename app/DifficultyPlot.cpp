@@ -150,8 +150,9 @@ bool Save(SDL_Surface* surface, const std::filesystem::path& out) {
     return false;
   }
   std::filesystem::rename(temporary, out, ec);
-  if (ec) std::filesystem::remove(temporary, ec);
-  return !ec;
+  if (!ec) return true;
+  std::filesystem::remove(temporary, ec);  // its own result must not hide the failed rename
+  return false;
 }
 
 }  // namespace

@@ -43,8 +43,9 @@ bool WriteAtomically(const fs::path& target, const std::string& text) {
   }
   std::error_code ec;
   fs::rename(temporary, target, ec);
-  if (ec) fs::remove(temporary, ec);
-  return !ec;
+  if (!ec) return true;
+  fs::remove(temporary, ec);  // its own result must not hide the failed rename
+  return false;
 }
 
 // The generator's command line on CLI11; each refused value names its range.
