@@ -48,6 +48,7 @@ struct Knobs {
   double revisit;      // weight of crossing an earlier tile again
   double crossShare;   // single-pass straights drawn as crossings
   double doubleShare;  // single-pass curves drawn as double curves
+  double touch = 1;    // weight of a step beside tiles laid earlier, per such tile (a way to cut across)
 };
 
 Knobs KnobsFor(double d, Rng& rng) {
@@ -99,6 +100,17 @@ std::optional<Side> SecondPassExit(const Cell& cell, Side entering) {
   return std::nullopt;
 }
 
+// Tiles already laid beside (r, c), not counting the one the water comes from.
+int TilesBeside(Walk& w, int r, int c, int fromRow, int fromColumn) {
+  int n = 0;
+  for (Side s : {Side::Left, Side::Top, Side::Right, Side::Bottom}) {
+    auto [dr, dc] = Step(s);
+    const int br = r + dr, bc = c + dc;
+    if (w.Inside(br, bc) && !(br == fromRow && bc == fromColumn) && w.At(br, bc).passes > 0) ++n;
+  }
+  return n;
+}
+
 // One random walk; nullopt when it runs into a dead end before it is long enough.
 std::optional<Walk> TryWalk(const Knobs& k, Rng& rng) {
   Walk w;
@@ -135,6 +147,7 @@ std::optional<Walk> TryWalk(const Knobs& k, Rng& rng) {
         if (!w.Inside(tr, tc)) continue;
         const Cell& target = w.At(tr, tc);
         double weight = s == out ? 1 - k.turn : k.turn / 2;
+        if (target.passes == 0 && k.touch < 1) weight *= std::pow(k.touch, TilesBeside(w, tr, tc, nr, nc));
         if (target.passes == 0) choices.push_back({s, weight});
         else if (k.revisit > 0 && SecondPassExit(target, Opposite(s))) choices.push_back({s, weight * k.revisit});
       }
@@ -255,6 +268,7 @@ Knobs ClimbKnobs(double p, Rng& rng) {
   k.revisit = 0.35 + 0.6 * p;
   k.crossShare = 0.2 + 0.25 * p;
   k.doubleShare = 0.15 + 0.25 * p;
+  k.touch = 0.3;
   return k;
 }
 
@@ -262,7 +276,25 @@ struct Candidate {
   std::string text;
   LevelMeasure measure;
   std::string shape;
+  LevelDataModel level;
 };
+
+// The play scene counts the fewest taps from the scrambled board at every level start (for the
+// stars), within 400,000 search steps. A kept board must be solved from each of a few
+// scrambles in far fewer, so no scramble a player gets comes near that budget.
+constexpr long long kScrambleSteps = 40'000;
+constexpr int kScrambles = 4;
+
+bool QuickFromScrambles(const LevelDataModel& level, Rng& rng) {
+  for (int k = 0; k < kScrambles; ++k) {
+    std::vector<int> from;
+    for (const NodeDataModel& n : level.nodeDataModels)
+      from.push_back(n.nodeType == NodeType::Start ? static_cast<int>(n.angle) : -90 * rng.Below(4));
+    TapCount count = MinimumTapsFrom(level, from, kScrambleSteps);
+    if (!count.solvable || !count.proven) return false;
+  }
+  return true;
+}
 
 std::optional<Candidate> DrawCandidate(Knobs k, Rng& rng, int number) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -276,6 +308,7 @@ std::optional<Candidate> DrawCandidate(Knobs k, Rng& rng, int number) {
     c.measure = MeasureLevel(*record);
     c.shape = BoardShapeKey(*record);
     c.text = SourceText(*w, codes, number, 0);
+    c.level = std::move(*record);
     return c;
   }
   return std::nullopt;
@@ -319,12 +352,19 @@ std::vector<ClimbSource> GenerateClimb(const ClimbDef& def) {
     for (size_t j = measures.size() > static_cast<size_t>(kBreatherWindow) ? measures.size() - kBreatherWindow : 0; j < measures.size(); ++j)
       peak = std::max(peak, measures[j]);
     const double floor = BreatherFloor(peak);
-    std::optional<Candidate> best;
+    std::vector<Candidate> drawn;
     for (int n = 0; n < kClimbCandidates; ++n) {
       std::optional<Candidate> c = DrawCandidate(ClimbKnobs(p, rng), rng, number);
-      if (!c || !c->measure.solvable || shapes.count(c->shape)) continue;
-      if (!best || CostOf(*c, target, floor) < CostOf(*best, target, floor)) best = std::move(c);
+      if (c && c->measure.solvable && !shapes.count(c->shape)) drawn.push_back(std::move(*c));
     }
+    std::stable_sort(drawn.begin(), drawn.end(),
+                     [&](const Candidate& a, const Candidate& b) { return CostOf(a, target, floor) < CostOf(b, target, floor); });
+    std::optional<Candidate> best;
+    for (Candidate& c : drawn)
+      if (QuickFromScrambles(c.level, rng)) {
+        best = std::move(c);
+        break;
+      }
     if (!best) continue;  // no board could be drawn: the numbers close up, the crawler numbers them anew
     char header[96];
     std::snprintf(header, sizeof header, "level %d measure %.1f target %.1f", number, best->measure.measure, target);
