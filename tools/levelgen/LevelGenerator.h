@@ -50,8 +50,10 @@ std::vector<GeneratedSource> GenerateLevelSources(const LevelGenDef& def);
 // largest board that stays comfortable to tap (9 or 10 rows by 7 columns, 10 rows more often
 // later); kept is the board nearest the target, one with a second way through only when no
 // unique board comes within 30 points of it, one below the breather rule's floor only when all
-// are, and never one alike an earlier board of the climb (turned or mirrored). Each level's boards come from the seed and its number; which one is kept also
-// depends on the levels before it, so a longer climb still starts with the same levels.
+// are, never one alike an earlier board of the climb (turned or mirrored), nor one whose fewest
+// taps from a scramble take a long search. Each level's boards come from the seed, its number
+// and its place in the climb; which one is kept also depends on the levels before it. The same
+// definition gives byte-identical sources.
 struct ClimbDef {
   uint64_t seed = 1;
   int firstNumber = 1;
