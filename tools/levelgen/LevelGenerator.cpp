@@ -314,16 +314,16 @@ std::optional<Candidate> DrawCandidate(Knobs k, Rng& rng, int number) {
   return std::nullopt;
 }
 
-// What a candidate costs against a target: its distance from it, plus a penalty worth
-// kLoosePenalty measure points for a second way through (on boards this full of path one
-// candidate in five or so has a single way through; 30 points keeps it whenever one is drawn
-// near the target without flattening the saw-tooth), and one no fit outweighs for falling
-// below the breather rule's floor.
+// What a candidate costs against a target: its distance from it, plus a penalty for a second
+// way through (kLoosePenalty measure points, and 6 more per doubling of the ways, so a board
+// with two ways beats one with ten), and one no fit outweighs for falling below the breather
+// rule's floor. Half-full boards often have a single way through; the fullest, crossing
+// themselves a dozen times, almost never do, and there the fewest ways wins.
 constexpr double kLoosePenalty = 30;
 
 double CostOf(const Candidate& c, double target, double floor) {
   double cost = std::abs(c.measure.measure - target);
-  if (c.measure.solutions != 1) cost += kLoosePenalty;
+  if (c.measure.solutions != 1) cost += kLoosePenalty + 6 * std::log2(static_cast<double>(c.measure.solutions));
   if (c.measure.measure < floor) cost += 1000;
   return cost;
 }
