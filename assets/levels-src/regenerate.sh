@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 rm -rf assets/levels-src/generated
-build/wellspring-levelgen --seed 2026 --first 31 --count 970 --climb 70 140 --after 75.7 \
+build/wellspring-levelgen --seed 2026 --first 31 --count 970 --climb 70 130 --after 75.7 \
   --out assets/levels-src/generated >/dev/null
 build/wellspring crawl assets/levels-src/generated --out assets/Levels --first 31 --design-angles >/dev/null
 build/wellspring check-levels assets/Levels --progression --hand-made 30 | tail -n 4

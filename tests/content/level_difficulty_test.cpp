@@ -96,6 +96,14 @@ TEST(LevelDifficulty, WaysThroughAreCountedAndASecondOneEasesTheBoard) {
   SolutionCount capped = CountSolutions(two, 1);
   EXPECT_EQ(capped.solutions, 1);
   EXPECT_FALSE(capped.complete);
+  // A path crossing itself: through a crossing it has one way; through a double curve (passed
+  // first as a bend) a second, since that tile turned the other way joins the first run to the
+  // second and skips the loop. The generator keeps the double curve to single passes for this.
+  const LevelDataModel throughCrossing = Board(4, 3, "1-0 1-1 1-2 2-2 2-1 1-1 0-1 0-0");
+  const LevelDataModel throughDoubleCurve = Board(3, 3, "1-0 1-1 0-1 0-2 1-2 1-1 2-1 2-2");
+  ASSERT_EQ(throughDoubleCurve.nodeDataModels[2].nodeType, NodeType::DoubleCurve);
+  EXPECT_EQ(CountSolutions(throughCrossing).solutions, 1);
+  EXPECT_EQ(CountSolutions(throughDoubleCurve).solutions, 2);
   // The same parts with a second way through measure lower.
   EXPECT_LT(MeasureOf(20, 5, 1, 0, 100, 50, 2), MeasureOf(20, 5, 1, 0, 100, 50, 1));
   EXPECT_EQ(MeasureLevel(two).solutions, 2);

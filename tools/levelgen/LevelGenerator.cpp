@@ -49,6 +49,10 @@ struct Knobs {
   double crossShare;   // single-pass straights drawn as crossings
   double doubleShare;  // single-pass curves drawn as double curves
   double touch = 1;    // weight of a step beside tiles laid earlier, per such tile (a way to cut across)
+  // Weight of a second pass through a bend, which makes it a double curve passed twice. Such a
+  // tile always gives a second way through: turned the other way it joins the first run to the
+  // second and skips the loop between them (a crossing passed twice has one look only).
+  double bendRevisit = 1;
 };
 
 Knobs KnobsFor(double d, Rng& rng) {
@@ -149,7 +153,10 @@ std::optional<Walk> TryWalk(const Knobs& k, Rng& rng) {
         double weight = s == out ? 1 - k.turn : k.turn / 2;
         if (target.passes == 0 && k.touch < 1) weight *= std::pow(k.touch, TilesBeside(w, tr, tc, nr, nc));
         if (target.passes == 0) choices.push_back({s, weight});
-        else if (k.revisit > 0 && SecondPassExit(target, Opposite(s))) choices.push_back({s, weight * k.revisit});
+        else if (k.revisit > 0 && SecondPassExit(target, Opposite(s))) {
+          const bool bend = target.first[0] != Opposite(target.first[1]);
+          if (!bend || k.bendRevisit > 0) choices.push_back({s, weight * k.revisit * (bend ? k.bendRevisit : 1)});
+        }
       }
       double total = 0;
       for (auto& [s, weight] : choices) total += weight;
@@ -269,6 +276,7 @@ Knobs ClimbKnobs(double p, Rng& rng) {
   k.crossShare = 0.2 + 0.25 * p;
   k.doubleShare = 0.15 + 0.25 * p;
   k.touch = 0.3;
+  k.bendRevisit = 0;
   return k;
 }
 
