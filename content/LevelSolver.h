@@ -83,7 +83,7 @@ struct SolutionCount {
 // does not stop at the first way through: it counts each distinct path (cell by cell) to the
 // goal. Two solutions that differ only in tiles the water never passes are the same path. The
 // steps of a complete search do not depend on the order turns are tried in, so they measure how
-// many dead ends a board offers. Shipped boards take a few hundred to a few thousand steps.
+// many dead ends a board offers. Shipped boards take 6 to about 10,000 steps.
 SolutionCount CountSolutions(const LevelDataModel& level, int cap = 10, long long maxSteps = 200'000);
 
 // ---- designed angles from a path ----
