@@ -28,6 +28,7 @@ int Usage(const std::string& problem) {
   std::fprintf(stderr,
                "wellspring-levelgen: %s\n"
                "usage: wellspring-levelgen --seed N --count N --out DIR [--first N] [--from D] [--to D] [--curve linear|smooth]\n"
+               "       wellspring-levelgen --seed N --count N --out DIR [--first N] --climb M1 M2 [--after M] [--cycle N] [--breathers N]\n"
                "  difficulty D from 0 (3x3, straight pipes) to 1 (9x7, long paths with crossings)\n",
                problem.c_str());
   return 2;

@@ -1,5 +1,6 @@
 // The level generator: a random path walked across the board, retried until it is as long as
-// the difficulty asks, written in the crawler's grid format.
+// the difficulty asks, written in the crawler's grid format; for a climb, a few such boards per
+// level, measured, and the one that fits the level's target kept.
 #include "tools/levelgen/LevelGenerator.h"
 
 #include <algorithm>
