@@ -3,6 +3,7 @@
 
 #include "app/Cli.h"
 #include "core/DailyPuzzle.h"
+#include "core/LevelManager.h"
 #include "platform/NotificationBridge.h"
 
 namespace ws {
@@ -51,8 +52,10 @@ void DefineGameOptions(CLI::App& app, Options& o) {
       app, "--size", "WxH", "window size in pixels (default 540x960)",
       [&o](const std::string& v) { return ParseSize(v, &o.windowWidth, &o.windowHeight); },
       [](const std::string& v) { return Quoted("--size needs WIDTHxHEIGHT in pixels (120..8192)", v); });
-  cli::AddNumber<int>(app, "--level", "N", "start straight on level N (1 is the first)", &o.level, 1, 999,
-                      [](const std::string& v) { return Quoted("--level needs a level number from 1 to 999", v); });
+  cli::AddNumber<int>(app, "--level", "N", "start straight on level N (1 is the first)", &o.level, 1, kLastLevelNumber,
+                      [](const std::string& v) {
+                        return Quoted("--level needs a level number from 1 to " + std::to_string(kLastLevelNumber), v);
+                      });
   cli::AddValue(
       app, "--daily", "DATE", "start on the daily puzzle of DATE (YYYY-MM-DD, up to today, or 'today')",
       [&o](const std::string& v) {

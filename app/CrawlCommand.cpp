@@ -58,7 +58,7 @@ CrawlArgs ParseCrawlArgs(const std::vector<std::string>& args) {
       ->type_name("");
   cli::AddText(app, "--out", "DIR", "the level folder written", [&c](const std::string& v) { c.out = v; });
   cli::AddNumber<int>(app, "--first", "N", "number the levels written from N.txt on (default 1)", &c.first, 1, kLastLevelNumber,
-                      [](const std::string&) { return std::string("--first needs a level number from 1 to 999"); });
+                      [](const std::string&) { return "--first needs a level number from 1 to " + std::to_string(kLastLevelNumber); });
   app.add_flag("--design-angles", c.designAngles, "turn each tile to carry the water along the source's path and write that path as pipeOrder");
   cli::Outcome parsed = cli::Parse(app, args);
   if (parsed.help) c.help = app.help();

@@ -131,8 +131,9 @@ bool SavePng(SDL_Surface* sheet, const fs::path& out) {
     return false;
   }
   fs::rename(temporary, out, ec);
-  if (ec) fs::remove(temporary, ec);
-  return !ec;
+  if (!ec) return true;
+  fs::remove(temporary, ec);  // its own result must not hide the failed rename
+  return false;
 }
 
 }  // namespace

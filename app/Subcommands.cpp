@@ -2,6 +2,7 @@
 #include "app/Subcommands.h"
 
 #include "app/Cli.h"
+#include "core/LevelManager.h"
 
 #include <algorithm>
 #include <cctype>
@@ -73,7 +74,8 @@ std::vector<std::filesystem::path> LevelFilesOf(const std::filesystem::path& fol
     const std::string name = file.filename().string();
     if (name.size() < 5 || name.substr(name.size() - 4) != ".txt" || name[0] == '0') continue;
     const std::string stem = name.substr(0, name.size() - 4);
-    if (stem.empty() || stem.size() > 3 || !std::all_of(stem.begin(), stem.end(), [](unsigned char c) { return std::isdigit(c); })) continue;
+    if (stem.empty() || stem.size() > 4 || !std::all_of(stem.begin(), stem.end(), [](unsigned char c) { return std::isdigit(c); })) continue;
+    if (std::stoi(stem) > kLastLevelNumber) continue;  // the loader reads no later number
     files.push_back(file);
   }
   return files;

@@ -28,7 +28,7 @@ int RunCatalogue(const std::vector<std::string>& args);
 std::vector<std::filesystem::path> FilesInNaturalOrder(const std::filesystem::path& folder);
 // Natural order of two names: runs of digits compare as numbers, the rest as text.
 bool NaturalLess(const std::string& a, const std::string& b);
-// The level files of a folder: "<n>.txt" for n from 1, in increasing n.
+// The level files of a folder: "<n>.txt" for n from 1 to the last the loader reads, in increasing n.
 std::vector<std::filesystem::path> LevelFilesOf(const std::filesystem::path& folder);
 
 }  // namespace ws

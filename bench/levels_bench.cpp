@@ -80,8 +80,8 @@ std::vector<int> Scrambled(const LevelDataModel& level, std::mt19937& rng) {
   return angles;
 }
 
-// Fewest taps from 64 scrambles of one shipped level; arg = level number. Level 30 is the
-// largest board (7 x 5, its path 51 channels long); 242 takes the longest search.
+// Fewest taps from 64 scrambles of one shipped level; arg = level number (30 the last
+// hand-made, 1000 the last of the set).
 void BM_FewestTapsFromScramble(benchmark::State& state) {
   const std::vector<std::string> texts = ShippedTexts();
   const size_t at = static_cast<size_t>(state.range(0) - 1);
@@ -102,7 +102,29 @@ void BM_FewestTapsFromScramble(benchmark::State& state) {
   }
   state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_FewestTapsFromScramble)->Arg(1)->Arg(30)->Arg(242)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FewestTapsFromScramble)->Arg(1)->Arg(30)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Every shipped level from 8 scrambles each: the longest search of the set (counters: its level
+// and steps), so a new set is known to stay inside the level start's step budget.
+void BM_FewestTapsEveryShippedLevel(benchmark::State& state) {
+  const std::vector<std::string> texts = ShippedTexts();
+  std::vector<LevelDataModel> levels;
+  for (const std::string& text : texts) levels.push_back(ParseLevel(text).value());
+  long long worst = 0;
+  size_t worstLevel = 0;
+  for (auto _ : state) {
+    std::mt19937 rng(1);
+    for (size_t i = 0; i < levels.size(); ++i)
+      for (int k = 0; k < 8; ++k) {
+        TapCount count = MinimumTapsFrom(levels[i], Scrambled(levels[i], rng));
+        if (!count.solvable || !count.proven) state.SkipWithError("a scramble was not solved");
+        if (count.steps > worst) worst = count.steps, worstLevel = i + 1;
+      }
+  }
+  state.counters["worst_level"] = static_cast<double>(worstLevel);
+  state.counters["worst_steps"] = static_cast<double>(worst);
+}
+BENCHMARK(BM_FewestTapsEveryShippedLevel)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -293,6 +293,63 @@ class TapSearch {
   std::vector<int> bestAngles_;
 };
 
+// The exhaustive version of Search: every way through, counted, until `cap` of them.
+class SolutionSearch {
+ public:
+  SolutionSearch(const Board& board, const std::vector<int>& angles, int cap, long long maxSteps)
+      : board_(board), angles_(angles), fixed_(angles.size(), 0), entered_(board.Cells() * 4, 0), cap_(cap),
+        maxSteps_(maxSteps) {
+    for (size_t i = 0; i < fixed_.size(); ++i) fixed_[i] = board.Kind(static_cast<int>(i)) == NodeType::Start;
+  }
+
+  void From(int row, int column, Side out) {
+    auto [dr, dc] = Step(out);
+    int r = row + dr, c = column + dc;
+    int node = board_.NodeAt(r, c);
+    if (node < 0) return;
+    auto n = static_cast<size_t>(node);
+    Side entering = Opposite(out);
+    size_t key = board_.Index(r, c) * 4 + static_cast<size_t>(entering);
+    if (entered_[key]) return;
+    NodeType kind = board_.Kind(node);
+    int turns = fixed_[n] ? 1 : ShapeOf(kind).symmetry;
+    for (int q = 0; q < turns && !Stopped(); ++q) {
+      ++steps_;
+      int angle = fixed_[n] ? angles_[n] : -90 * q;
+      std::optional<Passage> passage = PassageFrom(kind, angle, entering);
+      if (!passage) continue;
+      if (kind == NodeType::Goal) {
+        ++found_;
+        continue;
+      }
+      if (!passage->exit) continue;
+      char wasFixed = fixed_[n];
+      int before = angles_[n];
+      fixed_[n] = 1;
+      angles_[n] = angle;
+      entered_[key] = 1;
+      From(r, c, *passage->exit);
+      entered_[key] = 0;
+      fixed_[n] = wasFixed;
+      angles_[n] = before;
+    }
+  }
+
+  bool Stopped() const { return found_ >= cap_ || steps_ >= maxSteps_; }
+  int Found() const { return found_; }
+  long long Steps() const { return steps_; }
+
+ private:
+  const Board& board_;
+  std::vector<int> angles_;
+  std::vector<char> fixed_;
+  std::vector<char> entered_;
+  int found_ = 0;
+  long long steps_ = 0;
+  int cap_;
+  long long maxSteps_;
+};
+
 std::optional<Side> SideTowards(std::pair<int, int> from, std::pair<int, int> to) {
   for (Side s : {Side::Left, Side::Top, Side::Right, Side::Bottom}) {
     auto [dr, dc] = Step(s);
@@ -361,6 +418,19 @@ TapCount MinimumTapsToWin(const LevelDataModel& level, const std::vector<int>& f
   }
   best.steps = steps;
   return best;
+}
+
+SolutionCount CountSolutions(const LevelDataModel& level, int cap, long long maxSteps) {
+  SolutionCount count;
+  Board board(level);
+  if (board.Valve() < 0 || !board.HasGoal() || cap < 1) return count;
+  std::vector<int> angles = DesignedAngles(level);
+  SolutionSearch search(board, angles, cap, maxSteps);
+  search.From(board.ValveRow(), board.ValveColumn(), Outlet(angles[static_cast<size_t>(board.Valve())]));
+  count.solutions = search.Found();
+  count.steps = search.Steps();
+  count.complete = !search.Stopped();
+  return count;
 }
 
 DesignedLevel DesignAnglesFromPath(const LevelDataModel& crawled) {

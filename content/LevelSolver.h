@@ -71,6 +71,21 @@ TapCount MinimumTapsFrom(const LevelDataModel& level, const std::vector<int>& fr
 // `angles` is the board after those taps.
 TapCount MinimumTapsToWin(const LevelDataModel& level, const std::vector<int>& from, long long maxSteps = 2'000'000);
 
+// ---- how many ways through ----
+
+struct SolutionCount {
+  int solutions = 0;       // distinct water paths from the valve to the goal, at most `cap`
+  bool complete = true;    // false when the cap or the step budget stopped the search first
+  long long steps = 0;     // turns tried: every branch the search had to rule out, order-free
+};
+
+// Follows the water from the valve through every turn of every tile, as SolveLevel does, but
+// does not stop at the first way through: it counts each distinct path (cell by cell) to the
+// goal. Two solutions that differ only in tiles the water never passes are the same path. The
+// steps of a complete search do not depend on the order turns are tried in, so they measure how
+// many dead ends a board offers. Shipped boards take 6 to about 10,000 steps.
+SolutionCount CountSolutions(const LevelDataModel& level, int cap = 10, long long maxSteps = 200'000);
+
 // ---- designed angles from a path ----
 
 struct DesignedLevel {

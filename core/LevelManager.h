@@ -23,8 +23,10 @@ namespace ws {
 class ThePie;
 class LevelMN;
 
-// Level files are "<n>.txt" for n from 1 to this; the game reads no other number.
-constexpr int kLastLevelNumber = 999;
+// Level files are "<n>.txt" for n from 1 to this; the game reads no other number. The loader
+// looks for each number in turn (one file-system check each, about a millisecond for all), so
+// the limit stays at the thousand levels shipped rather than anything larger.
+constexpr int kLastLevelNumber = 1000;
 // The largest board's file is a few kilobytes; a file past this is not a level (nor a level
 // source) and is refused without being read.
 constexpr std::uintmax_t kMaxLevelFileBytes = 1 << 20;
@@ -84,7 +86,7 @@ class LevelManager : public SingletonMono<LevelManager> {
   // Places a block from the template in a random empty cell (no cell: nothing, nullptr), hands
   // it `coin` (BlockerIceCoin::coin) and returns it. The block does not mark its cell.
   SceneObject* CreateIceBlock(const std::string& blockTemplate, int coin);
-  // Appends every level file `<folder>/<n>.txt`, n = 1..999 in order, to `levels`; missing
+  // Appends every level file `<folder>/<n>.txt`, n = 1..kLastLevelNumber in order, to `levels`; missing
   // numbers are skipped, so later levels move up. Unreadable or oversized files are skipped
   // with an error.
   void LoadLevelData(const std::string& folder);

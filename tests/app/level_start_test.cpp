@@ -24,8 +24,10 @@ class LevelStartTest : public ::testing::Test {
     dir = TestDataDir();
   }
   int Run(const std::string& level) {
-    return RunGame({"--headless", "--frames", "20", "--seed", "1", "--level", level, "--data-dir", dir.string(),
-                    "--log", (dir / "run.log").string()});
+    std::vector<std::string> args{"--headless", "--frames", "20", "--seed", "1", "--level", level, "--data-dir", dir.string(),
+                                  "--log", (dir / "run.log").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunGame(args);
   }
   std::string LogText() const {
     std::ifstream in(dir / "run.log");
@@ -38,6 +40,7 @@ class LevelStartTest : public ::testing::Test {
     return store->GetInt(key, -1);
   }
   std::filesystem::path dir;
+  std::vector<std::string> extra;  // more options for the run
 };
 
 TEST_F(LevelStartTest, StartsThroughTheFirstSceneAndCountsTheLevelAsReached) {
@@ -47,13 +50,22 @@ TEST_F(LevelStartTest, StartsThroughTheFirstSceneAndCountsTheLevelAsReached) {
   EXPECT_EQ(Stored(PlayerPrefManager::kUnlockedLevelKey), 19);
 }
 
+// The shipped set fills every number the option takes, so this runs on the shipped assets with
+// a level folder of the first 40 levels (links to the real files).
 TEST_F(LevelStartTest, ALevelPastTheLastOpensTheLastAndSaysSo) {
+  namespace fs = std::filesystem;
+  const fs::path assets = dir / "assets", shipped = WELLSPRING_DEFAULT_ASSET_DIR;
+  fs::create_directories(assets / "Levels");
+  for (const fs::directory_entry& entry : fs::directory_iterator(shipped))
+    if (entry.path().filename() != "Levels") fs::create_symlink(entry.path(), assets / entry.path().filename());
+  for (int n = 1; n <= 40; ++n) fs::create_symlink(shipped / "Levels" / (std::to_string(n) + ".txt"), assets / "Levels" / (std::to_string(n) + ".txt"));
+  extra = {"--assets", assets.string()};
   ASSERT_EQ(Run("999"), 0);
   std::string log = LogText();
   EXPECT_NE(log.find("there is no level 999"), std::string::npos) << log;
   const int opened = Stored(PlayerPrefManager::kSelectedLevelKey);
   EXPECT_GT(opened, 0);
-  EXPECT_LT(opened, 998);
+  EXPECT_EQ(opened, 39);
   EXPECT_EQ(Stored(PlayerPrefManager::kUnlockedLevelKey), opened);
 }
 

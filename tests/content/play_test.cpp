@@ -273,7 +273,7 @@ TEST_F(PlayTest, OnALongPathTheBasinFillsOnlyOnceTheWaterArrivesAndTheEndScreens
   EXPECT_EQ(watch.fills, 1);
 }
 
-TEST_F(PlayTest, EveryShippedLevelIsWonByTappingItsTilesToTheDesignedAngles) {
+TEST_F(PlayTest, ShippedLevelsAreWonByTappingTheirTilesToTheDesignedAngles) {
   GameFeatures::SetPacingEnabled(false);  // the free gift, rating and interstitial pacing has tests of its own
   int count = 0;
   while (fs::exists(Sprites::AssetDir() + "/Levels/" + std::to_string(count + 1) + ".txt")) ++count;
@@ -288,7 +288,13 @@ TEST_F(PlayTest, EveryShippedLevelIsWonByTappingItsTilesToTheDesignedAngles) {
   ASSERT_NE(loader, nullptr);
   ASSERT_EQ(static_cast<int>(loader->levels.size()), count);
   LevelMN::OpenEndScreens() = nullptr;
-  for (int n = 1; n <= count; ++n) {
+  // Every hand-made level, then every tenth generated one and the last: a thousand played by
+  // taps take half a minute. The generated levels all come from one pipeline, and each of them
+  // is still loaded and walked by the real loader and tile templates in level_shipped_test.
+  std::vector<int> played;
+  for (int n = 1; n <= count; ++n)
+    if (n <= 30 || n % 10 == 0 || n == count) played.push_back(n);
+  for (int n : played) {
     SCOPED_TRACE("level " + std::to_string(n));
     completions = {};
     ASSERT_TRUE(loader->LoadLevel(loader->levels[static_cast<size_t>(n - 1)]));

@@ -208,7 +208,7 @@ TEST_F(LevelFolder, GapsInTheNumberingMoveLaterLevelsUp) {
   Write("2.txt", "two");
   Write("4.txt", "four");
   Write("0.txt", "zero");       // numbering starts at 1
-  Write("1000.txt", "beyond");  // and ends at 999
+  Write("1001.txt", "beyond");  // and ends at 1000
   Write("03.txt", "padded");
   Write("5.json", "other");
   loader->LoadLevelData(dir.string());

@@ -168,7 +168,7 @@ TEST_F(CrawlerComponent, WritesNothingTheGameWouldRefuseOrNeverRead) {
     std::string failure;
   };
   const std::vector<Case> cases = {
-      {"a number past the last level", 999, nullptr, "b: level number 1000 is outside 1 to 999, the numbers the game reads; not written"},
+      {"a number past the last level", 1000, nullptr, "b: level number 1001 is outside 1 to 1000, the numbers the game reads; not written"},
       {"a record spoilt before saving", 1,
        [](LevelDataModel& level) {
          level.nodeDataModels[0].gridPosition = "7-7";
@@ -192,8 +192,8 @@ TEST_F(CrawlerComponent, WritesNothingTheGameWouldRefuseOrNeverRead) {
     crawler->CrawlerLevels();
     Run();
     EXPECT_EQ(crawler->Failure().rfind(c.failure, 0), 0u) << crawler->Failure();
-    EXPECT_FALSE(fs::exists(folder / "Levels/1000.txt"));
-    EXPECT_EQ(crawler->Written(), c.first == 999 ? 1 : 0);
+    EXPECT_FALSE(fs::exists(folder / "Levels/1001.txt"));
+    EXPECT_EQ(crawler->Written(), c.first == 1000 ? 1 : 0);
   }
 }
 

@@ -44,4 +44,36 @@ double DifficultyAt(const LevelGenDef& def, int i);
 GeneratedSource GenerateLevelSource(uint64_t seed, int number, double difficulty);
 std::vector<GeneratedSource> GenerateLevelSources(const LevelGenDef& def);
 
+// A climb: levels that follow a set of designed ones and rise in a saw-tooth, `cycle - breathers`
+// levels up, then `breathers` easier ones, on a base that rises from `startMeasure` to
+// `endMeasure` (content/LevelDifficulty.h). For each level a few boards are drawn on the
+// largest board that stays comfortable to tap (9 or 10 rows by 7 columns, 10 rows more often
+// later); kept is the board nearest the target, one with a second way through only when no
+// unique board comes within 30 points of it, one below the breather rule's floor only when all
+// are, never one alike an earlier board of the climb (turned or mirrored), nor one whose fewest
+// taps from a scramble take a long search. Each level's boards come from the seed, its number
+// and its place in the climb; which one is kept also depends on the levels before it. The same
+// definition gives byte-identical sources.
+struct ClimbDef {
+  uint64_t seed = 1;
+  int firstNumber = 1;
+  int count = 10;
+  double startMeasure = 60;
+  double endMeasure = 120;
+  double previousPeak = 0;  // the highest measure of the designed levels just before the first
+  int cycle = 12;
+  int breathers = 3;
+};
+
+struct ClimbSource {
+  GeneratedSource source;  // its difficulty is the progress through the climb, 0 to 1
+  double target = 0;
+  double measure = 0;
+  int solutions = 0;
+};
+
+// The measure level i (0-based) of the climb aims at.
+double ClimbTarget(const ClimbDef& def, int i);
+std::vector<ClimbSource> GenerateClimb(const ClimbDef& def);
+
 }  // namespace ws
