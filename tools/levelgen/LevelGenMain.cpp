@@ -75,15 +75,15 @@ CLI::App& DefineOptions(CLI::App& app, ws::LevelGenDef& def, ws::ClimbDef& climb
         return true;
       },
       [](const std::string&) { return std::string("--curve is linear or smooth"); });
-  app.add_option("--climb", climbRange, "aim at difficulty measures rising from M1 to M2 in a saw-tooth")
-      ->type_name("M1 M2")
+  app.add_option("--climb", climbRange, "two measures M1 M2: aim at measures rising from M1 to M2 in a saw-tooth")
+      ->type_name("M")
       ->expected(2)
-      ->check(CLI::Range(0.0, 10000.0));
+      ->check(CLI::Range(0.0, 10000.0).description(""));
   app.add_option("--after", climb.previousPeak, "the highest measure of the levels just before the first")
       ->type_name("M")
-      ->check(CLI::Range(0.0, 10000.0));
-  app.add_option("--cycle", climb.cycle, "levels in one tooth of the climb (default 12)")->type_name("N")->check(CLI::Range(2, 100));
-  app.add_option("--breathers", climb.breathers, "easier levels at the end of each tooth (default 3)")->type_name("N")->check(CLI::Range(0, 99));
+      ->check(CLI::Range(0.0, 10000.0).description(""));
+  app.add_option("--cycle", climb.cycle, "levels in one tooth of the climb (default 12)")->type_name("N")->check(CLI::Range(2, 100).description(""));
+  app.add_option("--breathers", climb.breathers, "easier levels at the end of each tooth (default 3)")->type_name("N")->check(CLI::Range(0, 99).description(""));
   return app;
 }
 
