@@ -5,6 +5,10 @@
 //
 // Positions are in screen units: the logical canvas space (origin top-left, y down, width 540).
 //
+// The left mouse button is the pointer. The right (1) and middle (2) buttons are only state
+// (held, pressed and released this frame, at the pointer's position): they press nothing, so a
+// game that does not ask for them behaves as before. The level editor reads them.
+//
 // Every kind of input ends in the same hit test: the keyboard cursor and the focus ring do not
 // call the element they point at, they queue a Tap at its screen point, so whatever covers that
 // point (a popup's shade, an advert) takes the key press exactly as it would take a finger.
@@ -12,6 +16,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Math.h"
@@ -31,6 +36,12 @@ struct InputEvent {
   enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, FocusLost, FocusGained, Tap } type;
   Vec2 position{};
   Key key = Key::Other;
+  // PointerDown / PointerUp: 0 left (the pointer), 1 right, 2 middle.
+  int button = 0;
+  // KeyDown of Key::Other: the key's character code (lower-case letters for letters) and Ctrl,
+  // for shortcuts such as Ctrl+S; 0 when the host does not say.
+  int code = 0;
+  bool ctrl = false;
 };
 
 struct Touch {
@@ -54,9 +65,12 @@ class Input {
   Vec2 PointerPosition() const { return position_; }
   int TouchCount() const { return touch_.has_value() ? 1 : 0; }
   Touch GetTouch(int) const { return touch_.value_or(Touch{}); }
-  bool GetMouseButtonDown(int button) const { return button == 0 && pressedThisFrame_; }
-  bool GetMouseButtonUp(int button) const { return button == 0 && releasedThisFrame_; }
-  bool GetMouseButton(int button) const { return button == 0 && held_; }
+  // Buttons 0 left, 1 right, 2 middle: pressed this frame, released this frame, held.
+  bool GetMouseButtonDown(int button) const { return button == 0 ? pressedThisFrame_ : Bit(buttonsDown_, button); }
+  bool GetMouseButtonUp(int button) const { return button == 0 ? releasedThisFrame_ : Bit(buttonsUp_, button); }
+  bool GetMouseButton(int button) const { return button == 0 ? held_ : Bit(buttonsHeld_, button); }
+  // A character key pressed this frame ('s' with ctrl for Ctrl+S).
+  bool CharPressed(int code, bool ctrl) const;
   bool BackPressed() const { return backPressed_; }
   // Keys pressed during this frame (arrows, Space/Enter as Activate, Escape as Back).
   bool KeyPressed(Key key) const { return (keysThisFrame_ >> static_cast<unsigned>(key)) & 1u; }
@@ -75,6 +89,11 @@ class Input {
   bool pressedThisFrame_ = false, releasedThisFrame_ = false, held_ = false;
   bool backPressed_ = false, focusLost_ = false, hasFocus_ = true;
   unsigned keysThisFrame_ = 0;
+  // Right and middle buttons, one bit per button number.
+  unsigned buttonsHeld_ = 0, buttonsDown_ = 0, buttonsUp_ = 0;
+  std::vector<std::pair<int, bool>> charsThisFrame_;
+  static bool Bit(unsigned bits, int button) { return button > 0 && button < 8 && ((bits >> button) & 1u); }
+  void OtherButton(const InputEvent& e);
   Vec2 position_{};
   std::optional<Touch> touch_;
 };

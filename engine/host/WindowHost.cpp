@@ -414,6 +414,24 @@ void WindowHost::QueuePointer(int type, Vec2 window) {
   Observe({kind, e.position, {}});
 }
 
+// The engine's number of SDL's right (1) and middle (2) buttons; 0 for any other.
+int WindowHost::OtherButton(int sdlButton) {
+  return sdlButton == SDL_BUTTON_RIGHT ? 1 : sdlButton == SDL_BUTTON_MIDDLE ? 2 : 0;
+}
+
+// Right and middle buttons are state only (the level editor reads them); replays do not
+// carry them.
+void WindowHost::QueueOtherButton(bool down, const SDL_Event& e) {
+  const int button = OtherButton(e.button.button);
+  const unsigned bit = 1u << button;
+  if (down == ((otherButtons_ & bit) != 0)) return;
+  otherButtons_ = down ? otherButtons_ | bit : otherButtons_ & ~bit;
+  InputEvent event{down ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp};
+  event.position = WindowToScreen({float(e.button.x), float(e.button.y)});
+  event.button = button;
+  engine_.GetInput().Queue(event);
+}
+
 void WindowHost::Observe(HostInput input) {
   if (!observer_) return;
   input.seconds = Now() - startedAt_;
@@ -435,6 +453,11 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
   }
   switch (e.type) {
     case SDL_QUIT:
+      // The game may ask first (unsaved work); it ends the run itself with RequestQuit.
+      if (!quit_ && engine_.HoldClose()) {
+        engine_.RequestRedraw();
+        break;
+      }
       if (!quit_) Observe({HostInput::Kind::Quit, {}, {}});
       quit_ = true;
       break;
@@ -460,20 +483,38 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
         InputEvent down{InputEvent::Type::KeyDown};
         down.key = key;
         engine_.GetInput().Queue(down);
+      } else if (k > 0 && k < 128) {
+        // A character key, for shortcuts (Ctrl+S); SDL's codes for them are the characters.
+        InputEvent down{InputEvent::Type::KeyDown};
+        down.code = static_cast<int>(k);
+        down.ctrl = chord.ctrl;
+        engine_.GetInput().Queue(down);
       }
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which != SDL_TOUCH_MOUSEID && OtherButton(e.button.button) != 0) {
+        QueueOtherButton(true, e);
+        break;
+      }
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || pointerHeld_) break;
       pointerHeld_ = true;
       QueuePointer(static_cast<int>(InputEvent::Type::PointerDown), {float(e.button.x), float(e.button.y)});
       break;
     case SDL_MOUSEMOTION:
       // Touches do not hover: motion matters only while pressed.
-      if (e.motion.which == SDL_TOUCH_MOUSEID || !pointerHeld_ || finger_) break;
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !(pointerHeld_ || otherButtons_ != 0) || finger_) break;
+      if (!pointerHeld_) {  // a right or middle drag: the position only, not recorded
+        engine_.GetInput().Queue({InputEvent::Type::PointerMove, WindowToScreen({float(e.motion.x), float(e.motion.y)})});
+        break;
+      }
       QueuePointer(static_cast<int>(InputEvent::Type::PointerMove), {float(e.motion.x), float(e.motion.y)});
       break;
     case SDL_MOUSEBUTTONUP:
+      if (e.button.which != SDL_TOUCH_MOUSEID && OtherButton(e.button.button) != 0) {
+        QueueOtherButton(false, e);
+        break;
+      }
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !pointerHeld_ || finger_) break;
       pointerHeld_ = false;
       QueuePointer(static_cast<int>(InputEvent::Type::PointerUp), {float(e.button.x), float(e.button.y)});

@@ -143,6 +143,9 @@ class WindowHost {
   uint32_t wakeEvent_ = 0;
   std::shared_ptr<std::atomic<bool>> wakePending_ = std::make_shared<std::atomic<bool>>(false);
   bool pointerHeld_ = false;
+  unsigned otherButtons_ = 0;  // right and middle buttons held, one bit per engine button number
+  static int OtherButton(int sdlButton);
+  void QueueOtherButton(bool down, const SDL_Event& e);
   int screenshots_ = 0;  // F12 presses this run
   std::string screenshotStamp_;
   std::optional<long long> finger_;  // the touchscreen finger acting as the pointer
