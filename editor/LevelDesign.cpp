@@ -214,6 +214,20 @@ void DesignPanelSelectNode::OnSelect(UINodeSelectable* clicked) {
 
 // ---- LevelDesignManager ----
 
+void LevelDesignManager::Start() {
+  MenuDesignLevel* menu = MenuDesignLevel::Instance();
+  if (!menu) return;
+  menu->switchOrder = [this] { ToggleOrderDesign(); };
+  menu->switchLock = [] {
+    DecoyPipeEditor* decoy = DecoyPipeEditor::Instance();
+    if (!decoy) return false;
+    decoy->IsFixDecoy = !decoy->IsFixDecoy;
+    return decoy->IsFixDecoy;
+  };
+  menu->ShowOrderState(IsSetOrder);
+  menu->ShowLockState(DecoyPipeEditor::Instance() && DecoyPipeEditor::Instance()->IsFixDecoy);
+}
+
 void LevelDesignManager::Update() {
   const Input& input = Engine::Current().GetInput();
   bool any = false;

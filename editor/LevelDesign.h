@@ -140,6 +140,7 @@ class LevelDesignManager : public SingletonMono<LevelDesignManager> {
   std::function<void()> onBeforeEdit;
   std::function<void()> onChanged;
 
+  void Start() override;  // wires the menu bar's buttons to the order and lock modes
   void Update() override;
 
   void CreateDesignGrid();

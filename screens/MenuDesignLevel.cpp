@@ -1,7 +1,6 @@
 // The level editor's menu bar.
 #include "screens/MenuDesignLevel.h"
 
-#include "editor/LevelDesign.h"
 
 namespace ws {
 namespace {
@@ -17,23 +16,14 @@ void MenuDesignLevel::Start() {
   SetCaption(buttonSetOrder, "Set Order: Off");
   if (buttonSetOrder) buttonSetOrder->AddListener([this] { OnSetOrder(); });
   if (buttonLock) buttonLock->AddListener([this] { OnLock(); });
-  auto* manager = LevelDesignManager::Instance();
-  ShowOrderState(manager && manager->IsSetOrder);
-  ShowLockState(DecoyPipeEditor::Instance() && DecoyPipeEditor::Instance()->IsFixDecoy);
 }
 
 void MenuDesignLevel::OnSetOrder() {
-  auto* manager = LevelDesignManager::Instance();
-  if (!manager) return;
-  if (manager->IsSetOrder) manager->DisableSetOrder();
-  else manager->EnableSetOrder();
+  if (switchOrder) switchOrder();
 }
 
 void MenuDesignLevel::OnLock() {
-  auto* decoy = DecoyPipeEditor::Instance();
-  if (!decoy) return;
-  decoy->IsFixDecoy = !decoy->IsFixDecoy;
-  ShowLockState(decoy->IsFixDecoy);
+  if (switchLock) ShowLockState(switchLock());
 }
 
 void MenuDesignLevel::ShowOrderState(bool on) {

@@ -3,6 +3,8 @@
 // that switches the lock mode ("Lock: Off" / "Lock: On").
 #pragma once
 
+#include <functional>
+
 #include "engine/Ref.h"
 #include "engine/ui/Graphics.h"
 #include "foundation/Singleton.h"
@@ -17,6 +19,11 @@ class MenuDesignLevel : public SingletonMono<MenuDesignLevel> {
 
   static constexpr Color kOn = Color::Rgb(0x3ccf6e);
   static constexpr Color kOff = Color::Rgb(0xe8504a);
+
+  // Set by the level design manager: switch its order mode (it then calls ShowOrderState) and
+  // the lock mode (returning the new state).
+  std::function<void()> switchOrder;
+  std::function<bool()> switchLock;
 
   void Start() override;
   // The order button: switches the manager's order mode.
