@@ -97,6 +97,14 @@ void NodeDesignComponent::TintLock() {
   Engine::Current().MarkDirty();
 }
 
+namespace {
+
+// Held, or pressed this frame: a quick click can press and release within one frame, and it
+// must paint, record or lock as a longer press does.
+bool Held(const Input& input, int button) { return input.GetMouseButton(button) || input.GetMouseButtonDown(button); }
+
+}  // namespace
+
 void NodeDesignComponent::HandlePointer(const Input& input, bool overUi) {
   LevelDesignManager* manager = LevelDesignManager::Instance();
   if (!manager || overUi) return;
@@ -107,25 +115,25 @@ void NodeDesignComponent::HandlePointer(const Input& input, bool overUi) {
   };
   DecoyPipeEditor* decoy = DecoyPipeEditor::Instance();
   if (decoy && decoy->IsFixDecoy) {
-    if (isLocked && input.GetMouseButton(0)) change([this] { Unlock(); });
-    else if (!isLocked && input.GetMouseButton(1)) change([this] { Lock(); });
+    if (isLocked && Held(input, 0)) change([this] { Unlock(); });
+    else if (!isLocked && Held(input, 1)) change([this] { Lock(); });
     return;
   }
   if (!isLocked && !manager->IsSetOrder) {
     const NodeDesignModel* selected = manager->GetSelectedNodeDesign();
-    if (input.GetMouseButton(0) && !nodeDesign && selected) {
+    if (Held(input, 0) && !nodeDesign && selected) {
       change([this, selected] {
         nodeDesign = *selected;
         CreateFace();
       });
-    } else if (input.GetMouseButton(2) && nodeDesign) {
+    } else if (Held(input, 2) && nodeDesign) {
       change([this] { Erase(); });
     } else if (input.GetMouseButtonDown(1) && nodeDesign) {
       change([this] { TurnQuarter(); });
     }
   }
   if (!nodeDesign || !manager->IsSetOrder) return;
-  if (input.GetMouseButton(0)) {
+  if (Held(input, 0)) {
     if (!manager->IsOrderSaved(Object().Name())) change([this, manager] { manager->SaveOrder(this); });
   } else if (input.GetMouseButtonDown(1)) {
     change([this, manager] { manager->SaveOrder(this); });

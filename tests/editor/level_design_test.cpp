@@ -95,6 +95,25 @@ TEST_F(LevelDesignMouse, DraggingPaintsAndErasesEveryCellPassedAndNothingUnderAB
   EXPECT_TRUE(Cell("0-0")->GetNodeData());
 }
 
+// A quick click presses and releases within one frame: it still paints, turns and erases.
+TEST_F(LevelDesignMouse, AClickWithinOneFrameCounts) {
+  OpenEditor();
+  auto click = [&](int button) {
+    Vec2 p = At("3-3");
+    InputEvent down{InputEvent::Type::PointerDown, p}, up{InputEvent::Type::PointerUp, p};
+    down.button = up.button = button;
+    engine.GetInput().Queue(down);
+    engine.GetInput().Queue(up);
+    host.Step();
+  };
+  click(0);
+  ASSERT_TRUE(Cell("3-3")->GetNodeData());
+  click(1);
+  EXPECT_EQ(Cell("3-3")->GetNodeData()->angle, -90);
+  click(2);
+  EXPECT_FALSE(Cell("3-3")->GetNodeData());
+}
+
 TEST_F(LevelDesignMouse, APaletteRightClickTurnsOnlyTheSelectedButton) {
   OpenEditor();
   SelectKind(NodeType::Curve);
