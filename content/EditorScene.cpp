@@ -35,9 +35,11 @@ constexpr const char* kPaletteTemplate = "DesignPaletteNode";
 
 // The board's box in world units (the camera shows 5.4 across, 9.6 high): between the menu bar
 // and the palette.
-constexpr float kBoardCentreY = 0.55f;
-constexpr float kBoardWidth = 5.0f, kBoardHeight = 5.2f, kMaxCell = 1.0f, kRim = 0.12f;
+constexpr float kBoardCentreY = 0.65f;
+constexpr float kBoardWidth = 5.0f, kBoardHeight = 5.0f, kMaxCell = 1.0f, kRim = 0.12f;
 constexpr size_t kUndoSteps = 200;
+// The confirm popup's buttons: centre to centre, and above the card's bottom edge.
+constexpr float kChoiceSpacing = 120, kChoiceY = 50;
 // Solver steps tried within the frame (about a millisecond); more go to a worker.
 constexpr long long kQuickCheckSteps = 20'000;
 
@@ -397,6 +399,9 @@ class LevelEditor : public Component {
       button->Object().SetActive(used);
       if (!used) continue;
       if (auto* label = button->Object().GetComponentInChildren<Label>()) label->SetText(choices[i].first);
+      // The buttons in use sit in one centred row.
+      const float offset = static_cast<float>(i) - static_cast<float>(std::min(choices.size(), popupButtons.size()) - 1) / 2;
+      button->Object().SetLocalPosition({offset * kChoiceSpacing, kChoiceY, 0});
       choices_.push_back(choices[i].second);
     }
     Engine::Current().MarkDirty();
@@ -570,8 +575,7 @@ void BuildPopup(SceneObject* canvas, LevelEditor* editor) {
   SceneObject* card = AddCard(root, "Card", {0.5f, 0.5f}, {500, 260}, {0, 0});
   editor->popupText = Ref<Label>(AddLabel(card, "Question", {0.5f, 1}, {460, 130}, {0, -80}, 22, palette::kFoam));
   for (size_t i = 0; i < 4; ++i) {
-    const float x = -180.0f + 120.0f * static_cast<float>(i);
-    Button* b = AddEditorButton(card, "Choice", "", {0.5f, 0}, {110, 56}, {x, 50});
+    Button* b = AddEditorButton(card, "Choice", "", {0.5f, 0}, {110, 56}, {0, kChoiceY});
     b->AddListener([editor, i] { editor->Choose(i); });
     editor->popupButtons.emplace_back(b);
   }
@@ -607,14 +611,16 @@ void BuildEditor(Engine& e) {
   editor->fileLabel = Ref<Label>(AddLabel(ui, "File", {0.5f, 1}, {520, 22}, {0, -134}, 16, kCardText));
 
   SceneObject* palettePanel = ui->AddChild("Palette");
-  palettePanel->SetRectAnchored({0.5f, 0}, {520, 84}, {0, 212});
+  palettePanel->SetRectAnchored({0.5f, 0}, {520, 84}, {0, 250});
   auto* panel = palettePanel->AddComponent<DesignPanelSelectNode>();
   panel->uiNodeTemplate = kPaletteTemplate;
   panel->parent = Ref<SceneObject>(palettePanel);
 
-  Label* check = AddLabel(ui, "Check", {0.5f, 0}, {520, 56}, {0, 140}, 19);
+  Label* check = AddLabel(ui, "Check", {0.5f, 0}, {520, 84}, {0, 162}, 19);
+  check->autoShrink = true;  // the reasons run to three lines on a big board
   editor->checkLabel = Ref<Label>(check);
-  Label* status = AddLabel(ui, "Status", {0.5f, 0}, {520, 40}, {0, 92}, 15, kCardText);
+  Label* status = AddLabel(ui, "Status", {0.5f, 0}, {520, 40}, {0, 94}, 15, kCardText);
+  status->autoShrink = true;
   editor->statusLabel = Ref<Label>(status);
   AddLabel(ui, "Help", {0.5f, 0}, {530, 64}, {0, 38}, 14, kCardText, kHelp);
   BuildPopup(ui, editor);
