@@ -54,6 +54,8 @@ DesignCheck CheckDesign(const LevelDataModel& level, long long maxSteps) {
 }
 
 std::string DescribeCheck(const DesignCheck& check) {
+  if (!check.solvable && check.budgetRanOut)
+    return "<color=#e8c44a>Undecided</color>: " + check.why + " without finding a way; the game's checker gives up there too";
   if (!check.solvable) return "<color=#e8504a>Not solvable</color>: " + check.why;
   return "<color=#3ccf6e>Solvable</color>: path " + std::to_string(check.path) + ", fewest taps " +
          (check.tapsProven ? "" : "<= ") + std::to_string(check.taps) +

@@ -285,6 +285,26 @@ TEST_F(EditorCommands, ResizingKeepsTheTilesThatStillFit) {
   EXPECT_TRUE(Cell("2-2")->GetNodeData());
 }
 
+// A board of curves with the goal walled off: the water can wander a very long way, so the
+// search runs past the in-frame budget and finishes on the worker with check-levels' budget.
+TEST_F(EditorCommands, ABigBoardIsCheckedOffTheFrameWithTheFullBudget) {
+  LevelDataModel level;
+  level.totalRows = kMaxBoardRows;
+  level.totalColumns = kMaxBoardColumns;
+  level.nodeDataModels = {{NodeType::Start, "0-0", 0}, {NodeType::Goal, "15-11", 0}};
+  for (int r = 0; r < level.totalRows; ++r)
+    for (int c = 0; c < level.totalColumns; ++c) {
+      const std::string cell = GridController::CellName(r, c);
+      if (cell != "0-0" && cell != "15-11" && cell != "14-11" && cell != "15-10")
+        level.nodeDataModels.push_back({NodeType::Curve, cell, 0});
+    }
+  std::filesystem::create_directories(out);
+  std::ofstream(out / "7.txt") << SerializeLevel(level);
+  OpenEditor(Opening((out / "7.txt").string()));
+  EXPECT_NE(WaitForCheck().find("Undecided</color>: the search stopped after 2000000 steps"), std::string::npos)
+      << LabelText("Check");
+}
+
 TEST(DesignCheckReasons, SayWhatIsMissingOrWhereTheWaterStops) {
   auto board = [](std::vector<NodeDataModel> nodes) {
     LevelDataModel level;
