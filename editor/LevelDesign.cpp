@@ -1,6 +1,7 @@
 // The level design editor's cells, palette, order labels and manager.
 #include "editor/LevelDesign.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/GridController.h"
@@ -105,7 +106,7 @@ bool Held(const Input& input, int button) { return input.GetMouseButton(button) 
 
 }  // namespace
 
-void NodeDesignComponent::HandlePointer(const Input& input, bool overUi) {
+void NodeDesignComponent::HandlePointer(const Input& input, bool overUi, bool passing) {
   LevelDesignManager* manager = LevelDesignManager::Instance();
   if (!manager || overUi) return;
   auto change = [manager](auto&& edit) {
@@ -128,14 +129,14 @@ void NodeDesignComponent::HandlePointer(const Input& input, bool overUi) {
       });
     } else if (Held(input, 2) && nodeDesign) {
       change([this] { Erase(); });
-    } else if (input.GetMouseButtonDown(1) && nodeDesign) {
+    } else if (!passing && input.GetMouseButtonDown(1) && nodeDesign) {
       change([this] { TurnQuarter(); });
     }
   }
   if (!nodeDesign || !manager->IsSetOrder) return;
   if (Held(input, 0)) {
     if (!manager->IsOrderSaved(Object().Name())) change([this, manager] { manager->SaveOrder(this); });
-  } else if (input.GetMouseButtonDown(1)) {
+  } else if (!passing && input.GetMouseButtonDown(1)) {
     change([this, manager] { manager->SaveOrder(this); });
   }
 }
@@ -242,11 +243,37 @@ void LevelDesignManager::Update() {
   for (int b = 0; b < 3; ++b) any = any || input.GetMouseButton(b) || input.GetMouseButtonDown(b);
   if (!any) {
     changeInPress_ = false;  // the next change starts a new undo step
+    lastPointer_.reset();
     return;
   }
   const Vec2 screen = input.PointerPosition();
-  NodeDesignComponent* cell = CellUnderPointer(screen);
-  if (cell) cell->HandlePointer(input, RaycastUi(Engine::Current(), screen) != nullptr);
+  const Vec2 from = lastPointer_.value_or(screen);
+  lastPointer_ = screen;
+  Engine& engine = Engine::Current();
+  std::vector<NodeDesignComponent*> cells = CellsCrossed(from, screen);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    NodeDesignComponent* cell = cells[i];
+    const Vec2 at = Camera::Main()->WorldToScreen(cell->Object().Position().xy());
+    const bool current = i + 1 == cells.size() && cell == CellUnderPointer(screen);
+    cell->HandlePointer(input, RaycastUi(engine, current ? screen : at) != nullptr, !current);
+  }
+}
+
+std::vector<NodeDesignComponent*> LevelDesignManager::CellsCrossed(Vec2 from, Vec2 to) const {
+  std::vector<NodeDesignComponent*> cells;
+  GridController* grid = GridController::Instance();
+  Camera* camera = Camera::Main();
+  if (!grid || !camera || grid->nodeSize <= 0) return cells;
+  // Samples a third of a cell apart, so no cell the segment crosses by more than a corner is
+  // missed.
+  const float cellPixels = grid->nodeSize / camera->WorldUnitsPerScreenPixel();
+  const float length = (to - from).Length();
+  const int steps = std::max(1, static_cast<int>(std::ceil(length / (cellPixels / 3))));
+  for (int i = 0; i <= steps; ++i) {
+    NodeDesignComponent* cell = CellUnderPointer(from + (to - from) * (static_cast<float>(i) / steps));
+    if (cell && (cells.empty() || cells.back() != cell)) cells.push_back(cell);
+  }
+  return cells;
 }
 
 void LevelDesignManager::CreateDesignGrid() {

@@ -65,8 +65,10 @@ class NodeDesignComponent : public Component {
   void Unlock();
   // Forgets the entry and destroys the face.
   void Erase();
-  // One frame of mouse input while the pointer is over this cell.
-  void HandlePointer(const Input& input, bool overUi);
+  // One frame of mouse input while the pointer is over this cell. `passing`: the pointer only
+  // crossed the cell on its way between two frames' positions, so only what a held button does
+  // happens (painting, erasing, recording, locking), not a right click's turn.
+  void HandlePointer(const Input& input, bool overUi, bool passing = false);
 
  private:
   void CreateFace();
@@ -164,7 +166,11 @@ class LevelDesignManager : public SingletonMono<LevelDesignManager> {
  private:
   void RemoveAllLabels();
   void AddLabel(NodeDesignComponent* cell, size_t index);
+  // The cells a pointer held down crossed since the last frame, in order, ending at the one
+  // under it now: a quick drag moves several cells between two frames.
+  std::vector<NodeDesignComponent*> CellsCrossed(Vec2 from, Vec2 to) const;
   bool changeInPress_ = false;
+  std::optional<Vec2> lastPointer_;  // while a button is held
 };
 
 }  // namespace ws

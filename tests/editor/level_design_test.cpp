@@ -114,6 +114,31 @@ TEST_F(LevelDesignMouse, AClickWithinOneFrameCounts) {
   EXPECT_FALSE(Cell("3-3")->GetNodeData());
 }
 
+// A quick drag moves the pointer across several cells between two frames: each one counts.
+TEST_F(LevelDesignMouse, AFastDragReachesEveryCellItCrosses) {
+  OpenEditor();
+  SelectKind(NodeType::Straight);
+  host.Press(At("0-0"));
+  host.Move(At("0-4"));
+  host.Move(At("4-4"));
+  host.Release(At("4-4"));
+  for (const char* name : {"0-0", "0-1", "0-2", "0-3", "0-4", "1-4", "2-4", "3-4", "4-4"})
+    EXPECT_TRUE(Cell(name)->GetNodeData()) << name;
+  EXPECT_FALSE(Cell("1-1")->GetNodeData());
+  host.KeyChar('o');
+  host.Press(At("0-0"));
+  host.Move(At("0-4"));
+  host.Release(At("0-4"));
+  EXPECT_EQ(manager->pipeOrder, (std::vector<std::string>{"0-0", "0-1", "0-2", "0-3", "0-4"}));
+  // A right click turns only the cell under the pointer, never the ones on the way to it.
+  host.KeyChar('o');
+  host.PressButton(At("0-0"), 1);
+  host.Move(At("0-4"));
+  host.ReleaseButton(At("0-4"), 1);
+  EXPECT_EQ(Cell("0-0")->GetNodeData()->angle, -90);
+  EXPECT_EQ(Cell("0-2")->GetNodeData()->angle, 0);
+}
+
 TEST_F(LevelDesignMouse, APaletteRightClickTurnsOnlyTheSelectedButton) {
   OpenEditor();
   SelectKind(NodeType::Curve);
