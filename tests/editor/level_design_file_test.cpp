@@ -11,7 +11,11 @@
 #include "app/Subcommands.h"
 #include "content/EditorCheck.h"
 #include "content/LevelSolver.h"
-#include "core/LevelBoardFixture.h"
+#include "content/PlayScene.h"
+#include "content/TileGeometry.h"
+#include "content/TileTemplates.h"
+#include "foundation/EventManager.h"
+#include "support/GameDataTest.h"
 #include "core/ThePie.h"
 #include "support/ScreenDriver.h"
 #include "core/LevelManager.h"
@@ -70,41 +74,66 @@ TEST_F(EditorFiles, ADrawnLevelSavesInTheLoadersFormatAndPassesCheckLevels) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out / "designs"), {}), 1);
 }
 
-using DrawnLevelInPlay = LevelBoardTest;
+// The drawn level in the game itself: an asset folder whose only level is the drawn one (the
+// art and the shop's data are the real ones), the play scene opened on it, and the tiles tapped
+// round to the fewest-taps solution as a player would.
+class DrawnLevelInPlay : public GameDataTest {
+ protected:
+  ThePie* TileInCell(const std::string& cell) {
+    SceneObject* c = GridController::Instance()->GridNodes.Find(cell);
+    if (!c) return nullptr;
+    for (ThePie* t : Engine::Current().FindObjectsOfType<ThePie>())
+      if ((t->Object().Position().xy() - c->Position().xy()).Length() < 1e-3f) return t;
+    return nullptr;
+  }
+  static int Quarter(float degrees) { return ((static_cast<int>(std::lround(degrees / 90)) % 4) + 4) % 4; }
+};
 
 TEST_F(DrawnLevelInPlay, LoadsIntoTheSameBoardAndIsWonByTaps) {
-  SceneObject* cam = engine.CreateObject("Camera");
-  cam->AddComponent<Camera>()->orthographicSize = 4.8f;
+  const auto assets = dir / "assets";
+  std::filesystem::create_directories(assets / "Levels");
+  for (const auto& entry : std::filesystem::directory_iterator(Sprites::AssetDir()))
+    if (entry.path().filename() != "Levels") std::filesystem::create_directory_symlink(entry.path(), assets / entry.path().filename());
+  const LevelDataModel level = DrawnLevel();
+  std::ofstream(assets / "Levels" / "1.txt") << SerializeLevel(level);
+  Sprites::SetAssetDir(assets.string());
+
   struct Won {
     int count = 0;
     void On(const OnGameCompleted&) { ++count; }
   } won;
+  Engine engine;
+  HeadlessHost host(engine);
+  RegisterContent(engine);
+  SetPlayStartLevel(0);
+  engine.LoadScene(kPlaySceneName);
+  host.RunFrames(2);
   EventManager::Instance().AddListener<OnGameCompleted>({&won, &Won::On});
-  loader->selectedLevel = [] { return 0; };  // no random decoys
-  const LevelDataModel level = DrawnLevel();
-  ASSERT_TRUE(loader->LoadLevel(Text(level)));
-  host.RunFrames(1);
-  ASSERT_EQ(loader->pipeDesigns.size(), level.nodeDataModels.size());
-  std::vector<int> from;
+  ASSERT_EQ(LevelManager::Instance()->levels.size(), 1u);
+
+  // The same board: its size, and the drawn kind in every drawn cell; the locked decoy is
+  // carried, not placed (its cell holds a random decoy or nothing).
+  EXPECT_EQ(LevelManager::Instance()->levelData, level);
   for (const auto& node : level.nodeDataModels) {
-    ThePie* tile = TileIn(node.gridPosition);
+    ThePie* tile = TileInCell(node.gridPosition);
     ASSERT_NE(tile, nullptr) << node.gridPosition;
-    EXPECT_EQ(tile->Object().Name(), TileTemplateName(node.nodeType));
-    from.push_back(static_cast<int>(std::lround(tile->currentRotation)));
+    EXPECT_EQ(tile->completeRotation, node.angle) << node.gridPosition;
+    EXPECT_EQ(tile->Object().Name(), TileTemplateName(node.nodeType)) << node.gridPosition;
   }
-  EXPECT_FALSE(loader->pipeDesigns.count("2-0"));  // the locked decoy is carried, not placed
-  TapCount plan = MinimumTapsToWin(level, from);
+  TapCount plan = MinimumTaps(level);
   ASSERT_TRUE(plan.solvable);
-  for (size_t i = 0; i < level.nodeDataModels.size(); ++i) {
-    ThePie* tile = TileIn(level.nodeDataModels[i].gridPosition);
-    int taps = TapsBetween(level.nodeDataModels[i].nodeType, from[i], plan.angles[i]);
-    if (level.nodeDataModels[i].nodeType == NodeType::Start) continue;
-    for (int t = 0; t < taps; ++t) {
+  for (size_t i = 0; i < level.nodeDataModels.size() && won.count == 0; ++i) {
+    const NodeDataModel& node = level.nodeDataModels[i];
+    if (node.nodeType == NodeType::Start) continue;
+    ThePie* tile = TileInCell(node.gridPosition);
+    const int symmetry = ShapeOf(node.nodeType).symmetry;
+    for (int tap = 0; tap < 4 && won.count == 0; ++tap) {
+      if ((Quarter(tile->Object().Rotation()) - Quarter(static_cast<float>(plan.angles[i]))) % symmetry == 0) break;
       host.TapWorld(tile->Object().Position().xy());
-      host.RunFrames(20);
+      host.RunFrames(10);
     }
   }
-  EXPECT_TRUE(RunUntil(host, [&] { return won.count > 0; }, 5));
+  EXPECT_TRUE(RunUntil(host, [&] { return won.count > 0; }, 3));
   EXPECT_EQ(won.count, 1);
 }
 
