@@ -135,6 +135,7 @@ TEST_F(DrawnLevelInPlay, LoadsIntoTheSameBoardAndIsWonByTaps) {
   }
   EXPECT_TRUE(RunUntil(host, [&] { return won.count > 0; }, 3));
   EXPECT_EQ(won.count, 1);
+  EventManager::Instance().RemoveListener<OnGameCompleted>({&won, &Won::On});
 }
 
 TEST_F(EditorFiles, EveryShippedLevelSavesBackByteForByte) {
