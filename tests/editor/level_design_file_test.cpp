@@ -230,6 +230,33 @@ TEST(LevelDesignFiles, AFullDiskLeavesTheOldFileAndNoTemporaryFile) {
   std::filesystem::remove_all(dir);
 }
 
+// A folder the saving user may not write (root is let through any mode, so the child drops to
+// the unprivileged user first): nothing is written, the old file stays, and the message says so.
+TEST(LevelDesignFiles, AReadOnlyFolderLeavesTheOldFileAndSaysWhy) {
+  const auto dir = FreshFolder("read-only");
+  std::ofstream(dir / "1.txt") << "old level\n";
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                        std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                        std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    SaveOutcome replaced = SaveLevelText(dir, 1, "new level\n", true);
+    SaveOutcome added = SaveLevelText(dir, 2, "new level\n", false);
+    const bool clear = replaced.kind == SaveOutcome::Kind::Failed && added.kind == SaveOutcome::Kind::Failed &&
+                       replaced.message.find("Permission denied") != std::string::npos;
+    _exit(clear ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child exit " << WEXITSTATUS(status);
+  EXPECT_EQ(ReadText(dir / "1.txt"), "old level\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(LevelDesignFiles, NumbersAndExistingFiles) {
   const auto dir = FreshFolder("numbers");
   EXPECT_EQ(NextFreeLevelNumber(dir / "missing"), 1);
