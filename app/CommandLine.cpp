@@ -4,6 +4,7 @@
 #include "app/Cli.h"
 #include "core/DailyPuzzle.h"
 #include "core/LevelManager.h"
+#include "core/LevelData.h"
 #include "platform/NotificationBridge.h"
 
 namespace ws {
@@ -17,6 +18,17 @@ bool ParseSize(const std::string& text, int* w, int* h) {
   if (width < 120 || height < 120 || width > 8192 || height > 8192) return false;
   *w = width;
   *h = height;
+  return true;
+}
+
+// "RxC" rows by columns of a board the game lays out.
+bool ParseGrid(const std::string& text, std::optional<std::pair<int, int>>* grid) {
+  auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  int rows = 0, columns = 0;
+  if (!ParseNumber(text.substr(0, x), &rows) || !ParseNumber(text.substr(x + 1), &columns)) return false;
+  if (rows < 1 || columns < 1 || rows > kMaxBoardRows || columns > kMaxBoardColumns) return false;
+  *grid = std::make_pair(rows, columns);
   return true;
 }
 
@@ -51,7 +63,11 @@ void DefineGameOptions(CLI::App& app, Options& o) {
   cli::AddValue(
       app, "--size", "WxH", "window size in pixels (default 540x960)",
       [&o](const std::string& v) { return ParseSize(v, &o.windowWidth, &o.windowHeight); },
-      [](const std::string& v) { return Quoted("--size needs WIDTHxHEIGHT in pixels (120..8192)", v); });
+      [](const std::string& v) {
+        std::optional<std::pair<int, int>> grid;
+        const std::string hint = ParseGrid(v, &grid) ? " (the editor's board size is --grid " + v + ")" : "";
+        return Quoted("--size needs WIDTHxHEIGHT in pixels (120..8192)", v) + hint;
+      });
   cli::AddNumber<int>(app, "--level", "N", "start straight on level N (1 is the first)", &o.level, 1, kLastLevelNumber,
                       [](const std::string& v) {
                         return Quoted("--level needs a level number from 1 to " + std::to_string(kLastLevelNumber), v);
@@ -69,6 +85,18 @@ void DefineGameOptions(CLI::App& app, Options& o) {
                [&o](const std::string& v) { o.adsFile = v; });
   app.add_flag("--ads-autoplay", o.adsAutoplay, "full-screen sandbox adverts close by themselves");
   app.add_flag("--ads-demo", o.adsDemo, "open the advert demonstration screen");
+  app.add_flag("--editor", o.editor, "open the level design editor (with --level N: shipped level N)");
+  cli::AddText(app, "--file", "PATH", "with --editor: open the level file PATH", [&o](const std::string& v) { o.editorFile = v; });
+  cli::AddText(app, "--out", "DIR", "with --editor: save designs in DIR (default: designs/ in the data dir)",
+               [&o](const std::string& v) { o.editorOut = v; });
+  cli::AddValue(
+      app, "--grid", "RxC", "with --editor: a new board of R rows and C columns (default 5x5)",
+      [&o](const std::string& v) { return ParseGrid(v, &o.editorGrid); },
+      [](const std::string& v) {
+        return Quoted("--grid needs ROWSxCOLUMNS, 1 to " + std::to_string(kMaxBoardRows) + " rows and 1 to " +
+                          std::to_string(kMaxBoardColumns) + " columns",
+                      v);
+      });
   AddRemoteSettingsOptions(app, o);
   cli::AddText(app, "--replay", "FILE",
                "play the input written in FILE (docs/replay.md); headless runs stop at its end, a window stays open",
@@ -128,6 +156,11 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
   if (o.daily && o.level) return Result<Options>::Fail("--daily and --level each choose the first board; give one");
   if (o.record && o.replay)
     return Result<Options>::Fail("--record and --replay cannot be used together: a recording holds only the player's own input");
+  if (!o.editor && (o.editorFile || o.editorOut || o.editorGrid))
+    return Result<Options>::Fail("--file, --out and --grid belong to the level editor: add --editor");
+  if (o.editor && o.editorFile && o.level)
+    return Result<Options>::Fail("--editor opens one level: give --level N or --file PATH, not both");
+  if (o.editor && o.adsDemo) return Result<Options>::Fail("--editor and --ads-demo open different screens; pick one");
   return Result<Options>::Ok(std::move(o));
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Result.h"
@@ -43,6 +44,12 @@ struct Options {
   std::optional<std::string> record;  // write the window session's input as a replay file
   // Keep this reward text pending, as a tapped notification leaves it (letters, digits, '-').
   std::optional<std::string> notificationReward;
+  // The level design editor (docs/editor.md): --editor [--level N | --file PATH] [--grid RxC]
+  // [--out DIR]. With --editor, --level opens shipped level N instead of playing it.
+  bool editor = false;
+  std::optional<std::string> editorFile;
+  std::optional<std::string> editorOut;
+  std::optional<std::pair<int, int>> editorGrid;  // rows, columns
   int windowWidth = 540;             // initial window (or headless canvas) size in pixels
   int windowHeight = 960;
 };

@@ -9,6 +9,7 @@
 #include <optional>
 #include <cstdio>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "ads/AdOverlays.h"
@@ -21,6 +22,7 @@
 #include "app/Subcommands.h"
 #include "content/AdsContent.h"
 #include "content/Content.h"
+#include "content/EditorScene.h"
 #include "content/PlayScene.h"
 #include "content/SaveNotice.h"
 #include "economy/ShopCatalogue.h"
@@ -60,6 +62,20 @@ ReplayPlayer* AddReplayPlayer(Engine& engine, ReplayScript script) {
   auto* player = engine.CreateObject("Replay")->AddComponent<ReplayPlayer>();
   player->script = std::move(script);
   return player;
+}
+
+// The editor's start: the file to open (--file, or shipped level N for --level N), the new
+// board's size, and where designs go (--out, else designs/ in the data folder: never the
+// shipped levels unless --out names them).
+EditorStart EditorStartFor(const Options& o, const std::optional<std::string>& dataDir) {
+  EditorStart start;
+  start.levelsDir = Sprites::AssetDir() + "/Levels";
+  if (o.editorFile) start.file = *o.editorFile;
+  else if (o.level) start.file = start.levelsDir + "/" + std::to_string(*o.level) + ".txt";
+  if (o.editorGrid) std::tie(start.rows, start.columns) = *o.editorGrid;
+  if (o.editorOut) start.outDir = *o.editorOut;
+  else if (dataDir) start.outDir = *dataDir + "/designs";
+  return start;
 }
 
 int RunHeadless(Engine& engine, const Options& o, ReplayPlayer* replay) {
@@ -273,6 +289,9 @@ int RunGame(const std::vector<std::string>& args) {
     std::unique_ptr<AdSandbox> ads = StartAdSandbox(o.adsFile, dataDir, seed, o.adsAutoplay);
     if (o.adsDemo) {
       engine.LoadScene(kAdsDemoSceneName);
+    } else if (o.editor) {
+      SetEditorStart(EditorStartFor(o, dataDir));
+      engine.LoadScene(kEditorSceneName);
     } else {
       // --level N: the first scene (its advert managers) hands over to the level at once.
       SetPlayStartLevel(o.level ? *o.level - 1 : -1);

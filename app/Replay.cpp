@@ -244,7 +244,7 @@ void ReplayPlayer::Update() {
 void ReplayPlayer::Queue(int type, Vec2 at, bool secondary) {
   InputEvent e{static_cast<InputEvent::Type>(type)};
   e.position = at;
-  e.secondary = secondary;
+  e.button = secondary ? 1 : 0;
   Engine::Current().GetInput().Queue(e);
 }
 

@@ -2,6 +2,7 @@
 #include "content/Content.h"
 
 #include "content/AdsContent.h"
+#include "content/EditorScene.h"
 #include "content/PlayScene.h"
 #include "engine/Engine.h"
 
@@ -15,6 +16,7 @@ void RegisterContent(Engine& engine) {
   RegisterPlayScene(engine);
   RegisterFirstScene(engine);
   RegisterAdsDemoScene(engine);
+  RegisterEditorScene(engine);
 }
 
 std::string FirstSceneName() { return kFirstSceneName; }

@@ -220,6 +220,10 @@ class Engine {
   // (the same path as closing the window); a headless host's caller reads QuitRequested.
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
+  // Asked when the player closes the window: true when the game takes the close over (it asks
+  // first, e.g. about unsaved work) and the window stays; the game then calls RequestQuit.
+  void SetCloseGuard(std::function<bool()> guard) { closeGuard_ = std::move(guard); }
+  bool HoldClose() const { return closeGuard_ && closeGuard_(); }
   // What F11 does, for the game's own fullscreen switch. The window host installs it while it
   // lives; without a window the hooks are empty and the game only keeps its setting.
   struct DisplayHooks {
@@ -303,6 +307,7 @@ class Engine {
   Vec2 screenSize_{540, 960};
   int suspendActivation_ = 0;
   bool quitRequested_ = false;
+  std::function<bool()> closeGuard_;
   DisplayHooks display_;
   bool inEndOfFramePass_ = false;
   Engine* previous_ = nullptr;

@@ -5,6 +5,11 @@
 //
 // Positions are in screen units: the logical canvas space (origin top-left, y down, width 540).
 //
+// The left mouse button is the pointer. The right button (1) is the pointer's secondary press
+// (it presses no screen element; a tile turns the other way) and the middle button (2) is only
+// state; both are also readable as held, pressed and released this frame (the level editor
+// reads them), and a left-button query never answers for a secondary press.
+//
 // Every kind of input ends in the same hit test: the keyboard cursor and the focus ring do not
 // call the element they point at, they queue a Tap at its screen point, so whatever covers that
 // point (a popup's shade, an advert) takes the key press exactly as it would take a finger.
@@ -12,6 +17,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Math.h"
@@ -33,9 +39,15 @@ struct InputEvent {
   enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, FocusLost, FocusGained, Tap } type;
   Vec2 position{};
   Key key = Key::Other;
-  // A PointerDown or Tap of the secondary button (the mouse's right button, the cursor's
-  // Shift+Space): it turns a tile counter-clockwise and presses no screen element.
-  bool secondary = false;
+  // PointerDown / PointerUp / Tap: 0 left (the pointer), 1 right, 2 middle. The right button is
+  // the secondary press: it runs through the pointer like the left one (one press at a time),
+  // turns a tile counter-clockwise and presses no screen element; the cursor's Shift+Space
+  // queues the same. The middle button is state only.
+  int button = 0;
+  // KeyDown of Key::Other: the key's character code (lower-case letters for letters) and Ctrl,
+  // for shortcuts such as Ctrl+S; 0 when the host does not say.
+  int code = 0;
+  bool ctrl = false;
 };
 
 struct Touch {
@@ -63,9 +75,12 @@ class Input {
   Vec2 PointerPosition() const { return position_; }
   int TouchCount() const { return touch_.has_value() ? 1 : 0; }
   Touch GetTouch(int) const { return touch_.value_or(Touch{}); }
-  bool GetMouseButtonDown(int button) const { return button == 0 && pressedThisFrame_; }
-  bool GetMouseButtonUp(int button) const { return button == 0 && releasedThisFrame_; }
-  bool GetMouseButton(int button) const { return button == 0 && held_; }
+  // Buttons 0 left, 1 right, 2 middle: pressed this frame, released this frame, held.
+  bool GetMouseButtonDown(int button) const { return button == 0 ? pressedThisFrame_ && !secondary_ : Bit(buttonsDown_, button); }
+  bool GetMouseButtonUp(int button) const { return button == 0 ? releasedThisFrame_ && !secondary_ : Bit(buttonsUp_, button); }
+  bool GetMouseButton(int button) const { return button == 0 ? held_ && !secondary_ : Bit(buttonsHeld_, button); }
+  // A character key pressed this frame ('s' with ctrl for Ctrl+S).
+  bool CharPressed(int code, bool ctrl) const;
   bool BackPressed() const { return backPressed_; }
   // Keys pressed during this frame (arrows, Space/Enter as Activate, Escape as Back).
   bool KeyPressed(Key key) const { return (keysThisFrame_ >> static_cast<unsigned>(key)) & 1u; }
@@ -84,6 +99,13 @@ class Input {
   bool pressedThisFrame_ = false, releasedThisFrame_ = false, held_ = false, secondary_ = false;
   bool backPressed_ = false, focusLost_ = false, hasFocus_ = true;
   unsigned keysThisFrame_ = 0;
+  // Right and middle buttons, one bit per button number (the right one also while it is the
+  // pointer's secondary press).
+  static constexpr unsigned kRightBit = 1u << 1;
+  unsigned buttonsHeld_ = 0, buttonsDown_ = 0, buttonsUp_ = 0;
+  std::vector<std::pair<int, bool>> charsThisFrame_;
+  static bool Bit(unsigned bits, int button) { return button > 0 && button < 8 && ((bits >> button) & 1u); }
+  void OtherButton(const InputEvent& e);
   Vec2 position_{};
   std::optional<Touch> touch_;
 };

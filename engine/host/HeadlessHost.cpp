@@ -60,6 +60,25 @@ void HeadlessHost::Press(Vec2 screen) { QueueAndStep({InputEvent::Type::PointerD
 void HeadlessHost::Move(Vec2 screen) { QueueAndStep({InputEvent::Type::PointerMove, screen}); }
 void HeadlessHost::Release(Vec2 screen) { QueueAndStep({InputEvent::Type::PointerUp, screen}); }
 
+void HeadlessHost::PressButton(Vec2 screen, int button) {
+  InputEvent e{InputEvent::Type::PointerDown, screen};
+  e.button = button;
+  QueueAndStep(e);
+}
+
+void HeadlessHost::ReleaseButton(Vec2 screen, int button) {
+  InputEvent e{InputEvent::Type::PointerUp, screen};
+  e.button = button;
+  QueueAndStep(e);
+}
+
+void HeadlessHost::KeyChar(int code, bool ctrl) {
+  InputEvent e{InputEvent::Type::KeyDown};
+  e.code = code;
+  e.ctrl = ctrl;
+  QueueAndStep(e);
+}
+
 void HeadlessHost::Tap(Vec2 screen) {
   Press(screen);
   Release(screen);
@@ -67,7 +86,7 @@ void HeadlessHost::Tap(Vec2 screen) {
 
 void HeadlessHost::SecondaryTap(Vec2 screen) {
   InputEvent down{InputEvent::Type::PointerDown, screen};
-  down.secondary = true;
+  down.button = 1;
   QueueAndStep(down);
   Release(screen);
 }

@@ -61,6 +61,12 @@ class HeadlessHost {
   void TapWorld(Vec2 world);
   // A press at `from`, moves in `steps` frames to `to`, then a release.
   void Drag(Vec2 from, Vec2 to, int steps = 8);
+  // The right (1) or middle (2) mouse button pressed or released at `screen`, in one frame
+  // (button 0 is Press and Release).
+  void PressButton(Vec2 screen, int button);
+  void ReleaseButton(Vec2 screen, int button);
+  // A character key in one frame ('s' with ctrl: Ctrl+S).
+  void KeyChar(int code, bool ctrl = false);
   // A key press, in one frame; Back() is the back key (Escape on the desktop).
   void KeyDown(Key key);
   void Back() { KeyDown(Key::Back); }

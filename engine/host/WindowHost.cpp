@@ -406,7 +406,7 @@ void WindowHost::CoverDisplay(bool on) {
 void WindowHost::QueuePointer(int type, Vec2 window, bool secondary) {
   InputEvent e{static_cast<InputEvent::Type>(type)};
   e.position = WindowToScreen(window);
-  e.secondary = secondary;
+  e.button = secondary ? 1 : 0;
   lastPointer_ = e.position;
   engine_.GetInput().Queue(e);
   HostInput::Kind kind = e.type == InputEvent::Type::PointerDown ? HostInput::Kind::PointerDown
@@ -415,6 +415,22 @@ void WindowHost::QueuePointer(int type, Vec2 window, bool secondary) {
   HostInput observed{kind, e.position, {}};
   observed.secondary = secondary;
   Observe(observed);
+}
+
+// The engine's number of SDL's middle button (2); 0 for any other (the left and right buttons
+// are the pointer's presses).
+int WindowHost::OtherButton(int sdlButton) { return sdlButton == SDL_BUTTON_MIDDLE ? 2 : 0; }
+
+// The middle button is state only (the level editor reads it); replays do not carry it.
+void WindowHost::QueueOtherButton(bool down, const SDL_Event& e) {
+  const int button = OtherButton(e.button.button);
+  const unsigned bit = 1u << button;
+  if (down == ((otherButtons_ & bit) != 0)) return;
+  otherButtons_ = down ? otherButtons_ | bit : otherButtons_ & ~bit;
+  InputEvent event{down ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp};
+  event.position = WindowToScreen({float(e.button.x), float(e.button.y)});
+  event.button = button;
+  engine_.GetInput().Queue(event);
 }
 
 void WindowHost::Observe(HostInput input) {
@@ -438,6 +454,11 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
   }
   switch (e.type) {
     case SDL_QUIT:
+      // The game may ask first (unsaved work); it ends the run itself with RequestQuit.
+      if (!quit_ && engine_.HoldClose()) {
+        engine_.RequestRedraw();
+        break;
+      }
       if (!quit_) Observe({HostInput::Kind::Quit, {}, {}});
       quit_ = true;
       break;
@@ -463,10 +484,21 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
         InputEvent down{InputEvent::Type::KeyDown};
         down.key = key;
         engine_.GetInput().Queue(down);
+      } else if (k > 0 && k < 128) {
+        // A character key, for shortcuts (Ctrl+S); SDL's codes for them are the characters.
+        InputEvent down{InputEvent::Type::KeyDown};
+        down.code = static_cast<int>(k);
+        down.ctrl = chord.ctrl;
+        engine_.GetInput().Queue(down);
       }
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
+      // The middle button is state only (the level editor reads it).
+      if (e.button.which != SDL_TOUCH_MOUSEID && OtherButton(e.button.button) != 0) {
+        QueueOtherButton(true, e);
+        break;
+      }
       // The right button is the secondary press (a tile turns the other way); one button at a time.
       if (e.button.which == SDL_TOUCH_MOUSEID || pointerHeld_) break;
       if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
@@ -477,10 +509,18 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_MOUSEMOTION:
       // Touches do not hover: motion matters only while pressed.
-      if (e.motion.which == SDL_TOUCH_MOUSEID || !pointerHeld_ || finger_) break;
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !(pointerHeld_ || otherButtons_ != 0) || finger_) break;
+      if (!pointerHeld_) {  // a middle-button drag: the position only, not recorded
+        engine_.GetInput().Queue({InputEvent::Type::PointerMove, WindowToScreen({float(e.motion.x), float(e.motion.y)})});
+        break;
+      }
       QueuePointer(static_cast<int>(InputEvent::Type::PointerMove), {float(e.motion.x), float(e.motion.y)});
       break;
     case SDL_MOUSEBUTTONUP:
+      if (e.button.which != SDL_TOUCH_MOUSEID && OtherButton(e.button.button) != 0) {
+        QueueOtherButton(false, e);
+        break;
+      }
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != heldButton_ || !pointerHeld_ || finger_) break;
       pointerHeld_ = false;
       QueuePointer(static_cast<int>(InputEvent::Type::PointerUp), {float(e.button.x), float(e.button.y)});

@@ -145,6 +145,9 @@ class WindowHost {
   std::shared_ptr<std::atomic<bool>> wakePending_ = std::make_shared<std::atomic<bool>>(false);
   bool pointerHeld_ = false;
   int heldButton_ = 0;  // the mouse button of the held press (SDL's number)
+  unsigned otherButtons_ = 0;  // the middle button held, one bit per engine button number
+  static int OtherButton(int sdlButton);
+  void QueueOtherButton(bool down, const SDL_Event& e);
   int screenshots_ = 0;  // F12 presses this run
   std::string screenshotStamp_;
   std::optional<long long> finger_;  // the touchscreen finger acting as the pointer

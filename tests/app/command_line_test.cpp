@@ -46,11 +46,27 @@ TEST(CommandLine, RejectsWhatItDoesNotUnderstandWithAReason) {
            {{"--replay"}, "needs a value"},
            {{"--record", "r.replay", "--headless"}, "cannot be used with --headless"},
            {{"--record", "r.replay", "--replay", "p.replay"}, "cannot be used together"},
+           {{"--editor", "--grid", "17x5"}, "ROWSxCOLUMNS, 1 to 16 rows and 1 to 12 columns, not '17x5'"},
+           {{"--editor", "--grid", "0x5"}, "ROWSxCOLUMNS"},
+           {{"--file", "a.txt"}, "add --editor"},
+           {{"--grid", "5x5"}, "add --editor"},
+           {{"--editor", "--level", "3", "--file", "a.txt"}, "not both"},
+           {{"--size", "6x5"}, "the editor's board size is --grid 6x5"},
        }) {
     auto r = ParseCommandLine(c.args);
     EXPECT_FALSE(r.ok()) << c.args[0];
     EXPECT_NE(r.error().find(c.fragment), std::string::npos) << r.error();
   }
+}
+
+TEST(CommandLine, EditorOptions) {
+  auto r = ParseCommandLine({"--editor", "--grid", "6x5", "--out", "d", "--file", "f.txt"});
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_TRUE(r.value().editor);
+  EXPECT_EQ(r.value().editorGrid, std::make_pair(6, 5));
+  EXPECT_EQ(*r.value().editorOut, "d");
+  EXPECT_EQ(*r.value().editorFile, "f.txt");
+  EXPECT_EQ(r.value().windowWidth, 540);  // --size still means the window
 }
 
 // Frame counts are 64-bit: a count past 2^32 is kept as given, not wrapped to a small one.

@@ -537,6 +537,94 @@ TEST_F(hostWindow, MouseActsAsOneTouchThroughTheLetterbox) {
   EXPECT_EQ(back->backs, 1);
 }
 
+// What the input says in each frame about the right and middle buttons and character keys.
+struct ButtonWatcher : Component {
+  int rightDowns = 0, rightUps = 0, middleHeldFrames = 0, ctrlS = 0, plainL = 0;
+  Vec2 lastRight{};
+  void Update() override {
+    const Input& in = Engine::Current().GetInput();
+    if (in.GetMouseButtonDown(1)) {
+      ++rightDowns;
+      lastRight = in.PointerPosition();
+    }
+    rightUps += in.GetMouseButtonUp(1);
+    middleHeldFrames += in.GetMouseButton(2);
+    ctrlS += in.CharPressed('s', true);
+    plainL += in.CharPressed('l', false);
+  }
+};
+
+TEST_F(hostWindow, RightAndMiddleButtonsAndCharacterKeysAreStateAndAGuardCanHoldTheClose) {
+  Engine engine;
+  ButtonScene scene(engine, {100, -200});
+  auto* watch = engine.CreateObject("watch")->AddComponent<ButtonWatcher>();
+  WindowOptions options;
+  options.vsync = false;
+  WindowHost host(engine, options);
+  if (!host.Ok()) GTEST_SKIP() << "no video driver";
+  Settle(host);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(host.Window(), &w, &h);
+  Vec2 at = FitLetterbox(engine.ScreenSize(), float(w), float(h)).ToOutput({370, 680});
+  auto push = [&](Uint32 type, Uint8 button) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.windowID = SDL_GetWindowID(host.Window());
+    e.button.x = static_cast<int>(std::lround(at.x));
+    e.button.y = static_cast<int>(std::lround(at.y));
+    SDL_PushEvent(&e);
+  };
+  push(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+  Settle(host);
+  push(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
+  Settle(host);
+  EXPECT_EQ(watch->rightDowns, 1);
+  EXPECT_EQ(watch->rightUps, 1);
+  EXPECT_NEAR(watch->lastRight.x, 370, 0.5);
+  EXPECT_EQ(scene.clicks, 0);  // the right button presses nothing
+
+  push(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE);
+  Settle(host);
+  EXPECT_TRUE(engine.GetInput().GetMouseButton(2));
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  focus.window.windowID = SDL_GetWindowID(host.Window());
+  SDL_PushEvent(&focus);
+  Settle(host);
+  EXPECT_FALSE(engine.GetInput().GetMouseButton(2));  // its release never comes
+  EXPECT_GE(watch->middleHeldFrames, 1);
+
+  auto key = [&](SDL_Keycode code, Uint16 mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = code;
+    e.key.keysym.mod = mod;
+    e.key.windowID = SDL_GetWindowID(host.Window());
+    SDL_PushEvent(&e);
+    Settle(host);
+  };
+  key(SDLK_s, KMOD_LCTRL);
+  key(SDLK_l, KMOD_NONE);
+  key(SDLK_s, KMOD_NONE);
+  EXPECT_EQ(watch->ctrlS, 1);
+  EXPECT_EQ(watch->plainL, 1);
+
+  int asked = 0;
+  engine.SetCloseGuard([&asked] { return ++asked == 1; });  // holds the first close only
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  Settle(host);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(host.QuitRequested());  // the game took the close over
+  SDL_PushEvent(&quit);
+  Settle(host);
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(host.QuitRequested());
+}
+
 TEST_F(hostWindow, ResizingKeepsTheLogicalScreenAndTheDrawing) {
   Engine engine;
   ButtonScene scene(engine);
