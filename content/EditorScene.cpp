@@ -184,7 +184,7 @@ class LevelEditor : public Component {
     const std::string text = CurrentText();
     std::optional<int> number = number_;
     if (!number) number = NextFreeLevelNumber(outDir_);
-    if (!number) return NotSaved("not saved: " + outDir_ + " already holds level 999, the last number the game reads");
+    if (!number) return NotSaved("not saved: " + outDir_ + " already holds level " + std::to_string(kLastLevelNumber) + ", the last number the game reads");
     SaveOutcome outcome = SaveLevelText(outDir_, *number, text, OwnsFile(*number));
     if (outcome.kind == SaveOutcome::Kind::Exists) return AskReplace(*number, text);
     Saved(outcome, *number, text);

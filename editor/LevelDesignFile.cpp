@@ -124,7 +124,7 @@ std::optional<int> NextFreeLevelNumber(const std::filesystem::path& folder) {
 SaveOutcome SaveLevelText(const std::filesystem::path& folder, int number, const std::string& text, bool replace) {
   const std::filesystem::path target = LevelFilePath(folder, number);
   if (number < 1 || number > kLastLevelNumber)
-    return Failed(target, "level number " + std::to_string(number) + " is outside 1 to 999, the numbers the game reads");
+    return Failed(target, "level number " + std::to_string(number) + " is outside 1 to " + std::to_string(kLastLevelNumber) + ", the numbers the game reads");
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec || !std::filesystem::is_directory(folder, ec))

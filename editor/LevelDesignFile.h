@@ -32,7 +32,7 @@ LevelDataModel LevelOfDesign(const LevelDesignManager& manager, const std::vecto
 // What a level file in `folder` holds under `number`.
 std::filesystem::path LevelFilePath(const std::filesystem::path& folder, int number);
 // One more than the highest "<n>.txt" in the folder (1 for an empty or missing folder); nullopt
-// when that would pass 999, the last number the game reads.
+// when that would pass kLastLevelNumber, the last number the game reads.
 std::optional<int> NextFreeLevelNumber(const std::filesystem::path& folder);
 
 struct SaveOutcome {

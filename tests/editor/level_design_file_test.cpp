@@ -266,8 +266,8 @@ TEST(LevelDesignFiles, NumbersAndExistingFiles) {
   EXPECT_EQ(ReadText(dir / "1.txt"), "a\n");
   EXPECT_EQ(SaveLevelText(dir, 5, "c\n", false).kind, SaveOutcome::Kind::Written);
   EXPECT_EQ(NextFreeLevelNumber(dir), 6);  // after the highest: a gap would move later levels
-  EXPECT_EQ(SaveLevelText(dir, 1000, "d\n", false).kind, SaveOutcome::Kind::Failed);
-  std::ofstream(dir / "999.txt") << "e";
+  EXPECT_EQ(SaveLevelText(dir, kLastLevelNumber + 1, "d\n", false).kind, SaveOutcome::Kind::Failed);
+  std::ofstream(dir / (std::to_string(kLastLevelNumber) + ".txt")) << "e";
   EXPECT_EQ(NextFreeLevelNumber(dir), std::nullopt);
   std::filesystem::remove_all(dir);
 }
