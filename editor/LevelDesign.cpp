@@ -257,6 +257,14 @@ void LevelDesignManager::Update() {
     const bool current = i + 1 == cells.size() && cell == CellUnderPointer(screen);
     cell->HandlePointer(input, RaycastUi(engine, current ? screen : at) != nullptr, !current);
   }
+  // A press that ended in this frame (a quick click) ends here: an idle window runs no frame
+  // before the next press, which must not draw a line from this one as if it were a drag.
+  bool held = false;
+  for (int b = 0; b < 3; ++b) held = held || input.GetMouseButton(b);
+  if (!held) {
+    changeInPress_ = false;
+    lastPointer_.reset();
+  }
 }
 
 std::vector<NodeDesignComponent*> LevelDesignManager::CellsCrossed(Vec2 from, Vec2 to) const {

@@ -114,6 +114,24 @@ TEST_F(LevelDesignMouse, AClickWithinOneFrameCounts) {
   EXPECT_FALSE(Cell("3-3")->GetNodeData());
 }
 
+// Two quick clicks far apart, with no frame between them (an idle window draws none): only the
+// two cells are painted, not the line between them as if it were a drag.
+TEST_F(LevelDesignMouse, QuickClicksApartPaintOnlyTheirCells) {
+  OpenEditor();
+  auto click = [&](const std::string& cell) {
+    Vec2 p = At(cell);
+    engine.GetInput().Queue({InputEvent::Type::PointerDown, p});
+    engine.GetInput().Queue({InputEvent::Type::PointerUp, p});
+    host.Step();
+  };
+  click("0-0");
+  click("4-4");
+  int painted = 0;
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 5; ++c) painted += Cell(std::to_string(r) + "-" + std::to_string(c))->GetNodeData() ? 1 : 0;
+  EXPECT_EQ(painted, 2);
+}
+
 // A quick drag moves the pointer across several cells between two frames: each one counts.
 TEST_F(LevelDesignMouse, AFastDragReachesEveryCellItCrosses) {
   OpenEditor();
