@@ -241,7 +241,13 @@ SDL_Texture* SdlRenderer::Impl::Stretched(const DrawCmd& d, int outW, int outH, 
     return it->second.texture;
   }
   if (!make) return nullptr;
-  SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  // In the texture's own format: SDL stretches between equal formats in one pass, while an
+  // opaque window-format raster stretched into ARGB went through a scratch surface of the drawn
+  // size and a converting copy (the full-screen stand-in: ~4.5 ms instead of ~2).
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  if (SDL_QueryTexture(d.texture, &format, nullptr, nullptr, nullptr) != 0 || SDL_ISPIXELFORMAT_ALPHA(format))
+    format = SDL_PIXELFORMAT_ARGB8888;
+  SDL_Texture* t = SDL_CreateTexture(sdl, format, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!t || SDL_SetRenderTarget(sdl, t) != 0) {
     ReportOnce("stretch", std::string("renderer: cannot stretch a copy to its drawn size (") + SDL_GetError() +
                               "); such copies are drawn scaled");

@@ -320,6 +320,15 @@ struct SdlRenderer::Impl : TextMeasurer {
   static bool DrawnScaled(const DrawCmd& d, int outW, int outH) {
     return NeedsStretch(d) && !(d.white && d.angle == 0 && d.flip == 0) && (d.transient || TooBigToStretch(d, outW, outH));
   }
+  // Whether SDL's own scaled draw of the copy under `clip` has its stretch's pixels: opaque art
+  // drawn straight, unblended, untinted and inside its clip (a blended one differs from its
+  // stretch blended by up to 2 levels in SDL 2.26, a clipped one more).
+  static bool ScalesAsItsStretch(const DrawCmd& d, const SDL_Rect& clip) {
+    const SDL_Rect r{static_cast<int>(d.dst.x), static_cast<int>(d.dst.y), static_cast<int>(d.dst.w),
+                     static_cast<int>(d.dst.h)};
+    return !d.blend && d.r == 255 && d.g == 255 && d.b == 255 && d.a == 255 && d.angle == 0 && d.flip == 0 &&
+           r.x >= clip.x && r.y >= clip.y && r.x + r.w <= clip.x + clip.w && r.y + r.h <= clip.y + clip.h;
+  }
   SDL_Texture* Stretched(const DrawCmd& d, int outW, int outH, bool make);
   SDL_Texture* Plate();
   void DropStretched();
