@@ -288,6 +288,21 @@ struct SdlRenderer::Impl : TextMeasurer {
   CachedTexture* StandIn(const SpriteData& s, const SpriteRaster& r);
   static SDL_Surface* TrimPartialEdge(SDL_Surface* s);
   void CollectRasters();
+  // SVG rasters a frame needs now are made together (RendererTextures.cpp): while a frame is
+  // first recorded each one missing is noted instead of made, then all are made at once on a
+  // few threads and the frame is recorded again with them (a shop's 44 faces and icons: ~16 ms
+  // on one thread).
+  struct WantedRaster {
+    std::string key, path;
+    std::shared_ptr<const std::string> svg;
+    int w = 0, h = 0;
+    SDL_Surface* surface = nullptr;
+    std::string error;  // SDL's error, read on the thread that failed
+  };
+  bool noteRasters = false;
+  std::vector<WantedRaster> wantedRasters;
+  CachedTexture* RasteriseNow(const SpriteData& s, const SpriteRaster& r);
+  void RasteriseWanted();
 
   static size_t SurfaceBytes(const SDL_Surface* sf) { return static_cast<size_t>(sf->pitch) * sf->h; }
 
