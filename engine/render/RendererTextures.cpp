@@ -216,7 +216,13 @@ void SdlRenderer::Impl::RasteriseWanted() {
       if (!(w[i].surface = RasteriseSvg(*w[i].svg, w[i].w, w[i].h))) w[i].error = SDL_GetError();
   };
   std::vector<std::thread> helpers;
-  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(share, t);
+  // A helper frees SDL's per-thread data (its error text) before it ends: SDL does that only for
+  // threads it made itself.
+  for (size_t t = 1; t < threads; ++t)
+    helpers.emplace_back([&share, t] {
+      share(t);
+      SDL_TLSCleanup();
+    });
   share(0);
   for (std::thread& h : helpers) h.join();
   for (WantedRaster& r : w) {
