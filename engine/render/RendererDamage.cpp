@@ -7,7 +7,8 @@
 // pixels of a 64 -> 61 px copy cut by a 20 x 30 clip differ, even for a plain white one). A copy
 // at its texture's own size clips exactly. So a scaled copy is stretched once into a texture of
 // exactly its drawn size (the same stretch SDL makes, bit for bit) and copied 1:1; whole frames
-// draw the same way, so a part and a whole redraw give the same pixels. A turned or mirrored
+// draw the same way, so a part and a whole redraw give the same pixels, except opaque art drawn
+// straight inside its clip, which SDL scales to its stretch's very pixels (Send). A turned or mirrored
 // copy clips exactly either way (SDL turns the whole of it before it cuts), but it is drawn from
 // its stretch too: SDL would otherwise stretch it into a scratch surface at every draw. White
 // textures (plain rectangles, a rounded panel's middle) drawn straight are copied 1:1 from a
