@@ -8,7 +8,8 @@
 //   BM_OpenShop/warm     the shop destroyed and opened anew in the same run: entries built again,
 //                        the rasters found in the renderer's caches
 //   BM_ReopenShop        the shop closed and opened again: it is kept, only refreshed
-// `rss_MB` is the process's resident memory with the shop open.
+// The times are medians over the iterations. `rss_MB` is the process's resident memory with the
+// shop open.
 // The catalogue is the shipped one when it has nine skins or more; otherwise a stand-in of nine
 // skins and seven backgrounds whose faces and icons are sixteen different shipped pictures, so
 // the cold figure rasterises as many pictures as the shop will. Prints which it used.
@@ -17,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +55,12 @@ double ResidentMegabytes() {
     std::getline(status, key);
   }
   return 0;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 double MillisecondsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
@@ -173,6 +181,7 @@ struct FreshServices {
 void BM_OpenShop(benchmark::State& state) {
   const bool warm = state.range(0) == 1;
   double first = 0, settled = 0, entries = 0, rasterised = 0, resident = 0;
+  std::vector<double> firsts, settleds;  // each iteration's, for the medians
   for (auto _ : state) {
     state.PauseTiming();
     FreshServices fresh;
@@ -192,6 +201,8 @@ void BM_OpenShop(benchmark::State& state) {
       state.ResumeTiming();
       OpenShop(run, &first, &settled);
       state.PauseTiming();
+      firsts.push_back(first);
+      settleds.push_back(settled);
       rasterised = static_cast<double>(run.host.Renderer().GetStats().svgRasterised - before);
       resident = ResidentMegabytes();
       entries = MenuShop::Instance() ? static_cast<double>(MenuShop::Instance()->uiShopItems.size() +
@@ -200,8 +211,8 @@ void BM_OpenShop(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
-  state.counters["first_frame_ms"] = first;
-  state.counters["settled_ms"] = settled;
+  state.counters["first_frame_ms"] = Median(firsts);
+  state.counters["settled_ms"] = Median(settleds);
   state.counters["entries"] = entries;
   state.counters["svg_rasterised"] = rasterised;
   state.counters["rss_MB"] = resident;  // the whole process with the shop open

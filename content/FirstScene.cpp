@@ -38,6 +38,24 @@ class PulseWhileShown : public Component {
   TweenPtr pulse_;
 };
 
+// Makes the game's persistent shop and gift managers in the frame after the first one: on a
+// first run their free items are granted with a synced store write each (1-7 ms on a busy
+// disk) and the selected skin's ~20 sprite files are read, none of which the title shows. A run
+// that goes to the play scene first is dressed all the same: that scene makes its own.
+class ManagersAfterFirstFrame : public Component {
+ public:
+  void Start() override { StartRoutine(Make()); }
+
+ private:
+  static Routine Make() {
+    const long long first = Engine::Current().FrameNumber();
+    WaitUntil drawn([first] { return Engine::Current().FrameNumber() > first; });  // named: see engine/Routine.h
+    co_await drawn;
+    CreateShopManagers(Engine::Current());
+    CreateGiftManagers(Engine::Current());
+  }
+};
+
 // The loading panel: sky, the game's drop and name, the animated "Loading" and a filling bar.
 void BuildLoadingPanel(SceneObject* panel) {
   auto* canvas = panel->AddComponent<Canvas>();
@@ -104,8 +122,7 @@ void BuildFirstScene(Engine& e) {
   controller->panelLoading = Ref<SceneObject>(panel);
 
   CreateAdManagers(e, DefaultAdSettings());
-  CreateShopManagers(e);
-  CreateGiftManagers(e);
+  e.CreateObject("PersistentManagers")->AddComponent<ManagersAfterFirstFrame>();
 
   auto* change = e.CreateObject("AutoChangeScene")->AddComponent<AutoChangeScene>();
   change->gameScene = kPlaySceneName;

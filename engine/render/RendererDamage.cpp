@@ -7,7 +7,8 @@
 // pixels of a 64 -> 61 px copy cut by a 20 x 30 clip differ, even for a plain white one). A copy
 // at its texture's own size clips exactly. So a scaled copy is stretched once into a texture of
 // exactly its drawn size (the same stretch SDL makes, bit for bit) and copied 1:1; whole frames
-// draw the same way, so a part and a whole redraw give the same pixels. A turned or mirrored
+// draw the same way, so a part and a whole redraw give the same pixels, except opaque art drawn
+// straight inside its clip, which SDL scales to its stretch's very pixels (Send). A turned or mirrored
 // copy clips exactly either way (SDL turns the whole of it before it cuts), but it is drawn from
 // its stretch too: SDL would otherwise stretch it into a scratch surface at every draw. White
 // textures (plain rectangles, a rounded panel's middle) drawn straight are copied 1:1 from a
@@ -241,7 +242,13 @@ SDL_Texture* SdlRenderer::Impl::Stretched(const DrawCmd& d, int outW, int outH, 
     return it->second.texture;
   }
   if (!make) return nullptr;
-  SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  // In the texture's own format: SDL stretches between equal formats in one pass, while an
+  // opaque window-format raster stretched into ARGB went through a scratch surface of the drawn
+  // size and a converting copy (the full-screen stand-in: ~4.5 ms instead of ~2).
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  if (SDL_QueryTexture(d.texture, &format, nullptr, nullptr, nullptr) != 0 || SDL_ISPIXELFORMAT_ALPHA(format))
+    format = SDL_PIXELFORMAT_ARGB8888;
+  SDL_Texture* t = SDL_CreateTexture(sdl, format, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!t || SDL_SetRenderTarget(sdl, t) != 0) {
     ReportOnce("stretch", std::string("renderer: cannot stretch a copy to its drawn size (") + SDL_GetError() +
                               "); such copies are drawn scaled");

@@ -112,34 +112,48 @@ void SdlRenderer::Impl::Render(bool screenCanvases) {
   Camera* cam = list.camera;
   Color bg = cam ? cam->backgroundColor : Camera{}.backgroundColor;
 
-  currentClip.reset();
-  cmds.clear();
-  // The whole output, bars included, takes the camera's background; the backdrop then reaches
-  // into the bars too, so a landscape or fullscreen window shows the scene's art, not black.
-  DrawCmd clear;
-  clear.kind = DrawCmd::Kind::Clear;
-  clear.src = {0, 0, outW, outH};
-  clear.r = ToByte(bg.r);
-  clear.g = ToByte(bg.g);
-  clear.b = ToByte(bg.b);
-  cmds.push_back(clear);
+  auto record = [&] {
+    currentClip.reset();
+    cmds.clear();
+    // The whole output, bars included, takes the camera's background; the backdrop then reaches
+    // into the bars too, so a landscape or fullscreen window shows the scene's art, not black.
+    DrawCmd clear;
+    clear.kind = DrawCmd::Kind::Clear;
+    clear.src = {0, 0, outW, outH};
+    clear.r = ToByte(bg.r);
+    clear.g = ToByte(bg.g);
+    clear.b = ToByte(bg.b);
+    cmds.push_back(clear);
 
-  anyAnimating = false;
-  float s = box.scale;
-  Affine canvasPass{s, 0, 0, -s, box.x + screen.x / 2 * s, box.y + screen.y / 2 * s};
-  DrawBackdropIntoBars(list.behindWorld, canvasPass, outW, outH);
-  for (const CanvasItem& item : list.behindWorld) DrawItem(item, canvasPass);
-  if (cam) {
-    float upp = screen.y > 0 ? 2 * cam->orthographicSize / screen.y : 1;
-    float k = s / upp;
-    Vec3 p = cam->Object().Position();
-    Affine worldPass{k, 0, 0, -k, box.x + screen.x / 2 * s - p.x * k, box.y + screen.y / 2 * s + p.y * k};
-    for (const CanvasItem& item : list.world) DrawItem(item, worldPass);
+    anyAnimating = false;
+    float s = box.scale;
+    Affine canvasPass{s, 0, 0, -s, box.x + screen.x / 2 * s, box.y + screen.y / 2 * s};
+    DrawBackdropIntoBars(list.behindWorld, canvasPass, outW, outH);
+    for (const CanvasItem& item : list.behindWorld) DrawItem(item, canvasPass);
+    if (cam) {
+      float upp = screen.y > 0 ? 2 * cam->orthographicSize / screen.y : 1;
+      float k = s / upp;
+      Vec3 p = cam->Object().Position();
+      Affine worldPass{k, 0, 0, -k, box.x + screen.x / 2 * s - p.x * k, box.y + screen.y / 2 * s + p.y * k};
+      for (const CanvasItem& item : list.world) DrawItem(item, worldPass);
+    }
+    if (screenCanvases)
+      for (const CanvasItem& item : list.overlay) DrawItem(item, canvasPass);
+    currentClip.reset();
+    animating = false;
+  };
+  // Recorded once noting the SVG rasters it lacks; when it lacks several, they are made together
+  // and the frame is recorded again (recording costs ~0.1-0.3 ms; what it made, text included,
+  // is found in the caches the second time).
+  const long long drawCallsBefore = stats.drawCalls;
+  noteRasters = true;
+  record();
+  noteRasters = false;
+  if (!wantedRasters.empty()) {
+    RasteriseWanted();
+    stats.drawCalls = drawCallsBefore;
+    record();
   }
-  if (screenCanvases)
-    for (const CanvasItem& item : list.overlay) DrawItem(item, canvasPass);
-  currentClip.reset();
-  animating = false;
   // Something was drawn at a size class: the frame after it stops is drawn exact, even when
   // nothing else asks for one.
   if (anyAnimating) engine.MarkDirty();

@@ -287,6 +287,21 @@ struct SdlRenderer::Impl : TextMeasurer {
   CachedTexture* StandIn(const SpriteData& s, const SpriteRaster& r);
   static SDL_Surface* TrimPartialEdge(SDL_Surface* s);
   void CollectRasters();
+  // SVG rasters a frame needs now are made together (RendererTextures.cpp): while a frame is
+  // first recorded each one missing is noted instead of made, then all are made at once on a
+  // few threads and the frame is recorded again with them (a shop's 44 faces and icons: ~16 ms
+  // on one thread).
+  struct WantedRaster {
+    std::string key, path;
+    std::shared_ptr<const std::string> svg;
+    int w = 0, h = 0;
+    SDL_Surface* surface = nullptr;
+    std::string error;  // SDL's error, read on the thread that failed
+  };
+  bool noteRasters = false;
+  std::vector<WantedRaster> wantedRasters;
+  CachedTexture* RasteriseNow(const SpriteData& s, const SpriteRaster& r);
+  void RasteriseWanted();
 
   static size_t SurfaceBytes(const SDL_Surface* sf) { return static_cast<size_t>(sf->pitch) * sf->h; }
 
@@ -318,6 +333,15 @@ struct SdlRenderer::Impl : TextMeasurer {
   // such a copy must be drawn whole or not at all in a frame drawn in part.
   static bool DrawnScaled(const DrawCmd& d, int outW, int outH) {
     return NeedsStretch(d) && !(d.white && d.angle == 0 && d.flip == 0) && (d.transient || TooBigToStretch(d, outW, outH));
+  }
+  // Whether SDL's own scaled draw of the copy under `clip` has its stretch's pixels: opaque art
+  // drawn straight, unblended, untinted and inside its clip (a blended one differs from its
+  // stretch blended by up to 2 levels in SDL 2.26, a clipped one more).
+  static bool ScalesAsItsStretch(const DrawCmd& d, const SDL_Rect& clip) {
+    const SDL_Rect r{static_cast<int>(d.dst.x), static_cast<int>(d.dst.y), static_cast<int>(d.dst.w),
+                     static_cast<int>(d.dst.h)};
+    return !d.blend && d.r == 255 && d.g == 255 && d.b == 255 && d.a == 255 && d.angle == 0 && d.flip == 0 &&
+           r.x >= clip.x && r.y >= clip.y && r.x + r.w <= clip.x + clip.w && r.y + r.h <= clip.y + clip.h;
   }
   SDL_Texture* Stretched(const DrawCmd& d, int outW, int outH, bool make);
   SDL_Texture* Plate();

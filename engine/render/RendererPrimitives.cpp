@@ -91,16 +91,23 @@ void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds, const std::v
     return false;
   };
   // Stretches and the white plate are made before drawing: each switches the render target.
+  // A whole frame makes no stretch for opaque art drawn straight inside its clip: SDL's own
+  // scaled draw of it is the stretch's pixels, without the stretch's texture and second copy
+  // (the first frame's full-screen stand-in: ~4.5 ms). A later frame drawn in part makes the
+  // stretch when it reaches the copy; one already made is used.
   std::vector<SDL_Texture*> stretched(frameCmds.size(), nullptr);
   if (damageLimiting) {
     bool white = false;
+    SDL_Rect clip = whole;
     for (size_t i = 0; i < frameCmds.size(); ++i) {
       const DrawCmd& d = frameCmds[i];
+      if (d.kind == DrawCmd::Kind::Clear) clip = whole;
+      else if (d.kind == DrawCmd::Kind::Clip) clip = d.src;
       if (d.kind != DrawCmd::Kind::Copy || hidden[i] || !NeedsStretch(d)) continue;
       if (d.white && d.angle == 0 && d.flip == 0)
         white = true;
       else if (!d.transient)
-        stretched[i] = Stretched(d, whole.w, whole.h, touches(d));
+        stretched[i] = Stretched(d, whole.w, whole.h, only ? touches(d) : !ScalesAsItsStretch(d, clip));
     }
     if (white) Plate();
   }

@@ -3,6 +3,7 @@
 #include "engine/render/RendererImpl.h"
 
 #include <cstring>
+#include <thread>
 
 namespace ws {
 
@@ -189,7 +190,49 @@ CachedTexture* SdlRenderer::Impl::SpriteTexture(const SpriteData& s, float pxW, 
   if (auto* t = Find(r.key)) return t;
   if (worker && r.svg) return StandIn(s, r);
   if (s.kind == SpriteData::Kind::Pixels) pixelOwners[r.key] = s.pixels;
-  return Remember(r.key, Rasterise(s, r));
+  return RasteriseNow(s, r);
+}
+
+// The raster made at once, or, while a frame is first recorded, an SVG noted for RasteriseWanted
+// (nothing is drawn for it in that recording, which is thrown away).
+CachedTexture* SdlRenderer::Impl::RasteriseNow(const SpriteData& s, const SpriteRaster& r) {
+  if (!noteRasters || !r.svg || s.kind != SpriteData::Kind::File) return Remember(r.key, Rasterise(s, r));
+  if (reported.count("file:" + r.path)) return nullptr;
+  for (const WantedRaster& w : wantedRasters)
+    if (w.key == r.key) return nullptr;
+  auto bytes = Bytes(r.path);
+  if (!bytes) return Remember(r.key, Rasterise(s, r));  // reports the file
+  wantedRasters.push_back({r.key, r.path, std::move(bytes), r.w, r.h, nullptr, {}});
+  return nullptr;
+}
+
+// Rasterises the noted SVGs, a share on each of up to four threads (RasteriseSvg is safe on any
+// thread), and keeps them in the order they were noted: the pixels are those of one by one.
+void SdlRenderer::Impl::RasteriseWanted() {
+  std::vector<WantedRaster>& w = wantedRasters;
+  const size_t threads = std::min<size_t>({w.size(), 4, std::max(1u, std::thread::hardware_concurrency())});
+  auto share = [&w, threads](size_t first) {
+    for (size_t i = first; i < w.size(); i += threads)
+      if (!(w[i].surface = RasteriseSvg(*w[i].svg, w[i].w, w[i].h))) w[i].error = SDL_GetError();
+  };
+  std::vector<std::thread> helpers;
+  // A helper frees SDL's per-thread data (its error text) before it ends: SDL does that only for
+  // threads it made itself.
+  for (size_t t = 1; t < threads; ++t)
+    helpers.emplace_back([&share, t] {
+      share(t);
+      SDL_TLSCleanup();
+    });
+  share(0);
+  for (std::thread& h : helpers) h.join();
+  for (WantedRaster& r : w) {
+    stats.svgRasterised++;
+    if (!r.surface)
+      ReportOnce("file:" + r.path, "renderer: cannot load " + r.path + " (" + r.error + "); drawing a placeholder");
+    else
+      Remember(r.key, r.surface);
+  }
+  w.clear();
 }
 
 // Textures of pixel sprites nobody holds any more.
@@ -221,7 +264,7 @@ CachedTexture* SdlRenderer::Impl::StandIn(const SpriteData& s, const SpriteRaste
   if (reported.count("file:" + r.path)) return nullptr;
   auto bytes = Bytes(r.path);
   constexpr int kQuickArea = 160 * 160;  // below this the crisp raster is as quick as any
-  if (!bytes || r.w * r.h <= kQuickArea) return Remember(r.key, Rasterise(s, r));  // (reports a missing file)
+  if (!bytes || r.w * r.h <= kQuickArea) return RasteriseNow(s, r);  // (reports a missing file)
   if (!worker->InFlight(r.key)) worker->Submit({r.key, r.path, bytes, r.w, r.h});
   CachedTexture* best = nullptr;
   std::string prefix = "svg:" + r.path + "@";

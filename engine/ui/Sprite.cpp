@@ -6,8 +6,8 @@
 #include <map>
 #include <fstream>
 #include <mutex>
-#include <regex>
 #include <sstream>
+#include <string_view>
 
 #include "engine/Log.h"
 #include "engine/Services.h"
@@ -33,30 +33,87 @@ std::map<std::pair<std::string, float>, Sprite>& CacheFor(const std::string& dir
   return SpriteCache();
 }
 
-bool ReadSvgSize(const std::string& text, Vec2* out) {
-  std::smatch m;
-  static const std::regex svgTag("<svg[^>]*>");
-  if (!std::regex_search(text, m, svgTag)) return false;
-  std::string tag = m.str();
-  auto attr = [&](const char* name, float* v) {
-    std::regex re(std::string("\\s") + name + "\\s*=\\s*\"([0-9.]+)");
-    std::smatch a;
-    if (!std::regex_search(tag, a, re)) return false;
-    *v = std::strtof(a[1].str().c_str(), nullptr);
+// The natural size of an SVG from its <svg ...> tag: width and height (their leading number;
+// units are not read), else the viewBox's last two numbers. Scanned by hand: three std::regex
+// searches a file cost ~0.15 ms, and a first screen reads ~25 files.
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsNumberChar(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+
+// Moves past what `keep` accepts; false when that was nothing and `atLeastOne` is asked.
+template <typename Keep>
+bool Skip(std::string_view t, size_t* i, Keep keep, bool atLeastOne) {
+  size_t from = *i;
+  while (*i < t.size() && keep(t[*i])) ++*i;
+  return !atLeastOne || *i > from;
+}
+
+bool SkipChar(std::string_view t, size_t* i, char c) {
+  if (*i >= t.size() || t[*i] != c) return false;
+  ++*i;
+  return true;
+}
+
+// `name`, spaces, '=', spaces and an opening quote from `*i`; on success `*i` is past the quote.
+bool SkipAttributeStart(std::string_view t, size_t* i, std::string_view name) {
+  if (t.substr(*i, name.size()) != name) return false;
+  *i += name.size();
+  Skip(t, i, IsSpace, false);
+  if (!SkipChar(t, i, '=')) return false;
+  Skip(t, i, IsSpace, false);
+  return SkipChar(t, i, '"');
+}
+
+// The first number of the first ` name="<number>` in the tag (a space before the name, so
+// stroke-width is not width); false when there is none or it is not above 0.
+bool ReadLength(std::string_view tag, std::string_view name, float* v) {
+  for (size_t at = 0; at < tag.size(); ++at) {
+    if (!IsSpace(tag[at])) continue;
+    size_t i = at + 1;
+    if (!SkipAttributeStart(tag, &i, name)) continue;
+    size_t from = i;
+    if (!Skip(tag, &i, IsNumberChar, true)) continue;
+    *v = std::strtof(std::string(tag.substr(from, i - from)).c_str(), nullptr);
     return *v > 0;
-  };
-  float w = 0, h = 0;
-  if (attr("width", &w) && attr("height", &h)) {
-    *out = {w, h};
-    return true;
   }
-  static const std::regex viewBox("viewBox\\s*=\\s*\"\\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+)");
-  std::smatch vb;
-  if (std::regex_search(tag, vb, viewBox)) {
-    *out = {std::strtof(vb[1].str().c_str(), nullptr), std::strtof(vb[2].str().c_str(), nullptr)};
+  return false;
+}
+
+// viewBox="x y w h" (spaces or commas between): w and h.
+bool ReadViewBox(std::string_view tag, Vec2* out) {
+  auto origin = [](char c) { return IsNumberChar(c) || c == '-'; };
+  auto gap = [](char c) { return c == ' ' || c == ','; };
+  for (size_t at = tag.find("viewBox"); at != std::string_view::npos; at = tag.find("viewBox", at + 1)) {
+    size_t i = at;
+    if (!SkipAttributeStart(tag, &i, "viewBox")) continue;
+    Skip(tag, &i, IsSpace, false);
+    if (!Skip(tag, &i, origin, true) || !Skip(tag, &i, gap, true) || !Skip(tag, &i, origin, true) ||
+        !Skip(tag, &i, gap, true))
+      continue;
+    size_t w0 = i;
+    if (!Skip(tag, &i, IsNumberChar, true)) continue;
+    size_t w1 = i;
+    if (!Skip(tag, &i, gap, true)) continue;
+    size_t h0 = i;
+    if (!Skip(tag, &i, IsNumberChar, true)) continue;
+    *out = {std::strtof(std::string(tag.substr(w0, w1 - w0)).c_str(), nullptr),
+            std::strtof(std::string(tag.substr(h0, i - h0)).c_str(), nullptr)};
     return out->x > 0 && out->y > 0;
   }
   return false;
+}
+
+bool ReadSvgSize(const std::string& text, Vec2* out) {
+  const size_t open = text.find("<svg");
+  if (open == std::string::npos) return false;
+  const size_t close = text.find('>', open);
+  if (close == std::string::npos) return false;
+  const std::string_view tag(text.data() + open, close - open + 1);
+  float w = 0, h = 0;
+  if (ReadLength(tag, "width", &w) && ReadLength(tag, "height", &h)) {
+    *out = {w, h};
+    return true;
+  }
+  return ReadViewBox(tag, out);
 }
 
 bool ReadPngSize(const std::string& bytes, Vec2* out) {

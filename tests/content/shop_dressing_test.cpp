@@ -179,6 +179,8 @@ TEST_F(ShopDressingTest, TheFirstScenesManagersLiveOnAndThePlayScenesCopyGoes) {
   SetPlayStartLevel(-1);
   engine.LoadScene(FirstSceneName());
   host.Step();
+  EXPECT_EQ(ShopManagerPipe::Instance(), nullptr);  // made the frame after the first: off the first frame's time
+  host.Step();
   ShopManagerPipe* first = ShopManagerPipe::Instance();
   ASSERT_NE(first, nullptr);
   ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuHome>(); }, 10));

@@ -419,6 +419,30 @@ TEST_F(renderPixels, SvgIsRasterisedAtItsDrawnSizeAndCached) {
   EXPECT_TRUE(Near(At(267, 450), kRed, 2));
 }
 
+TEST_F(renderPixels, SvgsNewInOneFrameAreRasterisedOnceEachAndDrawnInThatFrame) {
+  SceneObject* canvas = MakeCanvas();
+  struct Placed {
+    Vec2 size, offset;
+  };
+  // Three sizes, one of them twice, and a label: the frame is recorded again once its rasters exist.
+  const Placed placed[] = {{{200, 100}, {0, 300}}, {{100, 50}, {0, 100}}, {{100, 50}, {0, -50}}, {{300, 150}, {0, -250}}};
+  for (const Placed& p : placed) MakeImage(canvas, p.size, Color::White(), p.offset)->sprite = Sprites::FromFile("two_tone.svg");
+  MakeLabel(canvas, {300, 60}, "Shop", 30)->Object().SetRectAnchored({0.5f, 0.5f}, {300, 60}, {0, 420});
+  const auto& stats = host.Renderer().GetStats();
+  host.RenderFrame();
+  EXPECT_EQ(stats.svgRasterised, 3);
+  EXPECT_EQ(stats.textRendered, 1);
+  for (const Placed& p : placed) {
+    const float y = 480 - p.offset.y - p.size.y / 4, quarter = p.size.x / 4;  // the top half: red, then blue
+    EXPECT_TRUE(Near(At(Vec2{270 - quarter, y}), kRed)) << "the " << p.size.x << " px picture at " << p.offset.y;
+    EXPECT_TRUE(Near(At(Vec2{270 + quarter, y}), kBlue)) << "the " << p.size.x << " px picture at " << p.offset.y;
+  }
+  const long long calls = stats.drawCalls;
+  host.RenderFrame();
+  EXPECT_EQ(stats.drawCalls - calls, calls) << "a frame recorded twice counts its draws once";
+  EXPECT_EQ(stats.svgRasterised, 3);
+}
+
 TEST_F(renderPixels, ProgressiveRastersShowAStandInThenTheCrispArt) {
   host.Renderer().SetProgressiveRasters(true);
   Image* img = MakeImage(MakeCanvas(), {400, 200}, Color::White());  // x 70..470, y 380..580
