@@ -417,6 +417,9 @@ class LevelEditor : public Component {
   void Choose(size_t index) {
     if (index >= choices_.size()) return;
     std::function<bool()> choice = choices_[index];
+    // The click closes the popup before the board's turn in this frame: the board must not
+    // take the same press for itself.
+    if (LevelDesignManager* manager = Manager()) manager->IgnoreCurrentPress();
     ClosePopup();
     if (choice()) return;
   }

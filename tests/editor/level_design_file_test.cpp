@@ -305,6 +305,34 @@ TEST_F(EditorCommands, SaveFromTheQuestionThenGoesOn) {
   EXPECT_FALSE(Cell("1-1")->GetNodeData());  // and the new design started
 }
 
+// A window click presses and releases within one frame: the popup's button closes the popup
+// before the board's turn, and the board under the button must not take the same press.
+TEST_F(EditorCommands, AQuickClickOnAPopupButtonPaintsNothingUnderIt) {
+  struct Case {
+    const char* choice;
+    int tilesAfter;  // Cancel keeps the design; Discard starts a new one; Save saves, then starts it
+  };
+  for (const Case& c : {Case{"Cancel", 1}, Case{"Discard", 0}, Case{"Save", 0}}) {
+    SCOPED_TRACE(c.choice);
+    OpenEditor();
+    Paint("0-0", NodeType::Straight);
+    host.KeyChar('n', true);
+    Button* button = FindButton(c.choice);
+    ASSERT_TRUE(button);
+    const Vec2 p = ScreenPointOf(button->Object());
+    ASSERT_TRUE(manager->CellUnderPointer(p)) << "the button should stand over a cell";
+    engine.GetInput().Queue({InputEvent::Type::PointerDown, p});
+    engine.GetInput().Queue({InputEvent::Type::PointerUp, p});
+    host.Step();
+    host.Step();
+    int tiles = 0;
+    for (const auto& cell : manager->nodeDesigns) tiles += cell && cell->GetNodeData() ? 1 : 0;
+    EXPECT_EQ(tiles, c.tilesAfter);
+    EXPECT_FALSE(manager->CellUnderPointer(p)->GetNodeData());
+    std::filesystem::remove_all(out);
+  }
+}
+
 TEST_F(EditorCommands, UndoTakesBackOnePressAtATime) {
   OpenEditor();
   SelectKind(NodeType::Straight);
