@@ -64,6 +64,7 @@ bool GoogleNativeAdUnit::Load(const std::string& adId) {
 
 void GoogleNativeAdUnit::HandleAdFailedToLoad(const std::string& message) {
   DebugLogError("Native ads load fail: " + message);
+  if (onLoadFailed) onLoadFailed(message);
 }
 
 void GoogleNativeAdUnit::HandleAdLoaded(std::shared_ptr<gma::UnifiedNativeAd> ad) {

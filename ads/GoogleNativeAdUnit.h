@@ -11,6 +11,7 @@
 // error "Native ads load fail: <the SDK's message>".
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,9 @@ class GoogleNativeAdUnit : public BaseNativeAdUnit {
   std::shared_ptr<gma::UnifiedNativeAd> nativeAdObj;
   NativeAdObjects adContent;
   NativeAdAssets adAssets;
+  // Told the SDK's message when a load fails (after the error line), so a screen waiting for
+  // the advert can say it is not coming.
+  std::function<void(const std::string& message)> onLoadFailed;
 
   bool Load(const std::string& adId) override;
   bool Show(const NativeAdObjects& content) override;

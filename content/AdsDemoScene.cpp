@@ -56,6 +56,12 @@ class AdsDemo : public Component {
   void Start() override {
     EventManager::Instance().AddListener<OnNativeAdLoaded>({this, &AdsDemo::HandleNativeAdLoaded});
     Refresh();
+    if (nativeUnit) {
+      Ref<AdsDemo> self(this);
+      nativeUnit->onLoadFailed = [self](const std::string& message) {
+        if (self) self->NativeFailed(message);
+      };
+    }
     // The panel made its layout in its loading state when it woke: only the advert is missing.
     if (nativeUnit && !nativeUnit->Load(nativeUnitId)) Report("No advert SDK: the native panel stays empty");
   }
@@ -96,10 +102,21 @@ class AdsDemo : public Component {
     if (!nativeUnit || !nativePanel) return;
     nativePanel->Object().SetActive(false);
     nativePanel->Object().SetActive(true);
+    SetLoadingText("Loading advert\u2026");
     if (!nativeUnit->Load(nativeUnitId)) Report("No advert SDK: the native panel stays empty");
   }
   // The panel has laid the assets out (it hears the event too); the advert learns which of
   // its objects take the player's taps.
+  // A failed load sends nothing to the panel, which would say "Loading advert..." for ever:
+  // the panel and the result line say that no advert is coming and how to ask again.
+  void NativeFailed(const std::string& message) {
+    SetLoadingText("No advert: " + message);
+    Report("Native panel: no advert (" + message + "); \"Load native panel\" asks again");
+  }
+  void SetLoadingText(const std::string& text) {
+    if (!nativePanel || !nativePanel->panelLoading) return;
+    if (auto* label = nativePanel->panelLoading->GetComponentInChildren<Label>()) label->SetText(text);
+  }
   void HandleNativeAdLoaded(const OnNativeAdLoaded&) {
     if (nativeUnit && nativePanel) nativeUnit->Show(nativePanel->content);
   }

@@ -417,6 +417,9 @@ class LevelEditor : public Component {
   void Choose(size_t index) {
     if (index >= choices_.size()) return;
     std::function<bool()> choice = choices_[index];
+    // The click closes the popup before the board's turn in this frame: the board must not
+    // take the same press for itself.
+    if (LevelDesignManager* manager = Manager()) manager->IgnoreCurrentPress();
     ClosePopup();
     if (choice()) return;
   }
@@ -515,6 +518,14 @@ class LevelEditor : public Component {
     if (!fileLabel) return;
     LevelDesignManager* manager = Manager();
     std::string name = source_.empty() ? "new design" : source_;
+    // One line of 520 px at 16 px holds about 60 characters, the size and "(unsaved)" take 20:
+    // a longer path keeps its end (the folder and the file), not its start.
+    constexpr size_t kPathChars = 40;
+    if (name.size() > kPathChars) {
+      size_t cut = name.size() - (kPathChars - 1);
+      while (cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) ++cut;  // not inside a UTF-8 letter
+      name = "\u2026" + name.substr(cut);
+    }
     if (manager) name += "   " + std::to_string(manager->rows) + " x " + std::to_string(manager->columns);
     fileLabel->SetText(name + (Dirty() ? "   (unsaved)" : ""));
   }
@@ -608,7 +619,10 @@ void BuildEditor(Engine& e) {
   menu->buttonLock = Ref<Button>(AddEditorButton(ui, "Lock", "Lock: Off", {0.5f, 1}, {150, 46}, {90, -70}));
   menu->labelOrderStatus = Ref<Label>(AddLabel(ui, "OrderStatus", {0.5f, 1}, {300, 26}, {0, -110}, 20));
   auto* editor = ui->AddComponent<LevelEditor>();
-  editor->fileLabel = Ref<Label>(AddLabel(ui, "File", {0.5f, 1}, {520, 22}, {0, -134}, 16, kCardText));
+  Label* file = AddLabel(ui, "File", {0.5f, 1}, {520, 22}, {0, -134}, 16, kCardText);
+  file->wrap = false;  // one line under the order status, never two over it
+  file->autoShrink = true;
+  editor->fileLabel = Ref<Label>(file);
 
   SceneObject* palettePanel = ui->AddChild("Palette");
   palettePanel->SetRectAnchored({0.5f, 0}, {520, 84}, {0, 250});

@@ -105,10 +105,12 @@ Button* AddRoundButton(SceneObject* parent, const char* name, Vec2 anchor, float
 // its clip on the left, icon, name and an install button on the right. Nothing shows until the
 // promotion list has a promoted game (the card is the panel's content).
 void AddPromotionFocus(SceneObject& root) {
-  constexpr Vec2 kCard{440, 150};
+  // 130 high: the clip with 9 px above and below; its top stays under the daily button's
+  // caption (which ends 469 px above the bottom edge), its bottom 14 px above PLAY.
+  constexpr Vec2 kCard{440, 130};
   constexpr Vec2 kClip{192, 108};  // the sample clips' own size, 16:9
   SceneObject* focusObj = root.AddChild("PromotionFocus");
-  focusObj->SetRectAnchored({0.5f, 0}, kCard, {0, 409});  // 12 px above PLAY's top edge
+  focusObj->SetRectAnchored({0.5f, 0}, kCard, {0, 399});
   auto* focus = focusObj->AddComponent<PromotionFocusPanel>();
   SceneObject* content = focusObj->AddChild("Content");
   content->SetRectStretched();

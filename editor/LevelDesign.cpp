@@ -243,7 +243,14 @@ void LevelDesignManager::Update() {
   for (int b = 0; b < 3; ++b) any = any || input.GetMouseButton(b) || input.GetMouseButtonDown(b);
   if (!any) {
     changeInPress_ = false;  // the next change starts a new undo step
+    pressIgnored_ = false;
     lastPointer_.reset();
+    return;
+  }
+  bool held = false;
+  for (int b = 0; b < 3; ++b) held = held || input.GetMouseButton(b);
+  if (pressIgnored_) {
+    if (!held) pressIgnored_ = false;
     return;
   }
   const Vec2 screen = input.PointerPosition();
@@ -259,8 +266,6 @@ void LevelDesignManager::Update() {
   }
   // A press that ended in this frame (a quick click) ends here: an idle window runs no frame
   // before the next press, which must not draw a line from this one as if it were a drag.
-  bool held = false;
-  for (int b = 0; b < 3; ++b) held = held || input.GetMouseButton(b);
   if (!held) {
     changeInPress_ = false;
     lastPointer_.reset();

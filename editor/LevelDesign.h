@@ -162,6 +162,10 @@ class LevelDesignManager : public SingletonMono<LevelDesignManager> {
   // Called by the cells around each change they make.
   void BeginChange();
   void EndChange();
+  // The press in progress was taken by a screen element that then went away (a popup button
+  // that closes its popup): the board leaves it alone until every button is up, or a quick
+  // click on the button would also paint the cell under it.
+  void IgnoreCurrentPress() { pressIgnored_ = true; }
 
  private:
   void RemoveAllLabels();
@@ -170,6 +174,7 @@ class LevelDesignManager : public SingletonMono<LevelDesignManager> {
   // under it now: a quick drag moves several cells between two frames.
   std::vector<NodeDesignComponent*> CellsCrossed(Vec2 from, Vec2 to) const;
   bool changeInPress_ = false;
+  bool pressIgnored_ = false;
   std::optional<Vec2> lastPointer_;  // while a button is held
 };
 

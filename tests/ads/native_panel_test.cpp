@@ -222,6 +222,37 @@ TEST_F(NativePanelTest, OnAFreshDataFolderTheAdvertDemoShowsTheBridgesCardAndIts
   EXPECT_TRUE(demoPanel->panelMain->ActiveInHierarchy()) << "the demo's panel never filled";
 }
 
+// The sandbox does not always fill: the demo's panel then says no advert is coming instead of
+// "Loading advert..." for ever, and "Load native panel" asks again and fills.
+TEST_F(NativePanelTest, TheAdvertDemoSaysWhenItsPanelGetsNoAdvertAndLoadsAgainOnRequest) {
+  FormatBehaviour empty = Instant(0);
+  empty.failMessage = "No fill";
+  sandbox->Core().SetBehaviour(kSandboxAdMob, AdFormat::Native, empty);
+  RegisterContent(engine);
+  engine.LoadScene(kAdsDemoSceneName);
+  host = std::make_unique<HeadlessHost>(engine);
+  auto settle = [&] {
+    for (int i = 0; i < 10; ++i) {
+      scheduler->RunAll();
+      host->Step();
+    }
+  };
+  settle();
+  auto* demoPanel = engine.FindObjectOfType<PanelNativeAdUGUI>();
+  ASSERT_NE(demoPanel, nullptr);
+  auto* loadingText = demoPanel->panelLoading->GetComponentInChildren<Label>();
+  ASSERT_NE(loadingText, nullptr);
+  EXPECT_EQ(loadingText->text, "No advert: No fill");
+  EXPECT_TRUE(FindButton("Load native panel"));
+
+  sandbox->Core().SetBehaviour(kSandboxAdMob, AdFormat::Native, Instant());
+  std::string why;
+  ASSERT_TRUE(TapButton(*host, "Load native panel", &why)) << why;
+  EXPECT_EQ(loadingText->text, "Loading advert\u2026");
+  settle();
+  EXPECT_TRUE(demoPanel->panelMain->ActiveInHierarchy()) << "the second load never filled the panel";
+}
+
 TEST(SandboxNativeContentTest, PictureNamesThatCouldLeaveTheSandboxFolderRefuseTheFile) {
   struct Case {
     const char* icon;

@@ -305,6 +305,69 @@ TEST_F(EditorCommands, SaveFromTheQuestionThenGoesOn) {
   EXPECT_FALSE(Cell("1-1")->GetNodeData());  // and the new design started
 }
 
+// A window click presses and releases within one frame: the popup's button closes the popup
+// before the board's turn, and the board under the button must not take the same press.
+TEST_F(EditorCommands, AQuickClickOnAPopupButtonPaintsNothingUnderIt) {
+  struct Case {
+    const char* choice;
+    int tilesAfter;  // Cancel keeps the design; Discard starts a new one; Save saves, then starts it
+  };
+  for (const Case& c : {Case{"Cancel", 1}, Case{"Discard", 0}, Case{"Save", 0}}) {
+    SCOPED_TRACE(c.choice);
+    OpenEditor();
+    Paint("0-0", NodeType::Straight);
+    host.KeyChar('n', true);
+    Button* button = FindButton(c.choice);
+    ASSERT_TRUE(button);
+    const Vec2 p = ScreenPointOf(button->Object());
+    ASSERT_TRUE(manager->CellUnderPointer(p)) << "the button should stand over a cell";
+    engine.GetInput().Queue({InputEvent::Type::PointerDown, p});
+    engine.GetInput().Queue({InputEvent::Type::PointerUp, p});
+    host.Step();
+    host.Step();
+    int tiles = 0;
+    for (const auto& cell : manager->nodeDesigns) tiles += cell && cell->GetNodeData() ? 1 : 0;
+    EXPECT_EQ(tiles, c.tilesAfter);
+    EXPECT_FALSE(manager->CellUnderPointer(p)->GetNodeData());
+    std::filesystem::remove_all(out);
+  }
+}
+
+// A design opened from a deep folder: its line under the order status draws within its own
+// box (one line, inside the screen), not over the status above nor past the screen's edges.
+TEST_F(EditorCommands, ALongFilePathStaysOnItsOwnLine) {
+  const auto deep = out / "designs-of-the-spring-collection" / "second-draft-for-the-review-of-this-week";
+  std::filesystem::create_directories(deep);
+  std::filesystem::copy_file(Sprites::AssetDir() + "/Levels/12.txt", deep / "12.txt");
+  OpenEditor(Opening((deep / "12.txt").string()));
+  SceneObject* file = engine.FindObject("File");
+  ASSERT_TRUE(file);
+  const Rect box = ScreenRectOf(*file);
+  auto band = [&] {
+    host.RenderFrame();
+    std::vector<Rgba8> pixels;
+    for (int y = static_cast<int>(box.y) - 30; y < static_cast<int>(box.y + box.h) + 10; ++y)
+      for (int x = 0; x < 540; ++x) pixels.push_back(host.ReadPixel(x, y));
+    return pixels;
+  };
+  const std::vector<Rgba8> with = band();
+  file->SetActive(false);
+  const std::vector<Rgba8> without = band();
+  int outside = 0, inside = 0;
+  size_t i = 0;
+  for (int y = static_cast<int>(box.y) - 30; y < static_cast<int>(box.y + box.h) + 10; ++y)
+    for (int x = 0; x < 540; ++x, ++i) {
+      const bool differs = with[i].r != without[i].r || with[i].g != without[i].g || with[i].b != without[i].b;
+      const bool inBox = x >= box.x && x < box.x + box.w && y >= box.y - 2 && y < box.y + box.h + 2;
+      (inBox ? inside : outside) += differs ? 1 : 0;
+    }
+  EXPECT_GT(inside, 100) << "the file line is drawn";
+  EXPECT_EQ(outside, 0) << "the file line runs out of its box";
+  const std::string& shown = file->GetComponent<Label>()->text;
+  EXPECT_EQ(shown.rfind("\u2026", 0), 0u) << shown;  // the path's start gave way to its end
+  EXPECT_NE(shown.find("-of-this-week/12.txt   5 x 5"), std::string::npos) << shown;
+}
+
 TEST_F(EditorCommands, UndoTakesBackOnePressAtATime) {
   OpenEditor();
   SelectKind(NodeType::Straight);

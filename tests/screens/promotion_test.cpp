@@ -227,6 +227,17 @@ TEST_F(PromotionTest, TheFocusPanelPlaysAPromotedClipPausesWhileHiddenAndItsInst
   EXPECT_GE(Player().FramesShown() - before, 10) << "the clip does not advance";
   EXPECT_EQ(focus->videoScreen->sprite.get() != nullptr, true);
   Shot(*host, "focus-panel-mid-clip");
+  {
+    // The card sits between the daily button's caption and PLAY, touching neither.
+    auto* home = engine->FindObjectOfType<MenuHome>();
+    ASSERT_NE(home, nullptr);
+    const Rect card = ScreenRectOf(*focus->content->FindDescendant("Card"));
+    auto apart = [](const Rect& a, const Rect& b) {
+      return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+    };
+    EXPECT_TRUE(apart(card, ScreenRectOf(home->labelDaily->Object()))) << "the card runs into the daily caption";
+    EXPECT_TRUE(apart(card, ScreenRectOf(home->buttonPlay->Object()))) << "the card runs into PLAY";
+  }
 
   // Hidden (level selection over home): paused, no frames.
   ASSERT_TRUE(TapButton(*host, "Levels"));
