@@ -151,6 +151,25 @@ TEST_F(DailyPlayTest, HomeShowsTheStreakAfterARestartAndNoneAfterAMissedDay) {
   }
 }
 
+// Today's daily opened just before midnight and solved just after still counts for the streak.
+TEST_F(DailyPlayTest, ADailyTakenUpOnItsDateIsOnTimeWhenSolvedAfterMidnight) {
+  CompleteDaily(*ParseDailyDate("2026-12-23"), 12, 40, 100, *ParseDailyDate("2026-12-23"));
+  const int64_t midnight = DailyDayNumber(*ParseDailyDate("2026-12-25")) * 86400;
+  int64_t now = midnight - 60;
+  TestServices().SetUtcClock([&now] { return now; });
+  Engine engine;
+  HeadlessHost host(engine);
+  ASSERT_NO_FATAL_FAILURE(StartAtHome(engine, host));
+  std::string why;
+  ASSERT_TRUE(TapButton(host, "Daily", &why)) << why;
+  host.RunFrames(2);
+  ASSERT_EQ(FormatDailyDate(*DailyPlay::Playing()), "2026-12-24");
+  now = midnight + 60;
+  ASSERT_NO_FATAL_FAILURE(SolveToTheEnd(host));
+  EXPECT_TRUE(LoadDailyResult(*ParseDailyDate("2026-12-24")).onTime);
+  EXPECT_EQ(DailyStreak(*ParseDailyDate("2026-12-25")), 2) << "the 23rd and the 24th";
+}
+
 TEST_F(DailyPlayTest, ADayToComeOrWithoutALevelMakerOpensNothing) {
   Engine engine;
   HeadlessHost host(engine);
