@@ -170,9 +170,11 @@ void LevelTutorial::OnIceBlockShown(SceneObject& block) {
 void LevelTutorial::ShowIceTip(SceneObject& block) {
   Vec2 at;
   if (!CanvasPointOf(block.Position(), &at)) return;
-  // Above the block, kept inside the screen's width.
+  // Above the block, kept inside the screen's width; below it when above would cover the bar.
   const float half = iceTip->RectSize().x / 2, room = 270 - half - 8;
-  iceTip->SetLocalPosition({std::clamp(at.x, -room, room), at.y + iceTipAbove, 0});
+  float y = at.y + iceTipAbove;
+  if (y + iceTip->RectSize().y / 2 > iceTipCeiling) y = at.y - iceTipAbove;
+  iceTip->SetLocalPosition({std::clamp(at.x, -room, room), y, 0});
   iceTip->SetActive(true);
   tipBlock_ = Ref<SceneObject>(&block);
   if (auto* fade = iceTip->GetComponent<FadeGroup>()) fade->SetAlpha(1);

@@ -42,6 +42,10 @@ class LevelTutorial : public Component {
   Ref<SceneObject> iceTip;       // the caption's pill
   float iceTipSeconds = 4.5f;    // on screen, before it fades
   float iceTipAbove = 70;        // canvas units from the block's centre to the pill's centre
+  // Canvas units above the centre where the in-level bar (pause, coins) ends: the pause
+  // button reaches 162 px down the 960-high canvas. A pill that would reach into it goes
+  // below its block instead, on the top row of a tall board.
+  float iceTipCeiling = 480 - 162;
 
   void Awake() override;
   void OnDestroy() override;

@@ -23,6 +23,7 @@ struct DailySession {
   std::optional<DailyDate> date;
   std::string text;      // the level, made once per opening
   double startedAt = 0;  // game time the level was loaded
+  DailyDate loadedOn;    // the local date when it was loaded
   // The loader's own choice of level index, held while the daily's stands in for it.
   std::optional<std::function<int()>> numbered;
 };
@@ -55,6 +56,7 @@ bool Load(DailySession& s) {
     return false;
   }
   s.startedAt = Engine::Current().Time().time;
+  s.loadedOn = DailyToday();
   return true;
 }
 
@@ -108,7 +110,14 @@ std::optional<DailyCompletion> DailyPlay::Complete(int reward) {
   LevelScore* score = LevelScore::Current();
   const int taps = score ? score->Taps() : 0;
   const int seconds = static_cast<int>(std::lround(std::max(0.0, Engine::Current().Time().time - s.startedAt)));
-  return CompleteDaily(*s.date, taps, seconds, reward, DailyToday());
+  const DailyDate today = DailyToday();
+  // A day's board loaded on its own date is solved on time even when the solve ends after
+  // midnight: the player took it up as today's, and a streak should not break over a few
+  // minutes. The streak shown is still counted up to the real today.
+  const DailyDate judgedOn = s.loadedOn == *s.date ? *s.date : today;
+  DailyCompletion done = CompleteDaily(*s.date, taps, seconds, reward, judgedOn);
+  done.streak = DailyStreak(today);
+  return done;
 }
 
 std::string DailyPlay::ResultText(const DailyCompletion& done) {

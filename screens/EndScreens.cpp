@@ -125,6 +125,10 @@ void PopupEndGame::Show() {
   SimpleMenu<PopupEndGame>::Show();
   PopupEndGame* p = Instance();
   if (!p) return;
+  if (Label* next = p->buttonNext ? p->buttonNext->Object().GetComponentInChildren<Label>() : nullptr) {
+    if (p->nextText_.empty()) p->nextText_ = next->text;
+    next->SetText(DailyPlay::Playing() ? kDailyNextText : p->nextText_);
+  }
   if (p->uiImageScreenShot) {
     GameFeatures* features = GameFeatures::Instance();
     Sprite shot = features ? features->screenShotTexture : nullptr;

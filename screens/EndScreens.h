@@ -63,6 +63,11 @@ class PopupEndGame : public SimpleMenu<PopupEndGame> {
   // Cleans the board and goes to the home screen ("Home"; Escape does the same).
   void BackToHome();
   void OnBackPressed() override { BackToHome(); }
+  // After a daily, Next goes home (where the streak shows), and its label says so.
+  static constexpr const char* kDailyNextText = "Done";
+
+ private:
+  std::string nextText_;  // the template's label of Next, for numbered levels
 };
 
 // Stars that pop in one after another each time the group is enabled. The first `earned` pop in

@@ -142,7 +142,11 @@ void PanelLevel::Remove() { Engine::Current().Destroy(&Object()); }
 // ---- ButtonSwitchPage ----
 
 void ButtonSwitchPage::OnPointerPress(Vec2) {
-  if (interactable) isPress = true;
+  if (!interactable) return;
+  isPress = true;
+  // The first turn comes with the press itself: a quick click in an idle window brings its
+  // press and release in one frame, and Update would never see the button held.
+  Repeat();
 }
 
 void ButtonSwitchPage::OnPointerDrag(Vec2 screen, Vec2) {
@@ -156,7 +160,10 @@ void ButtonSwitchPage::OnPointerDrag(Vec2 screen, Vec2) {
 void ButtonSwitchPage::OnPointerRelease(Vec2, bool) { isPress = false; }
 
 void ButtonSwitchPage::Update() {
-  if (!isPress) return;
+  if (isPress) Repeat();
+}
+
+void ButtonSwitchPage::Repeat() {
   double now = Engine::Current().Time().time;
   if (now < pressTimer) return;
   pressTimer = now + interval;

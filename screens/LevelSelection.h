@@ -110,6 +110,9 @@ class ButtonSwitchPage : public PointerHandler {
   void OnPointerRelease(Vec2 screen, bool inside) override;
   void OnDisable() override { isPress = false; }
   void Update() override;
+
+ private:
+  void Repeat();  // one turn when the interval since the last one has passed
 };
 
 // A label showing a text (order numbers in the level editor).

@@ -14,6 +14,7 @@
 #include "content/Content.h"
 #include "content/PlayScene.h"
 #include "core/DailyPuzzle.h"
+#include "core/GameFeatures.h"
 #include "core/LevelMN.h"
 #include "engine/Engine.h"
 #include "engine/Services.h"
@@ -111,6 +112,7 @@ TEST_F(DailyPlayTest, SolvingTodaysDailyPaysOnceStoresTheDayAndLeavesTheLevelsAl
   ASSERT_TRUE(TapButton(host, "Next", &why)) << why;
   ASSERT_TRUE(RunUntil(host, [] { return Showing<PopupEndGame>(); }, 2));
   host.RunSeconds(0.5f);
+  EXPECT_TRUE(FindButton(PopupEndGame::kDailyNextText)) << "Next after a daily is named for where it goes";
   PopupEndGame::Instance()->Replay();
   ASSERT_TRUE(DailyPlay::Playing()) << "the replay is the daily";
   coins = Coins();
@@ -128,6 +130,15 @@ TEST_F(DailyPlayTest, SolvingTodaysDailyPaysOnceStoresTheDayAndLeavesTheLevelsAl
   EXPECT_EQ(HomeText("Text"), "Solved");
   EXPECT_EQ(MenuHome::Instance()->labelStreak->text, "1");
   Shot(host, "home-daily-solved");
+
+  // A numbered level after it: its end card's Next leads on to the next level again.
+  GameFeatures::SetPacingEnabled(false);  // no free gift over the board at this third start
+  ASSERT_TRUE(TapButton(host, "PLAY", &why)) << why;
+  ASSERT_NO_FATAL_FAILURE(SolveToTheEnd(host));
+  ASSERT_TRUE(TapButton(host, "Next", &why)) << why;
+  ASSERT_TRUE(RunUntil(host, [] { return Showing<PopupEndGame>(); }, 2));
+  EXPECT_TRUE(FindButton("Next level"));
+  EXPECT_FALSE(FindButton(PopupEndGame::kDailyNextText));
 }
 
 TEST_F(DailyPlayTest, HomeShowsTheStreakAfterARestartAndNoneAfterAMissedDay) {
@@ -149,6 +160,25 @@ TEST_F(DailyPlayTest, HomeShowsTheStreakAfterARestartAndNoneAfterAMissedDay) {
     ASSERT_NO_FATAL_FAILURE(StartAtHome(engine, host));
     EXPECT_FALSE(MenuHome::Instance()->labelStreak->Object().Parent()->ActiveSelf()) << "no streak to show";
   }
+}
+
+// Today's daily opened just before midnight and solved just after still counts for the streak.
+TEST_F(DailyPlayTest, ADailyTakenUpOnItsDateIsOnTimeWhenSolvedAfterMidnight) {
+  CompleteDaily(*ParseDailyDate("2026-12-23"), 12, 40, 100, *ParseDailyDate("2026-12-23"));
+  const int64_t midnight = DailyDayNumber(*ParseDailyDate("2026-12-25")) * 86400;
+  int64_t now = midnight - 60;
+  TestServices().SetUtcClock([&now] { return now; });
+  Engine engine;
+  HeadlessHost host(engine);
+  ASSERT_NO_FATAL_FAILURE(StartAtHome(engine, host));
+  std::string why;
+  ASSERT_TRUE(TapButton(host, "Daily", &why)) << why;
+  host.RunFrames(2);
+  ASSERT_EQ(FormatDailyDate(*DailyPlay::Playing()), "2026-12-24");
+  now = midnight + 60;
+  ASSERT_NO_FATAL_FAILURE(SolveToTheEnd(host));
+  EXPECT_TRUE(LoadDailyResult(*ParseDailyDate("2026-12-24")).onTime);
+  EXPECT_EQ(DailyStreak(*ParseDailyDate("2026-12-25")), 2) << "the 23rd and the 24th";
 }
 
 TEST_F(DailyPlayTest, ADayToComeOrWithoutALevelMakerOpensNothing) {

@@ -3,6 +3,7 @@
 // has solved it before); the first ice block ever seen gets its caption once.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "content/Content.h"
@@ -20,6 +21,7 @@
 #include "foundation/PlayerPrefManager.h"
 #include "platform/PreferenceStore.h"
 #include "screens/EndScreens.h"
+#include "screens/MenuGamePlay.h"
 #include "support/GameDataTest.h"
 #include "support/ScreenDriver.h"
 
@@ -118,6 +120,41 @@ TEST_F(LevelTutorialTest, TheFirstIceBlockEverSeenGetsItsCaptionOnce) {
   loader->LoadLevel(loader->levels[4]);
   ASSERT_TRUE(RunUntil(host, [] { return !Engine::Current().FindObjectsOfType<BlockerIceCoin>().empty(); }, 1));
   EXPECT_FALSE(tutorial->IceTipShowing());
+}
+
+// On the top row of a tall board the pill above the block would cover the pause button: it
+// goes below the block there, and stays above it further down.
+TEST_F(LevelTutorialTest, TheIceCaptionKeepsOffTheTopBar) {
+  ASSERT_NO_FATAL_FAILURE(Play(999));  // 10 rows: the top row is just under the bar
+  host.RunSeconds(1.8f);               // past the intro
+  ThePie* top = nullptr;
+  ThePie* middle = nullptr;
+  for (ThePie* tile : engine.FindObjectsOfType<ThePie>()) {
+    if (!top || tile->Object().Position().y > top->Object().Position().y) top = tile;
+    if (!middle || std::abs(tile->Object().Position().y) < std::abs(middle->Object().Position().y)) middle = tile;
+  }
+  ASSERT_TRUE(top && middle);
+  const Rect bar = TransformedRectBounds(MenuGamePlay::Instance()->buttonPause->Object(),
+                                         MenuGamePlay::Instance()->buttonPause->Object().LocalRect());
+  struct Case {
+    const char* name;
+    ThePie* tile;
+    bool above;
+  } cases[] = {{"top row", top, false}, {"middle row", middle, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PreferenceStore::Current().SetInt(PlayerPrefManager::kIceTipShownKey, 0);
+    SceneObject* block = engine.CreateObject("Block");
+    block->SetPosition(c.tile->Object().Position());
+    tutorial->OnIceBlockShown(*block);
+    ASSERT_TRUE(tutorial->IceTipShowing());
+    const Rect tip = TransformedRectBounds(*tutorial->iceTip, tutorial->iceTip->LocalRect());
+    EXPECT_LT(tip.y + tip.h, bar.y) << "the pill reaches into the bar";
+    const Vec2 at = ScreenToCanvas(engine, Camera::Main()->WorldToScreen(block->Position().xy()));
+    EXPECT_EQ(tip.y + tip.h / 2 > at.y, c.above);
+    engine.Destroy(block);
+    host.RunFrames(2);
+  }
 }
 
 TEST_F(LevelTutorialTest, TheIceCaptionGoesWithItsBlock) {

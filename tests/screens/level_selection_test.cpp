@@ -246,6 +246,29 @@ TEST_F(LevelSelectionTest, AHeldArrowTurnsAtOnceThenRepeatsOnGameTime) {
   host.Release({next.x, next.y - 300});
 }
 
+// An idle window runs no frame between a quick click's press and release: both arrive in one
+// frame, and the arrow still turns the page, each way.
+TEST_F(LevelSelectionTest, AClickWithinOneFrameTurnsThePage) {
+  Engine engine;
+  HeadlessHost host(engine);
+  OpenSelection(engine, host, 350);
+  PanelLevelManager* pages = Controller();
+  auto click = [&](ButtonSwitchPage& arrow) {
+    Vec2 at = ScreenCentre(arrow.Object());
+    engine.GetInput().Queue({InputEvent::Type::PointerDown, at});
+    engine.GetInput().Queue({InputEvent::Type::PointerUp, at});
+    host.Step();
+    host.RunSeconds(1);
+  };
+  click(*pages->buttonNext);
+  EXPECT_EQ(pages->CurrentPage(), 1);
+  click(*pages->buttonNext);
+  EXPECT_EQ(pages->CurrentPage(), 2);
+  click(*pages->buttonPrevious);
+  EXPECT_EQ(pages->CurrentPage(), 1);
+  EXPECT_EQ(Counter(), "2/15");
+}
+
 TEST_F(LevelSelectionTest, QuickSwipesTurnPagesAndDoNotPressTheLevelUnderTheFinger) {
   PlayerPrefManager::Instance().SetUnlockedLevel(100);
   Engine engine;
