@@ -347,7 +347,8 @@ bool ReplayPlayer::RunStep(const ReplayStep& s) {
 bool ReplayPlayer::RunSolve(const ReplayStep& s) {
   LevelMN* level = LevelMN::Instance();
   if (level && level->completed) return true;
-  if (TimedOut(s, "the level was not won within 10 s")) return false;
+  // The patience runs from the last tap: a large board takes far more than 10 s of taps.
+  if (TimedOut(s, "the level was not won within 10 s of the last tap")) return false;
   if (cooldown_ > 0) {
     --cooldown_;
     return false;
@@ -364,6 +365,7 @@ bool ReplayPlayer::RunSolve(const ReplayStep& s) {
   tapAt_ = cam->WorldToScreen(*next);
   Queue(static_cast<int>(InputEvent::Type::PointerDown), tapAt_);
   phase_ = 1;
+  stepStarted_ = Time().unscaledTime;
   return false;
 }
 

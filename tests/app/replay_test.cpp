@@ -3,8 +3,10 @@
 // recorded window session read back as the replay it was written as.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -169,6 +171,20 @@ TEST_F(ReplayRun, APressDuringAScreensEntryWaitsForTheButtonToStandStill) {
   std::string file = Write("entry.replay", "0 press \"Close\"\n150 press \"Levels\"\n0 press \"1\"\n110 solve\n0 quit\n");
   EXPECT_EQ(Run({"--headless", "--seed", "7", "--data-dir", (dir / "data").string(), "--replay", file}, &err), 0)
       << err;
+}
+
+// The last level, a nearly full 10 x 7 board, takes far more than 10 s of taps to solve: the
+// patience runs from the last tap, not from the step's start. The game itself, as a child.
+TEST_F(ReplayRun, SolveWinsTheLargestBoardThatTakesLongerThanItsPatience) {
+  std::string file = Write("large.replay", "200 solve\n0 quit\n");
+  const std::string command = std::string(WELLSPRING_GAME_BINARY) + " --headless --seed 3 --level 1000 --data-dir '" +
+                              (dir / "data").string() + "' --replay '" + file + "' > '" + (dir / "log.txt").string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream in(dir / "log.txt");
+  std::stringstream log;
+  log << in.rdbuf();
+  ASSERT_TRUE(WIFEXITED(status)) << log.str();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << log.str();
 }
 
 TEST_F(ReplayRun, LeavingTheGameFromTheReplayEndsAHeadlessRunThere) {
