@@ -3,15 +3,14 @@
 #include "remote/PromotionFetch.h"
 
 #include <SDL.h>
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
-#include "engine/RuntimeLibrary.h"
 #include "engine/WorkQueue.h"
 #include "engine/render/DrawingLibraries.h"
+#include "remote/CurlLibrary.h"
 
 namespace ws {
 namespace {
@@ -27,38 +26,6 @@ MediaResult Failed(std::string why) {
   MediaResult r;
   r.error = std::move(why);
   return r;
-}
-
-// ---- libcurl, loaded once ----
-
-struct CurlApi {
-  decltype(&curl_global_init) globalInit = nullptr;
-  decltype(&curl_easy_init) easyInit = nullptr;
-  decltype(&curl_easy_setopt) setopt = nullptr;
-  decltype(&curl_easy_perform) perform = nullptr;
-  decltype(&curl_easy_getinfo) getinfo = nullptr;
-  decltype(&curl_easy_strerror) strerror = nullptr;
-  decltype(&curl_easy_cleanup) cleanup = nullptr;
-  std::string error;  // why libcurl could not be loaded; empty when loaded
-};
-
-CurlApi LoadCurl() {
-  CurlApi a;
-  RuntimeLibrary lib = RuntimeLibrary::Open("libcurl.so.4", "libcurl");
-  if (!lib.Resolve("curl_global_init", &a.globalInit) || !lib.Resolve("curl_easy_init", &a.easyInit) ||
-      !lib.Resolve("curl_easy_setopt", &a.setopt) || !lib.Resolve("curl_easy_perform", &a.perform) ||
-      !lib.Resolve("curl_easy_getinfo", &a.getinfo) || !lib.Resolve("curl_easy_strerror", &a.strerror) ||
-      !lib.Resolve("curl_easy_cleanup", &a.cleanup)) {
-    a.error = lib.Error();
-    return a;
-  }
-  a.globalInit(CURL_GLOBAL_DEFAULT);  // libcurl counts its initialisations: the settings fetch may have done it too
-  return a;
-}
-
-const CurlApi& Curl() {
-  static const CurlApi api = LoadCurl();
-  return api;
 }
 
 struct Body {

@@ -3,12 +3,10 @@
 // ~40 libraries the game would map at every start, and most starts have no settings address.
 #include "remote/SettingsHttp.h"
 
-#include <curl/curl.h>
-
 #include <cctype>
 
-#include "engine/RuntimeLibrary.h"
 #include "engine/WorkQueue.h"
+#include "remote/CurlLibrary.h"
 
 namespace ws {
 namespace {
@@ -61,43 +59,6 @@ std::string FormBody(const SettingsHttpRequest& request) {
   return body;
 }
 
-// The few libcurl calls the fetch makes, resolved from the library once it is loaded.
-struct CurlApi {
-  decltype(&curl_global_init) globalInit = nullptr;
-  decltype(&curl_easy_init) easyInit = nullptr;
-  decltype(&curl_easy_setopt) setopt = nullptr;
-  decltype(&curl_easy_perform) perform = nullptr;
-  decltype(&curl_easy_getinfo) getinfo = nullptr;
-  decltype(&curl_easy_strerror) strerror = nullptr;
-  decltype(&curl_easy_cleanup) cleanup = nullptr;
-};
-
-struct LoadedCurl {
-  CurlApi api;
-  std::string error;  // why it could not be loaded; empty when loaded
-};
-
-LoadedCurl LoadCurl() {
-  LoadedCurl loaded;
-  RuntimeLibrary lib = RuntimeLibrary::Open("libcurl.so.4", "libcurl");
-  CurlApi& a = loaded.api;
-  if (!lib.Resolve("curl_global_init", &a.globalInit) || !lib.Resolve("curl_easy_init", &a.easyInit) ||
-      !lib.Resolve("curl_easy_setopt", &a.setopt) || !lib.Resolve("curl_easy_perform", &a.perform) ||
-      !lib.Resolve("curl_easy_getinfo", &a.getinfo) || !lib.Resolve("curl_easy_strerror", &a.strerror) ||
-      !lib.Resolve("curl_easy_cleanup", &a.cleanup)) {
-    loaded.error = lib.Error();
-    return loaded;
-  }
-  a.globalInit(CURL_GLOBAL_DEFAULT);
-  return loaded;
-}
-
-// Loads and initialises libcurl once; the library stays loaded for the rest of the run.
-const LoadedCurl& GlobalInitOnce() {
-  static const LoadedCurl loaded = LoadCurl();
-  return loaded;
-}
-
 bool StartsWithNoCase(const std::string& text, const char* prefix) {
   size_t i = 0;
   for (; prefix[i]; ++i)
@@ -114,7 +75,7 @@ std::string SettingsUrlScheme(const std::string& url) {
 }
 
 SettingsHttpResult PerformSettingsPost(const SettingsHttpRequest& request, const std::atomic<bool>* cancel) {
-  const LoadedCurl& loaded = GlobalInitOnce();
+  const CurlApi& api = Curl();
   SettingsHttpResult result;
   const std::string scheme = SettingsUrlScheme(request.url);
   if (scheme.empty()) {
@@ -122,11 +83,10 @@ SettingsHttpResult PerformSettingsPost(const SettingsHttpRequest& request, const
     result.Refuse("the settings address is not an http:// or https:// address; not fetching");
     return result;
   }
-  if (!loaded.error.empty()) {
-    result.Refuse(loaded.error + "; not fetching");  // not completed: as a transfer that could not be set up
+  if (!api.error.empty()) {
+    result.Refuse(api.error + "; not fetching");  // not completed: as a transfer that could not be set up
     return result;
   }
-  const CurlApi& api = loaded.api;
   CURL* curl = api.easyInit();
   if (!curl) {
     result.Refuse("libcurl could not start a transfer; not fetching");
@@ -175,7 +135,7 @@ SettingsHttpResult PerformSettingsPost(const SettingsHttpRequest& request, const
 }
 
 SettingsHttpJob::SettingsHttpJob(SettingsHttpRequest request, WorkQueue& queue) : state_(std::make_shared<State>()) {
-  GlobalInitOnce();
+  Curl();  // loaded here, on the caller's thread, before the worker starts
   state_->queue = &queue;
   worker_ = std::thread([state = state_, request = std::move(request)] {
     SettingsHttpResult result = PerformSettingsPost(request, &state->cancel);
