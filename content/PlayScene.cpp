@@ -28,6 +28,7 @@
 #include "foundation/SoundBank.h"
 #include "foundation/SoundManager.h"
 #include "screens/GameManager.h"
+#include "screens/MenuGamePlay.h"
 #include "screens/PopupFreeGift.h"
 #include "screens/PopupRate.h"
 
@@ -79,6 +80,13 @@ void BuildPlay(Engine& e) {
   auto* features = e.CreateObject("GameFeatures")->AddComponent<GameFeatures>();  // pacing, the end card's screenshot
   features->openFreeGift = [] { PopupFreeGift::Show(); };
   features->openRate = [] { PopupRate::Show(); };
+  features->levelCovered = [] {
+    MenuManager* menus = MenuManager::Instance();
+    if (!menus) return false;
+    for (const auto& dialog : menus->dialogs)  // the in-level bar is a dialog too, and stays
+      if (dialog && dialog->Object().ActiveInHierarchy() && !dialog->Object().GetComponent<MenuGamePlay>()) return true;
+    return false;
+  };
 
   SceneObject* soundObj = e.CreateObject("SoundManager");
   auto* music = soundObj->AddChild("Music")->AddComponent<AudioSource>();

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
+#include "core/LevelMN.h"
 #include "foundation/EventManager.h"
 #include "foundation/PlayerPrefManager.h"
 #include "platform/UrlOpener.h"
@@ -56,14 +57,27 @@ void GameFeatures::HandleGameStart(const OnGameStart&) {
 }
 
 Routine GameFeatures::FreeGiftAfterStart() {
+  const int start = ++startSerial_;
   co_await WaitForSeconds(kFreeGiftDelaySeconds);
-  ShowFreeGift();
+  if (!FreeGiftDue()) co_return;
+  // The gift opens over the level itself, never over the pause popup (game time runs on under
+  // it): it waits for the dialogs to close, and a win or a newer level start drops it.
+  while (levelCovered && levelCovered()) {
+    co_await NextFrame();
+    LevelMN* level = LevelMN::Instance();
+    if (start != startSerial_ || (level && level->completed)) co_return;
+  }
+  if (openFreeGift) openFreeGift();
+}
+
+bool GameFeatures::FreeGiftDue() {
+  const GameSettings& s = RemoteSettingsManager::Settings();
+  if (s.is_disable_for_release) return false;
+  return CountTo(playedTimesFreeGift, s.times_play_show_free_gift);
 }
 
 void GameFeatures::ShowFreeGift() {
-  const GameSettings& s = RemoteSettingsManager::Settings();
-  if (s.is_disable_for_release) return;
-  if (CountTo(playedTimesFreeGift, s.times_play_show_free_gift) && openFreeGift) openFreeGift();
+  if (FreeGiftDue() && openFreeGift) openFreeGift();
 }
 
 void GameFeatures::HandleGameOver(const OnGameOver&) {

@@ -4,6 +4,8 @@
 // Pacing, per visit to the play scene (the counters start at 0 with the scene):
 //   level start   "played_times" + 1 in the store; 0.5 s of game time later ShowFreeGift
 //                 counts it and opens the free-gift popup every times_play_show_free_gift-th
+//                 (over the level itself: while a dialog such as the pause popup is up it
+//                 waits for it to close; a win or a newer level start first drops it)
 //   game over     the screenshot; the rating prompt every times_play_show_rate wins while the
 //                 player has not rated; the interstitial every GetTimesPlayed() wins
 //   pause         the interstitial every times_pause_show_ads pauses
@@ -40,6 +42,9 @@ class GameFeatures : public SingletonMono<GameFeatures> {
   // Scene-configured: how the popups this class paces are opened (the screens live above core).
   std::function<void()> openFreeGift;
   std::function<void()> openRate;
+  // Whether a dialog covers the level (the pause popup, the level-complete screen): the free
+  // gift waits while it does. The play scene sets it; unset, nothing covers the level.
+  std::function<bool()> levelCovered;
 
   // A run that drives levels for another purpose (a test of other screens, a benchmark) may
   // switch the pacing off for the current services: nothing is counted or opened, the
@@ -52,6 +57,8 @@ class GameFeatures : public SingletonMono<GameFeatures> {
   void Awake() override;
   void OnDestroy() override;
 
+  // Counts this start towards the free gift; true when the popup is due now.
+  bool FreeGiftDue();
   void ShowFreeGift();
   void HandleRateEndGame();
   void HandleAdsEndGame();
@@ -69,6 +76,7 @@ class GameFeatures : public SingletonMono<GameFeatures> {
 
  private:
   Routine FreeGiftAfterStart();
+  int startSerial_ = 0;  // level starts of this visit, so a waiting free gift knows it is stale
 };
 
 }  // namespace ws

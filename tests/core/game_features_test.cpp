@@ -227,6 +227,26 @@ TEST_F(PacingTest, TheFreeGiftOpensHalfASecondAfterEveryThirdLevelStartOfAVisit)
   EXPECT_EQ(giftFramesAfterStart, (std::vector<int>{-1, 30, -1, -1, 30}));
 }
 
+// Game time runs on under the pause popup: a free gift falling due while it is up waits for it
+// to close instead of opening over it.
+TEST_F(PacingTest, AFreeGiftDueUnderThePausePopupOpensWhenItCloses) {
+  ASSERT_NO_FATAL_FAILURE(StartOnFirstLevel());
+  for (int restart = 0; restart < 2; ++restart) {  // starts 2 and 3 of the visit
+    host.Tap(ScreenPointOf(MenuGamePlay::Instance()->buttonPause->Object()));
+    ASSERT_TRUE(RunUntil([] { return Showing<PopupPause>(); }, 1));
+    Tap("Restart");
+    ASSERT_TRUE(RunUntil([] { return !PopupPause::Instance(); }, 2));
+    if (restart == 0) Run(1.5f);
+  }
+  // Start 3: pause at once, before its half second is over.
+  host.Tap(ScreenPointOf(MenuGamePlay::Instance()->buttonPause->Object()));
+  ASSERT_TRUE(RunUntil([] { return Showing<PopupPause>(); }, 1));
+  Run(1.5f);
+  EXPECT_FALSE(PopupFreeGift::Instance()) << "the free gift opened over the pause popup";
+  ASSERT_NO_FATAL_FAILURE(Resume());
+  EXPECT_TRUE(RunUntil([] { return Showing<PopupFreeGift>(); }, 1)) << "the free gift never opened";
+}
+
 TEST_F(PacingTest, GoToStoreOpensThisAppsStorePageThroughTheUrlOpener) {
   UrlOpener::ClearRecorded();
   EXPECT_TRUE(GameFeatures::GoToStore());
