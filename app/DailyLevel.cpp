@@ -14,9 +14,9 @@ constexpr int kDailySourceNumber = 1;
 }  // namespace
 
 std::optional<std::string> MakeDailyLevel(const DailyDate& date, std::string* error) {
-  const DailyLevelSpec spec = DailySpec(date);
+  const DailyLevelPlan plan = DailyPlan(date);
   const std::string name = "daily " + FormatDailyDate(date);
-  GeneratedSource source = GenerateLevelSource(spec.seed, kDailySourceNumber, spec.difficulty);
+  GeneratedSource source = GenerateLevelSource(plan.seed, kDailySourceNumber, plan.difficulty);
   CrawlResult crawled = CrawlLevel(name, source.text);
   std::string why;
   if (!crawled.ok()) {

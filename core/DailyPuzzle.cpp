@@ -117,7 +117,7 @@ std::string DailyRefusal(const DailyDate& date, const DailyDate& today) {
   return {};
 }
 
-DailyLevelSpec DailySpec(const DailyDate& date) {
+DailyLevelPlan DailyPlan(const DailyDate& date) {
   const uint64_t key = static_cast<uint64_t>(date.year) * 10000 + static_cast<uint64_t>(date.month) * 100 +
                        static_cast<uint64_t>(date.day);
   return {Mix(key ^ 0x6461696C79ull /* "daily" */), DailyIsWeekend(date) ? kDailyWeekendDifficulty : kDailyWeekdayDifficulty};

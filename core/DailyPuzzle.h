@@ -4,10 +4,10 @@
 // rates a numbered level.
 //
 //   DailyDate today = DailyToday();                     // from the services' clock, local time
-//   DailyLevelSpec spec = DailySpec(today);             // seed and difficulty for the generator
+//   DailyLevelPlan plan = DailyPlan(today);             // seed and difficulty for the generator
 //   DailyCompletion done = CompleteDaily(today, taps, seconds, reward, today);
 //
-// The level of a date comes from the level generator seeded by the date alone (DailySpec), so
+// The level of a date comes from the level generator seeded by the date alone (DailyPlan), so
 // it is the same on every machine with the same generator; weekends (Saturday, Sunday) are a
 // step harder. Dates from kFirstDailyDate up to today can be played; a past day can be caught
 // up and pays once like any day, but only a day solved on its own date counts for the streak.
@@ -64,14 +64,14 @@ DailyDate DailyToday();
 // Why a date cannot be played today, or empty: before kFirstDailyDate, or after today.
 std::string DailyRefusal(const DailyDate& date, const DailyDate& today);
 
-struct DailyLevelSpec {
+struct DailyLevelPlan {
   uint64_t seed = 0;
   double difficulty = 0;
 };
 // Weekdays 0.62, weekends 0.74 (the generator's scale: 0 is 3 x 3 straights, 1 its largest).
 inline constexpr double kDailyWeekdayDifficulty = 0.62;
 inline constexpr double kDailyWeekendDifficulty = 0.74;
-DailyLevelSpec DailySpec(const DailyDate& date);
+DailyLevelPlan DailyPlan(const DailyDate& date);
 
 struct DailyResult {
   bool solved = false;
@@ -98,7 +98,7 @@ struct DailyCompletion {
 // then OnCurrencyChange when coins were paid.
 DailyCompletion CompleteDaily(const DailyDate& date, int taps, int seconds, int reward, const DailyDate& today);
 
-// Makes the level text of a date (the generator's level for DailySpec, with its designed
+// Makes the level text of a date (the generator's level for DailyPlan, with its designed
 // angles), or nullopt with `error` set. The generator sits above the game's libraries, so the
 // program installs it (app/DailyLevel.h) in the current services; unset, no daily can open.
 using DailyLevelMaker = std::function<std::optional<std::string>(const DailyDate&, std::string* error)>;

@@ -28,4 +28,20 @@ const CurlApi& Curl() {
   return api;
 }
 
+size_t CurlAppendBody(char* data, size_t size, size_t count, void* out) {
+  auto* body = static_cast<CurlBody*>(out);
+  const size_t n = size * count;
+  if (n > body->limit - body->text.size()) {
+    body->tooLarge = true;
+    return 0;  // a short count makes libcurl abort with CURLE_WRITE_ERROR
+  }
+  body->text.append(data, n);
+  return n;
+}
+
+int CurlCancelled(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* flag = static_cast<const std::atomic<bool>*>(cancel);
+  return flag && flag->load() ? 1 : 0;  // non-zero aborts the transfer
+}
+
 }  // namespace ws

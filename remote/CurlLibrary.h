@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <string>
 
 namespace ws {
@@ -23,5 +24,19 @@ struct CurlApi {
 // Loads and initialises libcurl once (the first caller does, others wait); the library stays
 // loaded for the rest of the run. libcurl counts its global initialisations.
 const CurlApi& Curl();
+
+// A download's body, kept to `limit` bytes: CurlAppendBody (CURLOPT_WRITEFUNCTION, with the
+// body as CURLOPT_WRITEDATA) aborts the transfer past it with CURLE_WRITE_ERROR and sets
+// tooLarge.
+struct CurlBody {
+  std::string text;
+  size_t limit = 0;
+  bool tooLarge = false;
+};
+size_t CurlAppendBody(char* data, size_t size, size_t count, void* body);
+
+// CURLOPT_XFERINFOFUNCTION with a `const std::atomic<bool>*` (or null) as CURLOPT_XFERINFODATA:
+// aborts the transfer once the flag is set.
+int CurlCancelled(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
 }  // namespace ws

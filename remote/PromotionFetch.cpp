@@ -28,28 +28,6 @@ MediaResult Failed(std::string why) {
   return r;
 }
 
-struct Body {
-  std::string text;
-  size_t limit = 0;
-  bool tooLarge = false;
-};
-
-size_t Append(char* data, size_t size, size_t count, void* out) {
-  auto* body = static_cast<Body*>(out);
-  const size_t n = size * count;
-  if (n > body->limit - body->text.size()) {
-    body->tooLarge = true;
-    return 0;  // a short count aborts the transfer (CURLE_WRITE_ERROR)
-  }
-  body->text.append(data, n);
-  return n;
-}
-
-int Progress(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  auto* flag = static_cast<const std::atomic<bool>*>(cancel);
-  return flag && flag->load() ? 1 : 0;
-}
-
 // ---- picture headers ----
 
 uint32_t Be16(const std::string& b, size_t i) {
@@ -276,7 +254,7 @@ MediaResult FetchBytes(const std::string& url, size_t maxBytes, const PromotionU
   if (!api.error.empty()) return Failed(api.error + "; not downloaded");
   CURL* curl = api.easyInit();
   if (!curl) return Failed("libcurl could not start a transfer; not downloaded");
-  Body body;
+  CurlBody body;
   body.limit = maxBytes;
   char errorText[CURL_ERROR_SIZE] = {0};
   api.setopt(curl, CURLOPT_URL, url.c_str());
@@ -291,10 +269,10 @@ MediaResult FetchBytes(const std::string& url, size_t maxBytes, const PromotionU
   api.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
   api.setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
   api.setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  api.setopt(curl, CURLOPT_WRITEFUNCTION, &Append);
+  api.setopt(curl, CURLOPT_WRITEFUNCTION, &CurlAppendBody);
   api.setopt(curl, CURLOPT_WRITEDATA, &body);
   api.setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  api.setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
+  api.setopt(curl, CURLOPT_XFERINFOFUNCTION, &CurlCancelled);
   api.setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
   api.setopt(curl, CURLOPT_ERRORBUFFER, errorText);
   const CURLcode code = api.perform(curl);

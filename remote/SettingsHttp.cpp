@@ -11,28 +11,6 @@
 namespace ws {
 namespace {
 
-struct Body {
-  std::string text;
-  size_t limit = 0;
-  bool tooLarge = false;
-};
-
-size_t Append(char* data, size_t size, size_t count, void* out) {
-  auto* body = static_cast<Body*>(out);
-  const size_t n = size * count;
-  if (n > body->limit - body->text.size()) {
-    body->tooLarge = true;
-    return 0;  // a short count makes libcurl abort with CURLE_WRITE_ERROR
-  }
-  body->text.append(data, n);
-  return n;
-}
-
-int Progress(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  auto* flag = static_cast<const std::atomic<bool>*>(cancel);
-  return flag && flag->load() ? 1 : 0;  // non-zero aborts the transfer
-}
-
 // application/x-www-form-urlencoded: unreserved characters as they are, every other byte as %XX.
 std::string FormEscape(const std::string& text) {
   static const char* kHex = "0123456789ABCDEF";
@@ -93,7 +71,7 @@ SettingsHttpResult PerformSettingsPost(const SettingsHttpRequest& request, const
     return result;
   }
   std::string body = FormBody(request);
-  Body answer;
+  CurlBody answer;
   answer.limit = request.maxBodyBytes;
   char errorText[CURL_ERROR_SIZE] = {0};
   api.setopt(curl, CURLOPT_URL, request.url.c_str());
@@ -112,10 +90,10 @@ SettingsHttpResult PerformSettingsPost(const SettingsHttpRequest& request, const
   api.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
   api.setopt(curl, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
   api.setopt(curl, CURLOPT_NOSIGNAL, 1L);  // time-outs without SIGALRM: we are on a worker
-  api.setopt(curl, CURLOPT_WRITEFUNCTION, &Append);
+  api.setopt(curl, CURLOPT_WRITEFUNCTION, &CurlAppendBody);
   api.setopt(curl, CURLOPT_WRITEDATA, &answer);
   api.setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  api.setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
+  api.setopt(curl, CURLOPT_XFERINFOFUNCTION, &CurlCancelled);
   api.setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
   api.setopt(curl, CURLOPT_ERRORBUFFER, errorText);
   CURLcode code = api.perform(curl);

@@ -66,10 +66,10 @@ TEST(DailyDates, TheLocalDateFollowsTheTimeZone) {
 }
 
 TEST(DailyDates, EachDateHasItsOwnSeedAndWeekendsAreHarder) {
-  EXPECT_EQ(DailySpec(D("2026-03-04")).seed, DailySpec(D("2026-03-04")).seed);
-  EXPECT_NE(DailySpec(D("2026-03-04")).seed, DailySpec(D("2026-03-05")).seed);
-  EXPECT_NE(DailySpec(D("2026-03-04")).seed, DailySpec(D("2027-03-04")).seed);
-  EXPECT_GT(DailySpec(D("2026-12-26")).difficulty, DailySpec(D("2026-12-25")).difficulty);
+  EXPECT_EQ(DailyPlan(D("2026-03-04")).seed, DailyPlan(D("2026-03-04")).seed);
+  EXPECT_NE(DailyPlan(D("2026-03-04")).seed, DailyPlan(D("2026-03-05")).seed);
+  EXPECT_NE(DailyPlan(D("2026-03-04")).seed, DailyPlan(D("2027-03-04")).seed);
+  EXPECT_GT(DailyPlan(D("2026-12-26")).difficulty, DailyPlan(D("2026-12-25")).difficulty);
   EXPECT_EQ(DailyRefusal(D("2026-12-24"), D("2026-12-24")), "");
   EXPECT_EQ(DailyRefusal(D("2026-01-01"), D("2026-12-24")), "");
   EXPECT_NE(DailyRefusal(D("2026-12-25"), D("2026-12-24")), "") << "a day to come";
