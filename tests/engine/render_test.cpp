@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -756,6 +757,61 @@ TEST_F(renderPixels, DrawingOnlyWhatChangedGivesTheWholeRedrawsPixels) {
     EXPECT_EQ(differ, 0u) << "first at x " << (first / 4) % 540 << ", y " << (first / 4) / 540;
   }
   EXPECT_GE(r.GetStats().framesPartial - partialBefore, 20) << "most of these frames change a small part";
+}
+
+// Plain rectangles (dims, veils, card faces) are filled rather than copied from a white texture
+// tinted by their colour; the two must give the same pixels, bit for bit, on the software
+// renderer's headless and window formats, for every alpha over every value below.
+TEST(renderFill, AWhiteCopyFillsTheSamePixelsAsItsTintedCopy) {
+  const Uint32 formats[] = {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888};
+  const SDL_Color colours[] = {{5, 15, 26, 0}, {12, 51, 80, 0}, {255, 255, 255, 0}, {0, 0, 0, 0}, {127, 227, 239, 0}, {254, 1, 128, 0}};
+  for (Uint32 format : formats) {
+    SCOPED_TRACE(SDL_GetPixelFormatName(format));
+    // 256 x 256 below: every red against every green, blue their mix, alpha the rows again.
+    auto below = [format] {
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, format);
+      for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+          reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
+              SDL_MapRGBA(s->format, Uint8(x), Uint8(y), Uint8((x * 7 + y * 3) & 255), Uint8(255 - y));
+      return s;
+    };
+    SDL_Surface* copied = below();
+    SDL_Surface* filled = below();
+    SDL_Renderer* byCopy = SDL_CreateSoftwareRenderer(copied);
+    SDL_Renderer* byFill = SDL_CreateSoftwareRenderer(filled);
+    ASSERT_TRUE(byCopy && byFill);
+    SDL_Surface* whitePixels = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(whitePixels, nullptr, 0xffffffffu);
+    SDL_Texture* white = SDL_CreateTextureFromSurface(byCopy, whitePixels);
+    SDL_FreeSurface(whitePixels);
+    size_t differ = 0;
+    for (const SDL_Color& c : colours)
+      for (int a = 0; a < 256; a += 5)
+        for (bool blend : {true, false}) {
+          if (!blend && a != 255) continue;  // an unblended copy is an opaque one
+          const SDL_Rect part{(a * 37) % 200, (a * 11) % 200, 56, 56};
+          SDL_SetTextureColorMod(white, c.r, c.g, c.b);
+          SDL_SetTextureAlphaMod(white, Uint8(a));
+          SDL_SetTextureBlendMode(white, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+          const SDL_Rect from{0, 0, part.w, part.h};
+          SDL_RenderCopy(byCopy, white, &from, &part);
+          SDL_SetRenderDrawBlendMode(byFill, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+          SDL_SetRenderDrawColor(byFill, c.r, c.g, c.b, Uint8(a));
+          SDL_RenderFillRect(byFill, &part);
+        }
+    SDL_RenderFlush(byCopy);
+    SDL_RenderFlush(byFill);
+    for (int y = 0; y < 256; ++y)
+      differ += std::memcmp(static_cast<Uint8*>(copied->pixels) + y * copied->pitch,
+                            static_cast<Uint8*>(filled->pixels) + y * filled->pitch, 256 * 4) != 0;
+    EXPECT_EQ(differ, 0u) << "rows whose pixels differ";
+    SDL_DestroyTexture(white);
+    SDL_DestroyRenderer(byCopy);
+    SDL_DestroyRenderer(byFill);
+    SDL_FreeSurface(copied);
+    SDL_FreeSurface(filled);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
