@@ -78,10 +78,21 @@ std::vector<bool> SdlRenderer::Impl::HiddenCopies(const std::vector<DrawCmd>& fr
 // rest of the output keeps the last frame. On the software renderer scaled copies are drawn
 // from their stretch to the drawn size (RendererDamage.cpp), in whole frames too, so that both
 // give the same pixels.
-void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds, const std::vector<SDL_Rect>* only) {
+//
+// A frame may be sent in two parts (RasteriseWanted): the first recording's commands before its
+// first missing raster while the rasters are made (`more`), then the rest of the frame from
+// `from`, whole. The first part was hidden only under its own covers, which the frame has too.
+// When the frame's commands before `from` are not those drawn ahead (nothing known makes them
+// differ), the whole frame is drawn again.
+void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds, const std::vector<SDL_Rect>* only, size_t from,
+                             bool more) {
   if (frameCmds.empty()) return;
+  if (from > 0 && (only || from > frameCmds.size() || from != sentAhead.size() ||
+                   !std::equal(sentAhead.begin(), sentAhead.end(), frameCmds.begin())))
+    from = 0;
+  if (!more) sentAhead.clear();
   const std::vector<bool> hidden = HiddenCopies(frameCmds);
-  ++sends;
+  if (from == 0) ++sends;  // a frame's second part keeps its first's stretches
   const SDL_Rect whole = frameCmds[0].kind == DrawCmd::Kind::Clear ? frameCmds[0].src : SDL_Rect{0, 0, 0, 0};
   auto touches = [&](const DrawCmd& d) {
     if (!only) return true;
@@ -102,7 +113,7 @@ void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds, const std::v
       const DrawCmd& d = frameCmds[i];
       if (d.kind == DrawCmd::Kind::Clear) clip = whole;
       else if (d.kind == DrawCmd::Kind::Clip) clip = d.src;
-      if (d.kind != DrawCmd::Kind::Copy || hidden[i] || !NeedsStretch(d)) continue;
+      if (i < from || d.kind != DrawCmd::Kind::Copy || hidden[i] || !NeedsStretch(d)) continue;
       if (d.white && d.angle == 0 && d.flip == 0) continue;  // filled, no stretch (Copy)
       if (!d.transient)
         stretched[i] = Stretched(d, whole.w, whole.h, only ? touches(d) : !ScalesAsItsStretch(d, clip));
@@ -113,6 +124,12 @@ void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds, const std::v
     bool visible = true;
     for (size_t i = 0; i < frameCmds.size(); ++i) {
       const DrawCmd& d = frameCmds[i];
+      if (i < from) {  // drawn already: only the clip it leaves matters
+        if (d.kind == DrawCmd::Kind::Clear) clip = whole;
+        else if (d.kind == DrawCmd::Kind::Clip) clip = d.src;
+        if (i + 1 == from) SDL_RenderSetClipRect(sdl, d.kind == DrawCmd::Kind::Clear ? nullptr : &clip);
+        continue;
+      }
       if (hidden[i]) continue;
       switch (d.kind) {
         case DrawCmd::Kind::Clear:
@@ -155,7 +172,7 @@ void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds, const std::v
     pass(nullptr);
   SDL_RenderSetClipRect(sdl, nullptr);
   SDL_RenderFlush(sdl);
-  if (damageLimiting) DropStretched();
+  if (damageLimiting && !more) DropStretched();
 }
 
 // One copy: from its stretch when it has one, a white one as a filled rectangle (cut to its

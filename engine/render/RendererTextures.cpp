@@ -202,15 +202,28 @@ CachedTexture* SdlRenderer::Impl::RasteriseNow(const SpriteData& s, const Sprite
     if (w.key == r.key) return nullptr;
   auto bytes = Bytes(r.path);
   if (!bytes) return Remember(r.key, Rasterise(s, r));  // reports the file
+  if (wantedRasters.empty()) wantedFrom = cmds.size();
   wantedRasters.push_back({r.key, r.path, std::move(bytes), r.w, r.h, nullptr, {}});
   return nullptr;
 }
 
 // Rasterises the noted SVGs, a share on each of up to four threads (RasteriseSvg is safe on any
 // thread), and keeps them in the order they were noted: the pixels are those of one by one.
-void SdlRenderer::Impl::RasteriseWanted() {
+// When the frame is to be drawn whole anyway (most of the output changes: a dialog opening over
+// a screen), the main thread meanwhile draws what the first recording holds before its first
+// missing raster -- the screen under the dialog, its dims and backdrop, ~8 ms of software
+// blending when the shop opens over home -- instead of waiting for the helpers; the frame's Send
+// then draws the rest. Returns how many commands were drawn so (0: none).
+size_t SdlRenderer::Impl::RasteriseWanted(const std::vector<DrawCmd>& firstRecording,
+                                          const std::vector<DrawCmd>& lastSent) {
   std::vector<WantedRaster>& w = wantedRasters;
-  const size_t threads = std::min<size_t>({w.size(), 4, std::max(1u, std::thread::hardware_concurrency())});
+  // Drawn ahead only on the software renderer (GPU renderers queue their draws), only when some
+  // copies come first and only when the frame would not be drawn in part.
+  std::vector<SDL_Rect> unused;
+  const bool ahead = damageLimiting && wantedFrom > 1 && wantedFrom <= firstRecording.size() &&
+                     !DamageBetween(lastSent, firstRecording, unused);
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t threads = std::min<size_t>({w.size(), size_t{ahead ? 3u : 4u}, ahead ? std::max<size_t>(1, cores - 1) : cores});
   auto share = [&w, threads](size_t first) {
     for (size_t i = first; i < w.size(); i += threads)
       if (!(w[i].surface = RasteriseSvg(*w[i].svg, w[i].w, w[i].h))) w[i].error = SDL_GetError();
@@ -218,12 +231,19 @@ void SdlRenderer::Impl::RasteriseWanted() {
   std::vector<std::thread> helpers;
   // A helper frees SDL's per-thread data (its error text) before it ends: SDL does that only for
   // threads it made itself.
-  for (size_t t = 1; t < threads; ++t)
+  for (size_t t = ahead ? 0 : 1; t < threads; ++t)
     helpers.emplace_back([&share, t] {
       share(t);
       SDL_TLSCleanup();
     });
-  share(0);
+  size_t drawnAhead = 0;
+  if (ahead) {
+    sentAhead.assign(firstRecording.begin(), firstRecording.begin() + static_cast<std::ptrdiff_t>(wantedFrom));
+    Send(sentAhead, nullptr, 0, true);
+    drawnAhead = sentAhead.size();
+  } else {
+    share(0);
+  }
   for (std::thread& h : helpers) h.join();
   for (WantedRaster& r : w) {
     stats.svgRasterised++;
@@ -233,6 +253,7 @@ void SdlRenderer::Impl::RasteriseWanted() {
       Remember(r.key, r.surface);
   }
   w.clear();
+  return drawnAhead;
 }
 
 // Textures of pixel sprites nobody holds any more.
