@@ -241,6 +241,7 @@ size_t SdlRenderer::Impl::RasteriseWanted(const std::vector<DrawCmd>& firstRecor
     sentAhead.assign(firstRecording.begin(), firstRecording.begin() + static_cast<std::ptrdiff_t>(wantedFrom));
     Send(sentAhead, nullptr, 0, true);
     drawnAhead = sentAhead.size();
+    stats.framesDrawnAhead++;
   } else {
     share(0);
   }

@@ -759,6 +759,55 @@ TEST_F(renderPixels, DrawingOnlyWhatChangedGivesTheWholeRedrawsPixels) {
   EXPECT_GE(r.GetStats().framesPartial - partialBefore, 20) << "most of these frames change a small part";
 }
 
+// A dialog opening over a screen with pictures not rasterised yet: the screen under the first of
+// them is drawn while they are made, the rest after. The frame must be the one drawn whole,
+// including a picture cut by a clip that was already in force where the first part ended.
+TEST_F(renderPixels, AFrameDrawnWhileItsRastersAreMadeIsTheWholeFrame) {
+  SceneObject* back = MakeCanvas(0, true);
+  MakeImage(back, {540, 960}, Color::White())->sprite = Sprites::FromFile("two_tone.svg");
+  MakeImage(MakeCanvas(1), {540, 960}, Color{0, 0, 0, 0.5f});  // the screen's own dim
+  SceneObject* dialog = MakeCanvas(2);
+  dialog->AddComponent<FadeGroup>()->alpha = 0.6f;
+  MakeImage(dialog, {540, 960}, Color{0.1f, 0.3f, 0.4f, 0.8f});  // its sky
+  SceneObject* window = MakeElement(dialog, {200, 160}, {-60, 120});
+  window->AddComponent<ClipMask>();
+  MakeImage(window, {180, 140}, kYellow, {10, 0});                                            // inside the clip, first
+  MakeImage(window, {300, 150}, Color::White(), {40, 20})->sprite = Sprites::FromFile("two_tone.svg");  // cut by it
+  MakeImage(dialog, {120, 60}, Color::White(), {100, -200})->sprite = Sprites::FromFile("two_tone.svg");
+  Image* panel = MakeImage(dialog, {300, 200}, Color{1, 1, 1, 0.7f}, {0, -320});
+  panel->sprite = Sprites::Rounded({300, 200}, 30);
+  panel->type = Image::Type::Sliced;
+  dialog->SetActive(false);
+
+  SdlRenderer& r = host.Renderer();
+  host.RenderFrame();
+  const long long aheadBefore = r.GetStats().framesDrawnAhead;
+  dialog->SetActive(true);
+  host.Step();
+  r.Render();
+  ASSERT_EQ(r.GetStats().framesDrawnAhead - aheadBefore, 1) << "the screen under the dialog is drawn while its rasters are made";
+  Sprite ahead = r.CaptureFrame();
+  engine.RequestRedraw();
+  r.Render();
+  Sprite whole = r.CaptureFrame();
+  ASSERT_TRUE(ahead && whole && ahead->pixels && whole->pixels);
+  const std::vector<uint8_t>& a = *ahead->pixels;
+  const std::vector<uint8_t>& b = *whole->pixels;
+  ASSERT_EQ(a.size(), b.size());
+  size_t differ = 0, first = a.size();
+  for (size_t k = 0; k < a.size(); ++k)
+    if (a[k] != b[k]) differ++, first = std::min(first, k);
+  EXPECT_EQ(differ, 0u) << "first at x " << (first / 4) % 540 << ", y " << (first / 4) / 540;
+
+  // A small new picture changes a small part: drawn in part after its raster, nothing ahead.
+  MakeImage(dialog, {60, 30}, Color::White(), {-150, -200})->sprite = Sprites::FromFile("two_tone.svg");
+  const long long partialBefore = r.GetStats().framesPartial;
+  host.Step();
+  r.Render();
+  EXPECT_EQ(r.GetStats().framesDrawnAhead - aheadBefore, 1);
+  EXPECT_EQ(r.GetStats().framesPartial - partialBefore, 1);
+}
+
 // Plain rectangles (dims, veils, card faces) are filled rather than copied from a white texture
 // tinted by their colour; the two must give the same pixels, bit for bit, on the software
 // renderer's headless and window formats, for every alpha over every value below.
