@@ -110,7 +110,7 @@ struct CachedTexture {
   long long lastUsed = 0;
   float fill = -1;      // radial fills: the amount the pixels were cut for
   bool opaque = false;  // no transparent pixel: axis-aligned opaque draws skip blending
-  bool white = false;   // every pixel opaque white: drawn scaled from the white plate (RendererDamage.cpp)
+  bool white = false;   // every pixel opaque white: drawn straight as a filled rectangle (Copy)
   uint64_t serial = 0;  // new pixels, new serial: a frame that draws the same serials looks the same
 };
 
@@ -336,7 +336,7 @@ struct SdlRenderer::Impl : TextMeasurer {
     return d.src.w != static_cast<int>(d.dst.w) || d.src.h != static_cast<int>(d.dst.h);
   }
   static bool TooBigToStretch(const DrawCmd& d, int outW, int outH);
-  // Whether the copy is drawn scaled as it is (not from a stretch, nor from the white plate);
+  // Whether the copy is drawn scaled as it is (not from a stretch, nor filled as a white one);
   // such a copy must be drawn whole or not at all in a frame drawn in part.
   static bool DrawnScaled(const DrawCmd& d, int outW, int outH) {
     return NeedsStretch(d) && !(d.white && d.angle == 0 && d.flip == 0) && (d.transient || TooBigToStretch(d, outW, outH));
