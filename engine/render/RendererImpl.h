@@ -300,8 +300,8 @@ struct SdlRenderer::Impl : TextMeasurer {
   };
   bool noteRasters = false;
   std::vector<WantedRaster> wantedRasters;
-  size_t wantedFrom = 0;                // the first recording's copies before the first raster noted
-  std::vector<DrawCmd> sentAhead;       // those copies, when they were drawn while the rasters were made
+  size_t wantedFrom = 0;           // the first recording's copies before the first raster noted
+  std::vector<DrawCmd> sentAhead;  // those copies, when they were drawn while the rasters were made
   CachedTexture* RasteriseNow(const SpriteData& s, const SpriteRaster& r);
   // Makes the noted rasters; returns how many of `firstRecording`'s commands it drew meanwhile
   // (0: none), which the frame's Send then leaves out.

@@ -115,8 +115,7 @@ void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds, const std::v
       else if (d.kind == DrawCmd::Kind::Clip) clip = d.src;
       if (i < from || d.kind != DrawCmd::Kind::Copy || hidden[i] || !NeedsStretch(d)) continue;
       if (d.white && d.angle == 0 && d.flip == 0) continue;  // filled, no stretch (Copy)
-      if (!d.transient)
-        stretched[i] = Stretched(d, whole.w, whole.h, only ? touches(d) : !ScalesAsItsStretch(d, clip));
+      if (!d.transient) stretched[i] = Stretched(d, whole.w, whole.h, only ? touches(d) : !ScalesAsItsStretch(d, clip));
     }
   }
   auto pass = [&](const SDL_Rect* region) {

@@ -225,8 +225,8 @@ size_t SdlRenderer::Impl::RasteriseWanted(const std::vector<DrawCmd>& firstRecor
   const bool ahead = damageLimiting && wantedFrom > 1 && wantedFrom <= firstRecording.size() &&
                      !DamageBetween(lastSent, firstRecording, unused);
   // Drawing ahead, one raster still goes to a helper, so the two overlap.
-  const size_t threads =
-      std::min<size_t>({std::max<size_t>(w.size(), ahead ? 2 : 1), 4, std::max(1u, std::thread::hardware_concurrency())});
+  const size_t threads = std::min<size_t>(
+      {std::max<size_t>(w.size(), ahead ? 2 : 1), 4, std::max(1u, std::thread::hardware_concurrency())});
   std::atomic<size_t> next{0};
   auto work = [&w, &next] {
     for (size_t i = next++; i < w.size(); i = next++)

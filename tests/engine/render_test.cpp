@@ -771,7 +771,7 @@ TEST_F(renderPixels, AFrameDrawnWhileItsRastersAreMadeIsTheWholeFrame) {
   MakeImage(dialog, {540, 960}, Color{0.1f, 0.3f, 0.4f, 0.8f});  // its sky
   SceneObject* window = MakeElement(dialog, {200, 160}, {-60, 120});
   window->AddComponent<ClipMask>();
-  MakeImage(window, {180, 140}, kYellow, {10, 0});                                            // inside the clip, first
+  MakeImage(window, {180, 140}, kYellow, {10, 0});  // inside the clip, first
   MakeImage(window, {300, 150}, Color::White(), {40, 20})->sprite = Sprites::FromFile("two_tone.svg");  // cut by it
   MakeImage(dialog, {120, 60}, Color::White(), {100, -200})->sprite = Sprites::FromFile("two_tone.svg");
   Image* panel = MakeImage(dialog, {300, 200}, Color{1, 1, 1, 0.7f}, {0, -320});
@@ -785,7 +785,8 @@ TEST_F(renderPixels, AFrameDrawnWhileItsRastersAreMadeIsTheWholeFrame) {
   dialog->SetActive(true);
   host.Step();
   r.Render();
-  ASSERT_EQ(r.GetStats().framesDrawnAhead - aheadBefore, 1) << "the screen under the dialog is drawn while its rasters are made";
+  ASSERT_EQ(r.GetStats().framesDrawnAhead - aheadBefore, 1)
+      << "the screen under the dialog is drawn while its rasters are made";
   Sprite ahead = r.CaptureFrame();
   engine.RequestRedraw();
   r.Render();
@@ -810,10 +811,11 @@ TEST_F(renderPixels, AFrameDrawnWhileItsRastersAreMadeIsTheWholeFrame) {
 
 // Plain rectangles (dims, veils, card faces) are filled rather than copied from a white texture
 // tinted by their colour; the two must give the same pixels, bit for bit, on the software
-// renderer's headless and window formats, for every alpha over every value below.
+// renderer's headless and window formats, for alphas in steps of 5 over every value below.
 TEST(renderFill, AWhiteCopyFillsTheSamePixelsAsItsTintedCopy) {
   const Uint32 formats[] = {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888};
-  const SDL_Color colours[] = {{5, 15, 26, 0}, {12, 51, 80, 0}, {255, 255, 255, 0}, {0, 0, 0, 0}, {127, 227, 239, 0}, {254, 1, 128, 0}};
+  const SDL_Color colours[] = {{5, 15, 26, 0}, {12, 51, 80, 0},    {255, 255, 255, 0},
+                               {0, 0, 0, 0},   {127, 227, 239, 0}, {254, 1, 128, 0}};
   for (Uint32 format : formats) {
     SCOPED_TRACE(SDL_GetPixelFormatName(format));
     // 256 x 256 below: every red against every green, blue their mix, alpha the rows again.
@@ -821,8 +823,9 @@ TEST(renderFill, AWhiteCopyFillsTheSamePixelsAsItsTintedCopy) {
       SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, format);
       for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x)
-          reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
-              SDL_MapRGBA(s->format, Uint8(x), Uint8(y), Uint8((x * 7 + y * 3) & 255), Uint8(255 - y));
+          reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                    y * s->pitch)[x] = SDL_MapRGBA(s->format, Uint8(x), Uint8(y),
+                                                                   Uint8((x * 7 + y * 3) & 255), Uint8(255 - y));
       return s;
     };
     SDL_Surface* copied = below();
