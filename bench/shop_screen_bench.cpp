@@ -10,6 +10,7 @@
 //   BM_ReopenShop        the shop closed and opened again: it is kept, only refreshed
 // The times are medians over the iterations. `rss_MB` is the process's resident memory with the
 // shop open.
+// WELLSPRING_SHOTS=DIR writes the first iteration's opening frames (OpenShop).
 // The catalogue is the shipped one when it has nine skins or more; otherwise a stand-in of nine
 // skins and seven backgrounds whose faces and icons are sixteen different shipped pictures, so
 // the cold figure rasterises as many pictures as the shop will. Prints which it used.
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -36,6 +38,7 @@
 #include "platform/PreferenceStore.h"
 #include "screens/MenuHome.h"
 #include "screens/MenuShop.h"
+#include "screens/Tabs.h"
 
 namespace {
 
@@ -128,14 +131,37 @@ bool StartAtHome(Run& run) {
   return MenuHome::Instance() != nullptr;
 }
 
+// With WELLSPRING_SHOTS=DIR every frame of an opening is written there as a PNG (the times are
+// then of no use), and the second tab's first frames after it; before/after a change to the
+// drawing, the two folders must hold the same files.
+const char* ShotsDir() { return std::getenv("WELLSPRING_SHOTS"); }
+
+void Shot(Run& run, const std::string& name) {
+  if (const char* dir = ShotsDir()) run.host.Renderer().SavePng((fs::path(dir) / (name + ".png")).string());
+}
+
 // Opens the shop: the frame that opens it (ms), and until its show animation has settled.
-void OpenShop(Run& run, double* firstFrame, double* settled) {
+void OpenShop(Run& run, double* firstFrame, double* settled, const std::string& shots = "") {
   auto t = Clock::now();
   MenuShop::Show();
   run.host.Step();
   *firstFrame = MillisecondsSince(t);
-  for (int f = 0; f < 16; ++f) run.host.Step();  // 0.2 s of animation, then one exact frame
+  if (!shots.empty()) Shot(run, shots + "-frame-00");
+  for (int f = 1; f <= 16; ++f) {  // 0.2 s of animation, then one exact frame
+    run.host.Step();
+    if (!shots.empty()) Shot(run, shots + "-frame-" + (f < 10 ? "0" : "") + std::to_string(f));
+  }
   *settled = MillisecondsSince(t);
+  if (shots.empty()) return;
+  if (MenuShop* shop = MenuShop::Instance(); shop && shop->uiTabParent) {
+    shop->uiTabParent->ShowTab(1);
+    for (int f = 0; f < 3; ++f) {
+      run.host.Step();
+      Shot(run, shots + "-backgrounds-" + std::to_string(f));
+    }
+    shop->uiTabParent->ShowTab(0);
+    run.host.Step();
+  }
 }
 
 struct Catalogue {
@@ -198,8 +224,9 @@ void BM_OpenShop(benchmark::State& state) {
         }
       }
       long long before = run.host.Renderer().GetStats().svgRasterised;
+      const std::string shots = ShotsDir() && firsts.empty() ? (warm ? "shop-warm" : "shop-cold") : "";
       state.ResumeTiming();
-      OpenShop(run, &first, &settled);
+      OpenShop(run, &first, &settled, shots);
       state.PauseTiming();
       firsts.push_back(first);
       settleds.push_back(settled);

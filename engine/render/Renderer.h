@@ -61,6 +61,7 @@ class SdlRenderer : public FrameRenderer {
     long long drawCalls = 0;
     long long framesUnchanged = 0;  // renders that matched the frame on the output: not sent
     long long framesPartial = 0;    // frames sent as only the rectangles that changed
+    long long framesDrawnAhead = 0;  // frames drawn in part while their new SVG rasters were made
     size_t scaledBytes = 0;         // straight copies stretched to their drawn size, held now
     size_t textureBytes = 0;       // held by the caches now
     size_t textures = 0;

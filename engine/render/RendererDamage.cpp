@@ -11,8 +11,8 @@
 // straight inside its clip, which SDL scales to its stretch's very pixels (Send). A turned or mirrored
 // copy clips exactly either way (SDL turns the whole of it before it cuts), but it is drawn from
 // its stretch too: SDL would otherwise stretch it into a scratch surface at every draw. White
-// textures (plain rectangles, a rounded panel's middle) drawn straight are copied 1:1 from a
-// white plate instead: white stretched is white.
+// textures (plain rectangles, a rounded panel's middle) drawn straight are drawn as a
+// filled rectangle instead (Copy): white stretched is white.
 //
 // The diff: a frame's copies, each with the clip it is drawn under, against the last frame's.
 // Copies that pair up in order in both (equal texture pixels, rectangles, angle, colour,

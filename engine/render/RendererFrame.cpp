@@ -149,15 +149,16 @@ void SdlRenderer::Impl::Render(bool screenCanvases) {
   noteRasters = true;
   record();
   noteRasters = false;
+  size_t drawnAhead = 0;  // commands drawn while the rasters were made: the frame is drawn whole
   if (!wantedRasters.empty()) {
-    RasteriseWanted();
+    drawnAhead = RasteriseWanted(cmds, sentCmds);
     stats.drawCalls = drawCallsBefore;
     record();
   }
   // Something was drawn at a size class: the frame after it stops is drawn exact, even when
   // nothing else asks for one.
   if (anyAnimating) engine.MarkDirty();
-  const bool repaint = engine.TakeRepaint() || sentStale || !skipUnchanged;
+  const bool repaint = engine.TakeRepaint() || sentStale || !skipUnchanged || drawnAhead > 0;
   if (repaint || cmds != sentCmds) {
     // On the software renderer only what changed is drawn (RendererDamage.cpp); a repaint, a
     // first frame, another size or most of the output changing: all of it.
@@ -166,7 +167,7 @@ void SdlRenderer::Impl::Render(bool screenCanvases) {
     if (partial && damage.empty()) {
       stats.framesUnchanged++;  // only copies hidden under others changed: the output shows this frame
     } else {
-      Send(cmds, partial ? &damage : nullptr);
+      Send(cmds, partial ? &damage : nullptr, drawnAhead);
       if (partial) stats.framesPartial++;
       drawn = true;
     }

@@ -110,7 +110,7 @@ struct CachedTexture {
   long long lastUsed = 0;
   float fill = -1;      // radial fills: the amount the pixels were cut for
   bool opaque = false;  // no transparent pixel: axis-aligned opaque draws skip blending
-  bool white = false;   // every pixel opaque white: drawn scaled from the white plate (RendererDamage.cpp)
+  bool white = false;   // every pixel opaque white: drawn straight as a filled rectangle (Copy)
   uint64_t serial = 0;  // new pixels, new serial: a frame that draws the same serials looks the same
 };
 
@@ -300,8 +300,12 @@ struct SdlRenderer::Impl : TextMeasurer {
   };
   bool noteRasters = false;
   std::vector<WantedRaster> wantedRasters;
+  size_t wantedFrom = 0;           // the first recording's copies before the first raster noted
+  std::vector<DrawCmd> sentAhead;  // those copies, when they were drawn while the rasters were made
   CachedTexture* RasteriseNow(const SpriteData& s, const SpriteRaster& r);
-  void RasteriseWanted();
+  // Makes the noted rasters; returns how many of `firstRecording`'s commands it drew meanwhile
+  // (0: none), which the frame's Send then leaves out.
+  size_t RasteriseWanted(const std::vector<DrawCmd>& firstRecording, const std::vector<DrawCmd>& lastSent);
 
   static size_t SurfaceBytes(const SDL_Surface* sf) { return static_cast<size_t>(sf->pitch) * sf->h; }
 
@@ -314,7 +318,10 @@ struct SdlRenderer::Impl : TextMeasurer {
   static std::vector<bool> HiddenCopies(const std::vector<DrawCmd>& frameCmds);
   // Sends a recorded frame: all of it, or (`only` not null) just what lies in those output
   // rectangles, the rest of the output keeping the frame sent before.
-  void Send(const std::vector<DrawCmd>& frameCmds, const std::vector<SDL_Rect>* only = nullptr);
+  // `from`: the commands before it were drawn already this frame (RasteriseWanted); `more`: the
+  // frame's drawing goes on in another Send.
+  void Send(const std::vector<DrawCmd>& frameCmds, const std::vector<SDL_Rect>* only = nullptr, size_t from = 0,
+            bool more = false);
   void Copy(const DrawCmd& d, SDL_Texture* stretched, const SDL_Rect& clip);
 
   // ---- damage (RendererDamage.cpp) ----
@@ -329,7 +336,7 @@ struct SdlRenderer::Impl : TextMeasurer {
     return d.src.w != static_cast<int>(d.dst.w) || d.src.h != static_cast<int>(d.dst.h);
   }
   static bool TooBigToStretch(const DrawCmd& d, int outW, int outH);
-  // Whether the copy is drawn scaled as it is (not from a stretch, nor from the white plate);
+  // Whether the copy is drawn scaled as it is (not from a stretch, nor filled as a white one);
   // such a copy must be drawn whole or not at all in a frame drawn in part.
   static bool DrawnScaled(const DrawCmd& d, int outW, int outH) {
     return NeedsStretch(d) && !(d.white && d.angle == 0 && d.flip == 0) && (d.transient || TooBigToStretch(d, outW, outH));

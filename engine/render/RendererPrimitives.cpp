@@ -78,10 +78,21 @@ std::vector<bool> SdlRenderer::Impl::HiddenCopies(const std::vector<DrawCmd>& fr
 // rest of the output keeps the last frame. On the software renderer scaled copies are drawn
 // from their stretch to the drawn size (RendererDamage.cpp), in whole frames too, so that both
 // give the same pixels.
-void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds, const std::vector<SDL_Rect>* only) {
+//
+// A frame may be sent in two parts (RasteriseWanted): the first recording's commands before its
+// first missing raster while the rasters are made (`more`), then the rest of the frame from
+// `from`, whole. The first part was hidden only under its own covers, which the frame has too.
+// When the frame's commands before `from` are not those drawn ahead (nothing known makes them
+// differ), the whole frame is drawn again.
+void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds, const std::vector<SDL_Rect>* only, size_t from,
+                             bool more) {
   if (frameCmds.empty()) return;
+  if (from > 0 && (only || from > frameCmds.size() || from != sentAhead.size() ||
+                   !std::equal(sentAhead.begin(), sentAhead.end(), frameCmds.begin())))
+    from = 0;
+  if (!more) sentAhead.clear();
   const std::vector<bool> hidden = HiddenCopies(frameCmds);
-  ++sends;
+  if (from == 0) ++sends;  // a frame's second part keeps its first's stretches
   const SDL_Rect whole = frameCmds[0].kind == DrawCmd::Kind::Clear ? frameCmds[0].src : SDL_Rect{0, 0, 0, 0};
   auto touches = [&](const DrawCmd& d) {
     if (!only) return true;
@@ -90,32 +101,34 @@ void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds, const std::v
       if (SDL_HasIntersection(&reach, &r)) return true;
     return false;
   };
-  // Stretches and the white plate are made before drawing: each switches the render target.
+  // Stretches are made before drawing: each switches the render target.
   // A whole frame makes no stretch for opaque art drawn straight inside its clip: SDL's own
   // scaled draw of it is the stretch's pixels, without the stretch's texture and second copy
   // (the first frame's full-screen stand-in: ~4.5 ms). A later frame drawn in part makes the
   // stretch when it reaches the copy; one already made is used.
   std::vector<SDL_Texture*> stretched(frameCmds.size(), nullptr);
   if (damageLimiting) {
-    bool white = false;
     SDL_Rect clip = whole;
     for (size_t i = 0; i < frameCmds.size(); ++i) {
       const DrawCmd& d = frameCmds[i];
       if (d.kind == DrawCmd::Kind::Clear) clip = whole;
       else if (d.kind == DrawCmd::Kind::Clip) clip = d.src;
-      if (d.kind != DrawCmd::Kind::Copy || hidden[i] || !NeedsStretch(d)) continue;
-      if (d.white && d.angle == 0 && d.flip == 0)
-        white = true;
-      else if (!d.transient)
-        stretched[i] = Stretched(d, whole.w, whole.h, only ? touches(d) : !ScalesAsItsStretch(d, clip));
+      if (i < from || d.kind != DrawCmd::Kind::Copy || hidden[i] || !NeedsStretch(d)) continue;
+      if (d.white && d.angle == 0 && d.flip == 0) continue;  // filled, no stretch (Copy)
+      if (!d.transient) stretched[i] = Stretched(d, whole.w, whole.h, only ? touches(d) : !ScalesAsItsStretch(d, clip));
     }
-    if (white) Plate();
   }
   auto pass = [&](const SDL_Rect* region) {
     SDL_Rect clip = region ? *region : whole;
     bool visible = true;
     for (size_t i = 0; i < frameCmds.size(); ++i) {
       const DrawCmd& d = frameCmds[i];
+      if (i < from) {  // drawn already: only the clip it leaves matters
+        if (d.kind == DrawCmd::Kind::Clear) clip = whole;
+        else if (d.kind == DrawCmd::Kind::Clip) clip = d.src;
+        if (i + 1 == from) SDL_RenderSetClipRect(sdl, d.kind == DrawCmd::Kind::Clear ? nullptr : &clip);
+        continue;
+      }
       if (hidden[i]) continue;
       switch (d.kind) {
         case DrawCmd::Kind::Clear:
@@ -158,30 +171,26 @@ void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds, const std::v
     pass(nullptr);
   SDL_RenderSetClipRect(sdl, nullptr);
   SDL_RenderFlush(sdl);
-  if (damageLimiting) DropStretched();
+  if (damageLimiting && !more) DropStretched();
 }
 
-// One copy: from its stretch when it has one, a white one 1:1 from the plate in tiles (cut to
-// its clip: white is white wherever it is cut), else as recorded.
+// One copy: from its stretch when it has one, a white one as a filled rectangle (cut to its
+// clip: white is white wherever it is cut), else as recorded.
 void SdlRenderer::Impl::Copy(const DrawCmd& d, SDL_Texture* stretchedCopy, const SDL_Rect& clip) {
   SDL_Texture* t = d.texture;
   const SDL_Rect* src = &d.src;
   SDL_FRect dst = d.dst;
-  if (damageLimiting && d.white && NeedsStretch(d) && d.angle == 0 && d.flip == 0 && plate) {
-    // The part inside the clip, in plate-sized tiles, each copied 1:1.
+  if (damageLimiting && d.white && NeedsStretch(d) && d.angle == 0 && d.flip == 0) {
+    // SDL's software fill blends with the same sums as its copy of white tinted by the colour
+    // (each channel c * a / 255 + d * (255 - a) / 255, alpha likewise; the white plate gave
+    // these pixels before), but without a source to read and modulate: a full-screen dim at
+    // 540 x 960 takes ~0.9 ms instead of ~2.1 (renderPixels.AWhiteCopyFillsTheSamePixels...).
     SDL_Rect di{static_cast<int>(d.dst.x), static_cast<int>(d.dst.y), static_cast<int>(d.dst.w), static_cast<int>(d.dst.h)},
         cut;
     if (!SDL_IntersectRect(&di, &clip, &cut)) return;
-    SDL_SetTextureColorMod(plate, d.r, d.g, d.b);
-    SDL_SetTextureAlphaMod(plate, d.a);
-    SDL_SetTextureBlendMode(plate, d.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    for (int y = cut.y; y < cut.y + cut.h; y += kPlateSize)
-      for (int x = cut.x; x < cut.x + cut.w; x += kPlateSize) {
-        const int w = std::min(kPlateSize, cut.x + cut.w - x), h = std::min(kPlateSize, cut.y + cut.h - y);
-        const SDL_Rect part{0, 0, w, h};
-        const SDL_Rect to{x, y, w, h};
-        SDL_RenderCopy(sdl, plate, &part, &to);
-      }
+    SDL_SetRenderDrawBlendMode(sdl, d.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, d.r, d.g, d.b, d.a);
+    SDL_RenderFillRect(sdl, &cut);
     return;
   }
   if (stretchedCopy) {

@@ -2,6 +2,7 @@
 // or size-class size, off the main thread in progressive mode, and keeping them cached.
 #include "engine/render/RendererImpl.h"
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -202,28 +203,51 @@ CachedTexture* SdlRenderer::Impl::RasteriseNow(const SpriteData& s, const Sprite
     if (w.key == r.key) return nullptr;
   auto bytes = Bytes(r.path);
   if (!bytes) return Remember(r.key, Rasterise(s, r));  // reports the file
+  if (wantedRasters.empty()) wantedFrom = cmds.size();
   wantedRasters.push_back({r.key, r.path, std::move(bytes), r.w, r.h, nullptr, {}});
   return nullptr;
 }
 
-// Rasterises the noted SVGs, a share on each of up to four threads (RasteriseSvg is safe on any
-// thread), and keeps them in the order they were noted: the pixels are those of one by one.
-void SdlRenderer::Impl::RasteriseWanted() {
+// Rasterises the noted SVGs on up to four threads (RasteriseSvg is safe on any thread), each
+// taking the next one not yet begun, and keeps them in the order they were noted: the pixels are
+// those of one by one. When the frame is to be drawn whole anyway (most of the output changes: a
+// dialog opening over a screen), the main thread first draws what the first recording holds
+// before its first missing raster -- the screen under the dialog, its dims and backdrop, ~8 ms
+// of software blending when the shop opens over home -- instead of waiting, then takes its
+// share of what is left; the frame's Send draws the rest. Returns how many commands were drawn
+// so (0: none).
+size_t SdlRenderer::Impl::RasteriseWanted(const std::vector<DrawCmd>& firstRecording,
+                                          const std::vector<DrawCmd>& lastSent) {
   std::vector<WantedRaster>& w = wantedRasters;
-  const size_t threads = std::min<size_t>({w.size(), 4, std::max(1u, std::thread::hardware_concurrency())});
-  auto share = [&w, threads](size_t first) {
-    for (size_t i = first; i < w.size(); i += threads)
+  // Drawn ahead only on the software renderer (GPU renderers queue their draws), only when some
+  // copies come first and only when the frame would not be drawn in part.
+  std::vector<SDL_Rect> unused;
+  const bool ahead = damageLimiting && wantedFrom > 1 && wantedFrom <= firstRecording.size() &&
+                     !DamageBetween(lastSent, firstRecording, unused);
+  // Drawing ahead, one raster still goes to a helper, so the two overlap.
+  const size_t threads = std::min<size_t>(
+      {std::max<size_t>(w.size(), ahead ? 2 : 1), 4, std::max(1u, std::thread::hardware_concurrency())});
+  std::atomic<size_t> next{0};
+  auto work = [&w, &next] {
+    for (size_t i = next++; i < w.size(); i = next++)
       if (!(w[i].surface = RasteriseSvg(*w[i].svg, w[i].w, w[i].h))) w[i].error = SDL_GetError();
   };
   std::vector<std::thread> helpers;
   // A helper frees SDL's per-thread data (its error text) before it ends: SDL does that only for
   // threads it made itself.
   for (size_t t = 1; t < threads; ++t)
-    helpers.emplace_back([&share, t] {
-      share(t);
+    helpers.emplace_back([&work] {
+      work();
       SDL_TLSCleanup();
     });
-  share(0);
+  size_t drawnAhead = 0;
+  if (ahead) {
+    sentAhead.assign(firstRecording.begin(), firstRecording.begin() + static_cast<std::ptrdiff_t>(wantedFrom));
+    Send(sentAhead, nullptr, 0, true);
+    drawnAhead = sentAhead.size();
+    stats.framesDrawnAhead++;
+  }
+  work();
   for (std::thread& h : helpers) h.join();
   for (WantedRaster& r : w) {
     stats.svgRasterised++;
@@ -233,6 +257,7 @@ void SdlRenderer::Impl::RasteriseWanted() {
       Remember(r.key, r.surface);
   }
   w.clear();
+  return drawnAhead;
 }
 
 // Textures of pixel sprites nobody holds any more.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -756,6 +757,113 @@ TEST_F(renderPixels, DrawingOnlyWhatChangedGivesTheWholeRedrawsPixels) {
     EXPECT_EQ(differ, 0u) << "first at x " << (first / 4) % 540 << ", y " << (first / 4) / 540;
   }
   EXPECT_GE(r.GetStats().framesPartial - partialBefore, 20) << "most of these frames change a small part";
+}
+
+// A dialog opening over a screen with pictures not rasterised yet: the screen under the first of
+// them is drawn while they are made, the rest after. The frame must be the one drawn whole,
+// including a picture cut by a clip that was already in force where the first part ended.
+TEST_F(renderPixels, AFrameDrawnWhileItsRastersAreMadeIsTheWholeFrame) {
+  SceneObject* back = MakeCanvas(0, true);
+  MakeImage(back, {540, 960}, Color::White())->sprite = Sprites::FromFile("two_tone.svg");
+  MakeImage(MakeCanvas(1), {540, 960}, Color{0, 0, 0, 0.5f});  // the screen's own dim
+  SceneObject* dialog = MakeCanvas(2);
+  dialog->AddComponent<FadeGroup>()->alpha = 0.6f;
+  MakeImage(dialog, {540, 960}, Color{0.1f, 0.3f, 0.4f, 0.8f});  // its sky
+  SceneObject* window = MakeElement(dialog, {200, 160}, {-60, 120});
+  window->AddComponent<ClipMask>();
+  MakeImage(window, {180, 140}, kYellow, {10, 0});  // inside the clip, first
+  MakeImage(window, {300, 150}, Color::White(), {40, 20})->sprite = Sprites::FromFile("two_tone.svg");  // cut by it
+  MakeImage(dialog, {120, 60}, Color::White(), {100, -200})->sprite = Sprites::FromFile("two_tone.svg");
+  Image* panel = MakeImage(dialog, {300, 200}, Color{1, 1, 1, 0.7f}, {0, -320});
+  panel->sprite = Sprites::Rounded({300, 200}, 30);
+  panel->type = Image::Type::Sliced;
+  dialog->SetActive(false);
+
+  SdlRenderer& r = host.Renderer();
+  host.RenderFrame();
+  const long long aheadBefore = r.GetStats().framesDrawnAhead;
+  dialog->SetActive(true);
+  host.Step();
+  r.Render();
+  ASSERT_EQ(r.GetStats().framesDrawnAhead - aheadBefore, 1)
+      << "the screen under the dialog is drawn while its rasters are made";
+  Sprite ahead = r.CaptureFrame();
+  engine.RequestRedraw();
+  r.Render();
+  Sprite whole = r.CaptureFrame();
+  ASSERT_TRUE(ahead && whole && ahead->pixels && whole->pixels);
+  const std::vector<uint8_t>& a = *ahead->pixels;
+  const std::vector<uint8_t>& b = *whole->pixels;
+  ASSERT_EQ(a.size(), b.size());
+  size_t differ = 0, first = a.size();
+  for (size_t k = 0; k < a.size(); ++k)
+    if (a[k] != b[k]) differ++, first = std::min(first, k);
+  EXPECT_EQ(differ, 0u) << "first at x " << (first / 4) % 540 << ", y " << (first / 4) / 540;
+
+  // A small new picture changes a small part: drawn in part after its raster, nothing ahead.
+  MakeImage(dialog, {60, 30}, Color::White(), {-150, -200})->sprite = Sprites::FromFile("two_tone.svg");
+  const long long partialBefore = r.GetStats().framesPartial;
+  host.Step();
+  r.Render();
+  EXPECT_EQ(r.GetStats().framesDrawnAhead - aheadBefore, 1);
+  EXPECT_EQ(r.GetStats().framesPartial - partialBefore, 1);
+}
+
+// Plain rectangles (dims, veils, card faces) are filled rather than copied from a white texture
+// tinted by their colour; the two must give the same pixels, bit for bit, on the software
+// renderer's headless and window formats, for alphas in steps of 5 over every value below.
+TEST(renderFill, AWhiteCopyFillsTheSamePixelsAsItsTintedCopy) {
+  const Uint32 formats[] = {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888};
+  const SDL_Color colours[] = {{5, 15, 26, 0}, {12, 51, 80, 0},    {255, 255, 255, 0},
+                               {0, 0, 0, 0},   {127, 227, 239, 0}, {254, 1, 128, 0}};
+  for (Uint32 format : formats) {
+    SCOPED_TRACE(SDL_GetPixelFormatName(format));
+    // 256 x 256 below: every red against every green, blue their mix, alpha the rows again.
+    auto below = [format] {
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, format);
+      for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+          reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                    y * s->pitch)[x] = SDL_MapRGBA(s->format, Uint8(x), Uint8(y),
+                                                                   Uint8((x * 7 + y * 3) & 255), Uint8(255 - y));
+      return s;
+    };
+    SDL_Surface* copied = below();
+    SDL_Surface* filled = below();
+    SDL_Renderer* byCopy = SDL_CreateSoftwareRenderer(copied);
+    SDL_Renderer* byFill = SDL_CreateSoftwareRenderer(filled);
+    ASSERT_TRUE(byCopy && byFill);
+    SDL_Surface* whitePixels = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(whitePixels, nullptr, 0xffffffffu);
+    SDL_Texture* white = SDL_CreateTextureFromSurface(byCopy, whitePixels);
+    SDL_FreeSurface(whitePixels);
+    size_t differ = 0;
+    for (const SDL_Color& c : colours)
+      for (int a = 0; a < 256; a += 5)
+        for (bool blend : {true, false}) {
+          if (!blend && a != 255) continue;  // an unblended copy is an opaque one
+          const SDL_Rect part{(a * 37) % 200, (a * 11) % 200, 56, 56};
+          SDL_SetTextureColorMod(white, c.r, c.g, c.b);
+          SDL_SetTextureAlphaMod(white, Uint8(a));
+          SDL_SetTextureBlendMode(white, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+          const SDL_Rect from{0, 0, part.w, part.h};
+          SDL_RenderCopy(byCopy, white, &from, &part);
+          SDL_SetRenderDrawBlendMode(byFill, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+          SDL_SetRenderDrawColor(byFill, c.r, c.g, c.b, Uint8(a));
+          SDL_RenderFillRect(byFill, &part);
+        }
+    SDL_RenderFlush(byCopy);
+    SDL_RenderFlush(byFill);
+    for (int y = 0; y < 256; ++y)
+      differ += std::memcmp(static_cast<Uint8*>(copied->pixels) + y * copied->pitch,
+                            static_cast<Uint8*>(filled->pixels) + y * filled->pitch, 256 * 4) != 0;
+    EXPECT_EQ(differ, 0u) << "rows whose pixels differ";
+    SDL_DestroyTexture(white);
+    SDL_DestroyRenderer(byCopy);
+    SDL_DestroyRenderer(byFill);
+    SDL_FreeSurface(copied);
+    SDL_FreeSurface(filled);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
