@@ -171,7 +171,8 @@ void LevelTutorial::ShowIceTip(SceneObject& block) {
   Vec2 at;
   if (!CanvasPointOf(block.Position(), &at)) return;
   // Above the block, kept inside the screen's width; below it when above would cover the bar.
-  const float half = iceTip->RectSize().x / 2, room = 270 - half - 8;
+  const float half = iceTip->RectSize().x / 2;
+  const float room = std::max(0.0f, Engine::Current().ScreenSize().x / 2 - half - 8);
   float y = at.y + iceTipAbove;
   if (y + iceTip->RectSize().y / 2 > iceTipCeiling) y = at.y - iceTipAbove;
   iceTip->SetLocalPosition({std::clamp(at.x, -room, room), y, 0});

@@ -157,6 +157,32 @@ TEST_F(LevelTutorialTest, TheIceCaptionKeepsOffTheTopBar) {
   }
 }
 
+// On a screen narrower than the design's 540 the pill over a block in the right-hand column
+// still ends inside the screen (it was kept inside 540 and ran off a 480-wide window).
+TEST_F(LevelTutorialTest, TheIceCaptionStaysInsideANarrowScreen) {
+  Engine narrow;
+  HeadlessHost small(narrow, HeadlessOptions{480, 1066});
+  narrow.Rng().Seed(5);
+  RegisterContent(narrow);
+  SetPlayStartLevel(100);  // a 7-wide board filling the width
+  narrow.LoadScene(kPlaySceneName);
+  small.RunSeconds(1.8f);
+  LevelTutorial* tip = narrow.FindObjectOfType<LevelTutorial>();
+  ASSERT_NE(tip, nullptr);
+  ThePie* right = nullptr;
+  for (ThePie* tile : narrow.FindObjectsOfType<ThePie>())
+    if (!right || tile->Object().Position().x > right->Object().Position().x) right = tile;
+  ASSERT_NE(right, nullptr);
+  PreferenceStore::Current().SetInt(PlayerPrefManager::kIceTipShownKey, 0);
+  SceneObject* block = narrow.CreateObject("Block");
+  block->SetPosition(right->Object().Position());
+  tip->OnIceBlockShown(*block);
+  ASSERT_TRUE(tip->IceTipShowing());
+  const Rect pill = TransformedRectBounds(*tip->iceTip, tip->iceTip->LocalRect());
+  EXPECT_GE(pill.x, -240.0f) << "the pill runs off the left edge";
+  EXPECT_LE(pill.x + pill.w, 240.0f) << "the pill runs off the right edge";
+}
+
 TEST_F(LevelTutorialTest, TheIceCaptionGoesWithItsBlock) {
   PlayerPrefManager::Instance().SetUnlockedLevel(4);
   ASSERT_NO_FATAL_FAILURE(Play(3));

@@ -44,6 +44,8 @@ TEST_P(LayoutPictures, HomeLevelPagesALevelAndItsCompletion) {
   SetPlayStartLevel(-1);
   engine.LoadScene(kPlaySceneName);
   ASSERT_TRUE(RunUntil(host, [] { return MenuHome::Instance() != nullptr; }, 3));
+  std::string why;
+  ASSERT_TRUE(CloseWelcomePopup(host, &why)) << why;
   host.RunSeconds(0.5f);
   Shot(host, "home-" + size);
   ASSERT_TRUE(TapButton(host, "Levels"));
