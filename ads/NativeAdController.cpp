@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "ads/AdManager.h"
 #include "ads/RemoteAdValues.h"
 #include "engine/Log.h"
 #include "foundation/HLog.h"
@@ -18,6 +19,19 @@ std::string NativeAdController::ColourCode(Color c) {
   std::snprintf(text, sizeof text, "#%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b));
   return text;
 }
+
+namespace {
+// "default, shop": the placement names of both groups, each once.
+std::string PlacementNames(const NativeAdUnitGroup& facebook, const NativeAdUnitGroup& admob) {
+  std::vector<std::string> names;
+  for (const NativeAdUnitGroup* group : {&facebook, &admob})
+    for (const auto& [name, id] : *group)
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  std::string out;
+  for (const std::string& name : names) out += (out.empty() ? "" : ", ") + name;
+  return out;
+}
+}  // namespace
 
 void NativeAdController::Awake() {
   SingletonDontDestroyMono::Awake();
@@ -57,6 +71,17 @@ BridgeValue NativeAdController::Send(const std::string& method, const std::vecto
 
 void NativeAdController::LoadRemoteConfig() {
   RemoteAdValues remote = ReadRemoteAdValues();
+  // Settings that name no placements at all (the built-in defaults, a document without them)
+  // leave the game's own: the ad manager's, which the advert demo uses too. Placements named
+  // remotely replace them whole.
+  AdManager* ads = AdManager::Instance();
+  if (remote.FacebookNatives.empty() && remote.AdmobNatives.empty() && ads &&
+      !(ads->Settings.FacebookNatives.empty() && ads->Settings.AdmobNatives.empty())) {
+    HLog::D(TAG, "the remote settings name no native placements; using the game's own (" +
+                     PlacementNames(ads->Settings.FacebookNatives, ads->Settings.AdmobNatives) + ")");
+    remote.FacebookNatives = ads->Settings.FacebookNatives;
+    remote.AdmobNatives = ads->Settings.AdmobNatives;
+  }
   PreLoadNativeAds(remote.FacebookNatives, remote.AdmobNatives);
 }
 

@@ -162,7 +162,8 @@ class LevelEditor : public Component {
     if (in.CharPressed('s', true)) Save();
     else if (in.CharPressed('o', true)) AskOpen();
     else if (in.CharPressed('n', true)) Confirm([this] { New(); });
-    else if (in.CharPressed('z', true)) Undo();
+    // The window and replays deliver Ctrl+Z (and Backspace) as the undo key, as in play.
+    else if (in.KeyPressed(Key::Undo) || in.CharPressed('z', true)) Undo();
     else if (in.CharPressed('o', false)) Manager()->ToggleOrderDesign();
     else if (in.CharPressed('l', false)) {
       if (auto* menu = MenuDesignLevel::Instance()) menu->OnLock();

@@ -1,7 +1,9 @@
 // The level checker: the water walk over a level record and the search for solving turns.
 #include "content/LevelSolver.h"
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "content/TileGeometry.h"
@@ -71,61 +73,62 @@ std::vector<int> DesignedAngles(const LevelDataModel& level) {
   return angles;
 }
 
-// The depth-first search over turns, following the water from the valve. A tile the water
-// passes twice (a crossing, a double curve) keeps the turn chosen on its first pass.
-class Search {
+// The depth-first search over turns, following the water from the valve: each choice of turns
+// that brings the water to the goal goes to `found` with the angles that make it (the goal's
+// included; tiles off that way keep theirs), which answers whether to stop there. A tile the
+// water passes twice (a crossing, a double curve) keeps the turn chosen on its first pass. Each
+// turn tried is a step; the search ends after `maxSteps` of them. Solving stops at the first
+// way through; counting goes on to its cap.
+class TurnSearch {
  public:
-  Search(const Board& board, std::vector<int> angles, long long maxSteps)
+  using Found = std::function<bool(const std::vector<int>& angles)>;
+  TurnSearch(const Board& board, std::vector<int> angles, long long maxSteps, Found found)
       : board_(board), angles_(std::move(angles)), fixed_(angles_.size(), 0), entered_(board.Cells() * 4, 0),
-        maxSteps_(maxSteps) {
+        maxSteps_(maxSteps), found_(std::move(found)) {
     // Valves never turn, a second one no more than the first.
     for (size_t i = 0; i < fixed_.size(); ++i) fixed_[i] = board.Kind(static_cast<int>(i)) == NodeType::Start;
   }
 
-  // The water leaves (row, column) towards `out`; true once some choice of turns reaches the goal.
-  bool From(int row, int column, Side out) {
+  // From the valve's outlet.
+  void Run() { From(board_.ValveRow(), board_.ValveColumn(), Outlet(angles_[static_cast<size_t>(board_.Valve())])); }
+
+  long long Steps() const { return steps_; }
+  bool Stopped() const { return stopped_; }
+  bool OutOfSteps() const { return steps_ >= maxSteps_; }
+
+ private:
+  // The water leaves (row, column) towards `out`.
+  void From(int row, int column, Side out) {
     auto [dr, dc] = Step(out);
     int r = row + dr, c = column + dc;
     int node = board_.NodeAt(r, c);
-    if (node < 0) return false;
+    if (node < 0) return;
+    auto n = static_cast<size_t>(node);
     Side entering = Opposite(out);
     size_t key = board_.Index(r, c) * 4 + static_cast<size_t>(entering);
-    if (entered_[key]) return false;  // a loop: the walk in play stops there too
+    if (entered_[key]) return;  // a loop: the walk in play stops there too
     NodeType kind = board_.Kind(node);
-    int turns = fixed_[static_cast<size_t>(node)] ? 1 : ShapeOf(kind).symmetry;
-    for (int q = 0; q < turns; ++q) {
-      int angle = fixed_[static_cast<size_t>(node)] ? angles_[static_cast<size_t>(node)] : -90 * q;
-      if (++steps_ > maxSteps_) return false;
+    int turns = fixed_[n] ? 1 : ShapeOf(kind).symmetry;
+    for (int q = 0; q < turns && !stopped_ && !OutOfSteps(); ++q) {
+      ++steps_;
+      int angle = fixed_[n] ? angles_[n] : -90 * q;
       std::optional<Passage> passage = PassageFrom(kind, angle, entering);
       if (!passage) continue;
+      if (kind != NodeType::Goal && !passage->exit) continue;  // into a valve: the water goes no further
+      char wasFixed = fixed_[n];
+      int before = angles_[n];
+      fixed_[n] = 1;
+      angles_[n] = angle;
       if (kind == NodeType::Goal) {
-        angles_[static_cast<size_t>(node)] = angle;
-        return true;
+        stopped_ = found_(angles_);
+      } else {
+        entered_[key] = 1;
+        From(r, c, *passage->exit);
+        entered_[key] = 0;
       }
-      if (!passage->exit) continue;  // into a valve: the water goes no further
-      if (Try(node, key, angle, r, c, *passage->exit)) return true;
-      if (steps_ > maxSteps_) return false;
+      fixed_[n] = wasFixed;
+      angles_[n] = before;
     }
-    return false;
-  }
-
-  const std::vector<int>& Angles() const { return angles_; }
-  long long Steps() const { return steps_; }
-  bool GaveUp() const { return steps_ > maxSteps_; }
-
- private:
-  bool Try(int node, size_t key, int angle, int r, int c, Side exit) {
-    auto n = static_cast<size_t>(node);
-    char wasFixed = fixed_[n];
-    int before = angles_[n];
-    fixed_[n] = 1;
-    angles_[n] = angle;
-    entered_[key] = 1;
-    if (From(r, c, exit)) return true;
-    entered_[key] = 0;
-    fixed_[n] = wasFixed;
-    angles_[n] = before;
-    return false;
   }
 
   const Board& board_;
@@ -134,6 +137,8 @@ class Search {
   std::vector<char> entered_;
   long long steps_ = 0;
   long long maxSteps_;
+  Found found_;
+  bool stopped_ = false;
 };
 
 }  // namespace
@@ -206,15 +211,19 @@ LevelSolution SolveLevel(const LevelDataModel& level, long long maxSteps) {
     solution.problem = "the board has no goal";
     return solution;
   }
-  Search search(board, solution.angles, maxSteps);
-  bool found = search.From(board.ValveRow(), board.ValveColumn(), Outlet(solution.angles[static_cast<size_t>(board.Valve())]));
+  std::vector<int> way;
+  TurnSearch search(board, solution.angles, maxSteps, [&way](const std::vector<int>& angles) {
+    way = angles;
+    return true;  // the first way through will do
+  });
+  search.Run();
   solution.steps = search.Steps();
-  if (!found) {
-    solution.problem = search.GaveUp() ? "the search stopped after " + std::to_string(maxSteps) + " steps"
-                                       : "no turns of the tiles lead the water from the valve to the goal";
+  if (!search.Stopped()) {
+    solution.problem = search.OutOfSteps() ? "the search stopped after " + std::to_string(maxSteps) + " steps"
+                                           : "no turns of the tiles lead the water from the valve to the goal";
     return solution;
   }
-  solution.angles = search.Angles();
+  solution.angles = std::move(way);
   solution.walk = WalkLevel(level, solution.angles);
   solution.solvable = solution.walk.reachesGoal;
   if (!solution.solvable) solution.problem = "internal: the found turns do not walk to the goal (" + solution.walk.stop + ")";
@@ -228,7 +237,7 @@ namespace {
 
 int QuarterOf(int angle) { return ((-angle / 90) % 4 + 4) % 4; }  // clockwise quarter turns
 
-// The branch-and-bound search for the fewest taps. Like Search, it follows the water from the
+// The branch-and-bound search for the fewest taps. Like TurnSearch, it follows the water from the
 // valve; each tile's first turn costs its taps from its starting angle.
 class TapSearch {
  public:
@@ -291,63 +300,6 @@ class TapSearch {
   bool found_ = false;
   int best_ = 0;
   std::vector<int> bestAngles_;
-};
-
-// The exhaustive version of Search: every way through, counted, until `cap` of them.
-class SolutionSearch {
- public:
-  SolutionSearch(const Board& board, const std::vector<int>& angles, int cap, long long maxSteps)
-      : board_(board), angles_(angles), fixed_(angles.size(), 0), entered_(board.Cells() * 4, 0), cap_(cap),
-        maxSteps_(maxSteps) {
-    for (size_t i = 0; i < fixed_.size(); ++i) fixed_[i] = board.Kind(static_cast<int>(i)) == NodeType::Start;
-  }
-
-  void From(int row, int column, Side out) {
-    auto [dr, dc] = Step(out);
-    int r = row + dr, c = column + dc;
-    int node = board_.NodeAt(r, c);
-    if (node < 0) return;
-    auto n = static_cast<size_t>(node);
-    Side entering = Opposite(out);
-    size_t key = board_.Index(r, c) * 4 + static_cast<size_t>(entering);
-    if (entered_[key]) return;
-    NodeType kind = board_.Kind(node);
-    int turns = fixed_[n] ? 1 : ShapeOf(kind).symmetry;
-    for (int q = 0; q < turns && !Stopped(); ++q) {
-      ++steps_;
-      int angle = fixed_[n] ? angles_[n] : -90 * q;
-      std::optional<Passage> passage = PassageFrom(kind, angle, entering);
-      if (!passage) continue;
-      if (kind == NodeType::Goal) {
-        ++found_;
-        continue;
-      }
-      if (!passage->exit) continue;
-      char wasFixed = fixed_[n];
-      int before = angles_[n];
-      fixed_[n] = 1;
-      angles_[n] = angle;
-      entered_[key] = 1;
-      From(r, c, *passage->exit);
-      entered_[key] = 0;
-      fixed_[n] = wasFixed;
-      angles_[n] = before;
-    }
-  }
-
-  bool Stopped() const { return found_ >= cap_ || steps_ >= maxSteps_; }
-  int Found() const { return found_; }
-  long long Steps() const { return steps_; }
-
- private:
-  const Board& board_;
-  std::vector<int> angles_;
-  std::vector<char> fixed_;
-  std::vector<char> entered_;
-  int found_ = 0;
-  long long steps_ = 0;
-  int cap_;
-  long long maxSteps_;
 };
 
 std::optional<Side> SideTowards(std::pair<int, int> from, std::pair<int, int> to) {
@@ -424,12 +376,12 @@ SolutionCount CountSolutions(const LevelDataModel& level, int cap, long long max
   SolutionCount count;
   Board board(level);
   if (board.Valve() < 0 || !board.HasGoal() || cap < 1) return count;
-  std::vector<int> angles = DesignedAngles(level);
-  SolutionSearch search(board, angles, cap, maxSteps);
-  search.From(board.ValveRow(), board.ValveColumn(), Outlet(angles[static_cast<size_t>(board.Valve())]));
-  count.solutions = search.Found();
+  TurnSearch search(board, DesignedAngles(level), maxSteps, [&count, cap](const std::vector<int>&) {
+    return ++count.solutions >= cap;
+  });
+  search.Run();
   count.steps = search.Steps();
-  count.complete = !search.Stopped();
+  count.complete = !search.Stopped() && !search.OutOfSteps();
   return count;
 }
 

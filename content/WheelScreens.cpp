@@ -202,18 +202,18 @@ void BuildLuckyWheel(SceneObject& root) {
   layout->stageHeight = kWheelDiameter * 1.14f + 24;  // the ring's reach and the pointer's head
 }
 
-// Where the chat head first rests, from the canvas centre: just under the logo's band would
-// touch the logo on a 540 x 960 screen (its card reaches 295 px down), so a little below the
-// middle, between home's pipes and Play, clear of both on tall and wide screens.
-constexpr float kChatHeadRestY = -40;
+// Where the chat head first rests: on the left beside PLAY (whose centre is 270 px above the
+// bottom edge and whose 320 px leave 110 px on each side), so it covers neither the promotion
+// card above (from 334 px up) nor the bottom row's buttons below (up to 208 px), on any height.
+constexpr float kChatHeadRestAboveBottom = 270;
 
 // The chat head: a round badge carrying ButtonLuckyWheel. Presses through the badge reach the
 // button (a child); a drag moves the badge.
 void AddChatHeadTo(SceneObject& homeRoot) {
   SceneObject* head = homeRoot.AddChild("ChatHead");
-  head->SetRectAnchored({0.5f, 0.5f}, {kChatHeadSize, kChatHeadSize}, {-400, kChatHeadRestY});
+  head->SetRectAnchored({0.5f, 0.5f}, {kChatHeadSize, kChatHeadSize}, {-400, 0});
   auto* chat = head->AddComponent<UIChatHead>();
-  (void)chat;
+  chat->firstRestAboveBottom = kChatHeadRestAboveBottom;
   Image* badge = AddImage(head, "ButtonLuckyWheel", {0.5f, 0.5f}, {kChatHeadSize, kChatHeadSize}, {0, 0},
                           Sprites::FromFile("art/chat_head.svg"), Color::White(), true);
   Button* button = AddButton(&badge->Object());

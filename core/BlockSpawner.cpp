@@ -65,7 +65,9 @@ void BlockSpawner::RequestBlock() {
   if (levelOver_ || times >= MaxTimes()) return;
   times += 1;
   KillSequence();
-  float wait = times < 2 ? 0.0f : Engine::Current().Rng().Range(interval.x, interval.y);
+  LevelManager* loader = LevelManager::Instance();
+  Random& rng = loader ? loader->BoardRandom() : Engine::Current().Rng();
+  float wait = times < 2 ? 0.0f : rng.Range(interval.x, interval.y);
   Ref<BlockSpawner> self(this);
   auto seq = Tweens::NewSequence();
   seq->SetTarget(Liveness());

@@ -120,7 +120,9 @@ std::string DailyRefusal(const DailyDate& date, const DailyDate& today) {
 DailyLevelPlan DailyPlan(const DailyDate& date) {
   const uint64_t key = static_cast<uint64_t>(date.year) * 10000 + static_cast<uint64_t>(date.month) * 100 +
                        static_cast<uint64_t>(date.day);
-  return {Mix(key ^ 0x6461696C79ull /* "daily" */), DailyIsWeekend(date) ? kDailyWeekendDifficulty : kDailyWeekdayDifficulty};
+  const uint64_t seed = Mix(key ^ 0x6461696C79ull /* "daily" */);
+  return {seed, DailyIsWeekend(date) ? kDailyWeekendDifficulty : kDailyWeekdayDifficulty,
+          Mix(seed ^ 0x626F617264ull /* "board" */)};
 }
 
 namespace {

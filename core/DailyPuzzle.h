@@ -7,8 +7,9 @@
 //   DailyLevelPlan plan = DailyPlan(today);             // seed and difficulty for the generator
 //   DailyCompletion done = CompleteDaily(today, taps, seconds, reward, today);
 //
-// The level of a date comes from the level generator seeded by the date alone (DailyPlan), so
-// it is the same on every machine with the same generator; weekends (Saturday, Sunday) are a
+// The level of a date comes from the level generator seeded by the date alone (DailyPlan), and
+// so do its decoys, starting angles and ice, so the board is the same on every machine with the
+// same generator; weekends (Saturday, Sunday) are a
 // step harder. Dates from kFirstDailyDate up to today can be played; a past day can be caught
 // up and pays once like any day, but only a day solved on its own date counts for the streak.
 //
@@ -65,8 +66,11 @@ DailyDate DailyToday();
 std::string DailyRefusal(const DailyDate& date, const DailyDate& today);
 
 struct DailyLevelPlan {
-  uint64_t seed = 0;
+  uint64_t seed = 0;  // the generator's
   double difficulty = 0;
+  // The chances of the board built from the level: its decoys, the tiles' starting angles and
+  // the ice blocks. Without it two runs of one date would share only the path.
+  uint64_t boardSeed = 0;
 };
 // Weekdays 0.62, weekends 0.74 (the generator's scale: 0 is 3 x 3 straights, 1 its largest).
 inline constexpr double kDailyWeekdayDifficulty = 0.62;

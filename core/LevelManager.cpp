@@ -154,6 +154,8 @@ void LevelManager::CreatePipes() {
   CreateDecoyPipes();
 }
 
+Random& LevelManager::BoardRandom() { return boardRandom ? *boardRandom : Engine::Current().Rng(); }
+
 // ---- Decoys ----
 
 std::vector<std::string> LevelManager::GetGridNodeEmpty() {
@@ -162,7 +164,7 @@ std::vector<std::string> LevelManager::GetGridNodeEmpty() {
   if (!grid) return empty;
   for (const auto& [name, cell] : grid->GridNodes)
     if (cell && !pipeDesigns.count(name)) empty.push_back(name);
-  ZQ_Extensions::Shuffle(empty);
+  ZQ_Extensions::Shuffle(empty, BoardRandom().Generator()());
   return empty;
 }
 
@@ -181,7 +183,7 @@ void LevelManager::CreateDecoyPipes() {
   for (const std::string& name : empty) {
     // Stops once the share is reached: ceil(n * p / 100) decoys.
     if (p / 100 <= static_cast<float>(placed) / n) break;
-    auto kind = static_cast<NodeType>(Engine::Current().Rng().Range(0, kDecoyKinds));
+    auto kind = static_cast<NodeType>(BoardRandom().Range(0, kDecoyKinds));
     auto tmpl = pipeDataGroup.find(kind);
     SceneObject* cell = grid ? grid->GridNodes.Find(name) : nullptr;
     SceneObject* tile = tmpl != pipeDataGroup.end() && cell ? PlaceInCell(tmpl->second, cell, 0) : nullptr;

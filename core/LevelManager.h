@@ -13,6 +13,7 @@
 
 #include "core/LevelData.h"
 #include "core/NodeType.h"
+#include "engine/Random.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "foundation/Events.h"
@@ -70,6 +71,11 @@ class LevelManager : public SingletonMono<LevelManager> {
   // Called with the board's size after a level text is accepted and before the grid builds its
   // cells, so the scene can size the board plane the cells are fitted to.
   std::function<void(int rows, int columns)> fitBoard;
+  // Where the board's chances come from (the decoys' cells and kinds, the tiles' starting
+  // angles, the ice blocks' cells and waits). Unset, the run's random source; the daily sets
+  // one seeded by its date before each load, so its whole board is the same on every run.
+  std::optional<Random> boardRandom;
+  Random& BoardRandom();
 
   void Awake() override;
   void OnDestroy() override;

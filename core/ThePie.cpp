@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/LevelMN.h"
+#include "core/LevelManager.h"
 #include "engine/Engine.h"
 #include "foundation/EventManager.h"
 #include "foundation/Events.h"
@@ -54,7 +55,9 @@ void ThePie::OnInit() {
 }
 
 void ThePie::Scramble() {
-  int r = Engine::Current().Rng().Range(1, 5);  // drawn for every tile, also the still ones
+  LevelManager* loader = LevelManager::Instance();
+  Random& rng = loader ? loader->BoardRandom() : Engine::Current().Rng();
+  int r = rng.Range(1, 5);  // drawn for every tile, also the still ones
   if (IsStill()) return;
   static constexpr float kAngles[4] = {0, -90, -180, -270};
   currentRotation = kAngles[r - 1];

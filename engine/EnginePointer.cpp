@@ -12,6 +12,7 @@ using engine_detail::Guarded;
 
 void Engine::DispatchPointer(const std::vector<Input::Transition>& transitions) {
   for (const auto& t : transitions) {
+    input_.Dispatching(t);
     switch (t.kind) {
       case Input::Transition::Kind::Down: {
         pressedUi_.Reset();

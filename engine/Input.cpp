@@ -33,7 +33,7 @@ std::vector<Input::Transition> Input::BeginFrame() {
         }
         position_ = e.position;
         touch_ = Touch{0, e.position, {}, TouchPhase::Began};
-        out.push_back({Transition::Kind::Down, e.position});
+        out.push_back({Transition::Kind::Down, e.position, secondary_});
         break;
       case InputEvent::Type::PointerMove:
         if (touch_ && held_) {
@@ -88,7 +88,7 @@ std::vector<Input::Transition> Input::BeginFrame() {
         }
         position_ = e.position;
         touch_ = Touch{0, e.position, {}, TouchPhase::Ended};
-        out.push_back({Transition::Kind::Down, e.position});
+        out.push_back({Transition::Kind::Down, e.position, secondary_});
         out.push_back({Transition::Kind::Up, e.position});
         break;
     }

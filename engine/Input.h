@@ -70,7 +70,9 @@ class Input {
   bool PointerDown() const { return pressedThisFrame_; }   // pressed during this frame
   bool PointerUp() const { return releasedThisFrame_; }    // released during this frame
   bool PointerHeld() const { return held_; }
-  // The press of this frame (or the one held) came from the secondary button.
+  // The press of this frame (or the one held) came from the secondary button. While the engine
+  // dispatches a frame that holds more than one press (a right and a left click in one frame),
+  // it answers for the press being dispatched, so each reaches a tile with its own direction.
   bool SecondaryPress() const { return secondary_; }
   Vec2 PointerPosition() const { return position_; }
   int TouchCount() const { return touch_.has_value() ? 1 : 0; }
@@ -91,8 +93,13 @@ class Input {
   struct Transition {
     enum class Kind { Down, Move, Up } kind;
     Vec2 position;
+    bool secondary = false;  // Down: the press came from the secondary button
   };
   std::vector<Transition> BeginFrame();
+  // Step 3: the press `t` is being dispatched now (SecondaryPress answers for it).
+  void Dispatching(const Transition& t) {
+    if (t.kind == Transition::Kind::Down) secondary_ = t.secondary;
+  }
 
  private:
   std::vector<InputEvent> queued_;

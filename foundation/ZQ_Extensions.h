@@ -16,7 +16,12 @@ struct ZQ_Extensions {
   // current engine's random source, so a run with a fixed seed shuffles the same way every time.
   template <typename T>
   static void Shuffle(std::vector<T>& list) {
-    std::mt19937_64 generator(ShuffleSeed());
+    Shuffle(list, ShuffleSeed());
+  }
+  // The same with the generator's seed given.
+  template <typename T>
+  static void Shuffle(std::vector<T>& list, uint64_t seed) {
+    std::mt19937_64 generator(seed);
     for (size_t n = list.size(); n >= 2; --n) {
       size_t k = std::uniform_int_distribution<size_t>(0, n - 1)(generator);
       using std::swap;

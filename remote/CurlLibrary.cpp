@@ -1,6 +1,8 @@
 // Loading libcurl at run time, once.
 #include "remote/CurlLibrary.h"
 
+#include <cctype>
+
 #include "engine/RuntimeLibrary.h"
 
 namespace ws {
@@ -42,6 +44,13 @@ size_t CurlAppendBody(char* data, size_t size, size_t count, void* out) {
 int CurlCancelled(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* flag = static_cast<const std::atomic<bool>*>(cancel);
   return flag && flag->load() ? 1 : 0;  // non-zero aborts the transfer
+}
+
+bool StartsWithNoCase(const std::string& url, const char* lowerPrefix) {
+  size_t i = 0;
+  for (; lowerPrefix[i]; ++i)
+    if (i >= url.size() || std::tolower(static_cast<unsigned char>(url[i])) != lowerPrefix[i]) return false;
+  return true;
 }
 
 }  // namespace ws

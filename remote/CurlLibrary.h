@@ -39,4 +39,8 @@ size_t CurlAppendBody(char* data, size_t size, size_t count, void* body);
 // aborts the transfer once the flag is set.
 int CurlCancelled(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
+// Whether `url` starts with `lowerPrefix` ("https://"), ignoring the case of the url's letters:
+// how both downloads tell a scheme they accept.
+bool StartsWithNoCase(const std::string& url, const char* lowerPrefix);
+
 }  // namespace ws

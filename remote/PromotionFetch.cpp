@@ -15,13 +15,6 @@
 namespace ws {
 namespace {
 
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  size_t i = 0;
-  for (; prefix[i]; ++i)
-    if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  return true;
-}
-
 MediaResult Failed(std::string why) {
   MediaResult r;
   r.error = std::move(why);

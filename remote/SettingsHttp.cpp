@@ -37,13 +37,6 @@ std::string FormBody(const SettingsHttpRequest& request) {
   return body;
 }
 
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  size_t i = 0;
-  for (; prefix[i]; ++i)
-    if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  return true;
-}
-
 }  // namespace
 
 std::string SettingsUrlScheme(const std::string& url) {

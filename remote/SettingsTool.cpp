@@ -152,7 +152,8 @@ ordered_json SettingsInForce(const PreferenceStore& store, const RemoteDeploymen
                        {"code", Mask(d.code)},
                        {"codeiv", Mask(d.codeiv)},
                        {"connectTimeoutMs", d.connectTimeoutMs},
-                       {"totalTimeoutMs", d.totalTimeoutMs}};
+                       {"totalTimeoutMs", d.totalTimeoutMs},
+                       {"promotionUrl", d.promotionUrl}};
 
   const std::string cached = store.GetString("remote_cofig_key");
   const bool hasStamp = store.HasKey("remote_config_last_time");

@@ -29,10 +29,12 @@ struct DailySession {
 };
 DailySession& Session() { return Services::Current().Slot<DailySession>(); }
 
-// FNV-1a over the level text, 16 hex digits.
-std::string LevelFingerprint(const std::string& text) {
+// FNV-1a over the level text and the board's seed, 16 hex digits: the same board, the same
+// digits.
+std::string BoardFingerprint(const std::string& text, uint64_t boardSeed) {
   uint64_t h = 0xcbf29ce484222325ull;
   for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ull;
+  for (int shift = 0; shift < 64; shift += 8) h = (h ^ ((boardSeed >> shift) & 0xff)) * 0x100000001b3ull;
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
   return hex;
@@ -50,6 +52,9 @@ bool Load(DailySession& s) {
   // The decoys' share of a level in the hundreds, whatever numbered level the player is at, so
   // the daily board is the same for everyone; and no first-level teaching. Until the daily ends.
   if (!s.numbered) s.numbered = std::exchange(loader->selectedLevel, [] { return kDailyDecoyLevel; });
+  // Decoys, starting angles and ice from the date, drawn afresh on each load (a restart is the
+  // same board again).
+  loader->boardRandom.emplace(DailyPlan(date).boardSeed);
   if (!loader->LoadLevel({"daily " + FormatDailyDate(date), s.text})) {
     Log::Error("daily: the level of " + FormatDailyDate(date) + " was refused; back to home");
     DailyPlay::End();
@@ -85,7 +90,7 @@ bool DailyPlay::Open(const DailyDate& date) {
   s.text = std::move(*text);
   // The level's fingerprint in the log: two players (or a bug report) can tell they had the same.
   Log::Info("daily: " + FormatDailyDate(date) + (DailyIsWeekend(date) ? " (weekend)" : "") + ", level " +
-            LevelFingerprint(s.text));
+            BoardFingerprint(s.text, DailyPlan(date).boardSeed));
   return Load(s);
 }
 
@@ -99,8 +104,10 @@ bool DailyPlay::Restart() {
 void DailyPlay::End() {
   DailySession& s = Session();
   s.date.reset();
+  LevelManager* loader = LevelManager::Instance();
+  if (loader) loader->boardRandom.reset();
   if (!s.numbered) return;
-  if (LevelManager* loader = LevelManager::Instance()) loader->selectedLevel = std::move(*s.numbered);
+  if (loader) loader->selectedLevel = std::move(*s.numbered);
   s.numbered.reset();
 }
 

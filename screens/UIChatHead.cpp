@@ -36,6 +36,11 @@ void UIChatHead::Start() {
   uiSize = {size.x * scale.x, size.y * scale.y};
   if (Button* own = Object().GetComponent<Button>()) cacheButton = Ref<Button>(own);
   else if (Button* carried = Object().GetComponentInChildren<Button>()) cacheButton = Ref<Button>(carried);
+  if (firstRestAboveBottom) {
+    Vec3 at = Object().LocalPosition();
+    at.y = *firstRestAboveBottom - canvasBounds.y * 0.5f;
+    Object().SetLocalPosition(at);
+  }
   GlideTo(GetEndPosition(), kRestSeconds);
 }
 

@@ -19,6 +19,8 @@
 // axis instead of being pushed past the far edge.
 #pragma once
 
+#include <optional>
+
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/ui/Graphics.h"
@@ -35,6 +37,9 @@ class UIChatHead : public PointerHandler {
   Vec2 uiSize{};             // the button's rect size times its local scale
   Vec2 canvasBounds{};       // the canvas rect's size
   Ref<Button> cacheButton;   // the carried button (own or first child's), or none
+  // Where it first rests: its centre this far above the canvas's bottom edge, which is known
+  // only once it starts (a tall window's canvas is taller); unset, at the height it was given.
+  std::optional<float> firstRestAboveBottom;
 
   void Start() override;
   bool HandlesDrag() const override { return true; }

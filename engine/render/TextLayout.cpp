@@ -187,16 +187,46 @@ std::vector<Atom> Atomise(const std::vector<TextPiece>& pieces, TextMeasurer& m)
   return atoms;
 }
 
+// The width of atoms laid side by side, measured as a finished line is: each run of one style
+// whole. A sum of word widths can be a few pixels short of it (the font's kerning and its
+// rounding of each piece to whole pixels), and a line accepted by the sum would then be wider
+// than its box, which a fitted label reads as "too big" at nearly every size.
+float MeasuredWidth(const std::vector<Atom>& atoms, TextMeasurer& m) {
+  float width = 0;
+  std::string run;
+  const TextStyle* style = nullptr;
+  auto flush = [&] {
+    if (style && !run.empty()) width += m.Width(*style, run);
+    run.clear();
+    style = nullptr;
+  };
+  for (const Atom& a : atoms) {
+    if (a.kind == Atom::Kind::Sprite) {
+      flush();
+      width += a.width;
+      continue;
+    }
+    if (style && !(*style == a.style)) flush();
+    style = &a.style;
+    run += a.text;
+  }
+  flush();
+  return width;
+}
+
 class LineBuilder {
  public:
   LineBuilder(const TextStyle& base, TextMeasurer& m) : base_(base), m_(m) {}
 
   bool Empty() const { return atoms_.empty(); }
-  float Width() const { return width_; }
-  void Add(const Atom& a) {
-    atoms_.push_back(a);
-    width_ += a.width;
+  // The line's width with `spaces` and then `word` added (either may be empty).
+  float WidthWith(const std::vector<Atom>& spaces, const std::vector<Atom>& word) const {
+    std::vector<Atom> trial = atoms_;
+    trial.insert(trial.end(), spaces.begin(), spaces.end());
+    trial.insert(trial.end(), word.begin(), word.end());
+    return MeasuredWidth(trial, m_);
   }
+  void Add(const Atom& a) { atoms_.push_back(a); }
   void Finish(TextLayout& out) {
     LaidLine line;
     for (const Atom& a : atoms_) {
@@ -237,14 +267,12 @@ class LineBuilder {
     out.height += line.height;
     out.lines.push_back(std::move(line));
     atoms_.clear();
-    width_ = 0;
   }
 
  private:
   TextStyle base_;
   TextMeasurer& m_;
   std::vector<Atom> atoms_;
-  float width_ = 0;
 };
 
 // Splits a word's atoms between characters so that each line holds as much as fits (and at
@@ -253,7 +281,7 @@ void BreakLongWord(const std::vector<Atom>& word, float maxWidth, LineBuilder& l
                    TextMeasurer& m) {
   for (const Atom& a : word) {
     if (a.kind == Atom::Kind::Sprite) {
-      if (!line.Empty() && line.Width() + a.width > maxWidth) line.Finish(out);
+      if (!line.Empty() && line.WidthWith({}, {a}) > maxWidth) line.Finish(out);
       line.Add(a);
       continue;
     }
@@ -262,7 +290,7 @@ void BreakLongWord(const std::vector<Atom>& word, float maxWidth, LineBuilder& l
       size_t n = static_cast<size_t>(Utf8Length(static_cast<unsigned char>(a.text[i])));
       Atom ch{Atom::Kind::Word, a.text.substr(i, n), a.style, 0};
       ch.width = m.Width(a.style, ch.text);
-      if (!line.Empty() && line.Width() + ch.width > maxWidth) line.Finish(out);
+      if (!line.Empty() && line.WidthWith({}, {ch}) > maxWidth) line.Finish(out);
       line.Add(ch);
       i += n;
     }
@@ -278,14 +306,12 @@ TextLayout LayoutText(const std::vector<TextPiece>& pieces, const TextStyle& bas
   LineBuilder line(base, measure);
   bool wrap = maxWidth > 0;
   std::vector<Atom> pendingSpace;
-  float pendingW = 0;
   bool paragraphStart = true;  // leading spaces count only at the start of a paragraph
   size_t i = 0;
   while (i < atoms.size()) {
     const Atom& a = atoms[i];
     if (a.kind == Atom::Kind::Newline) {
       pendingSpace.clear();
-      pendingW = 0;
       line.Finish(out);
       paragraphStart = true;
       ++i;
@@ -293,21 +319,18 @@ TextLayout LayoutText(const std::vector<TextPiece>& pieces, const TextStyle& bas
     }
     if (a.kind == Atom::Kind::Space) {
       pendingSpace.push_back(a);
-      pendingW += a.width;
       ++i;
       continue;
     }
     // A word: consecutive word parts and sprites with nothing between them.
     std::vector<Atom> word;
-    float wordW = 0;
-    while (i < atoms.size() && (atoms[i].kind == Atom::Kind::Word || atoms[i].kind == Atom::Kind::Sprite)) {
-      wordW += atoms[i].width;
+    while (i < atoms.size() && (atoms[i].kind == Atom::Kind::Word || atoms[i].kind == Atom::Kind::Sprite))
       word.push_back(atoms[i++]);
-    }
+    const float wordW = wrap ? MeasuredWidth(word, measure) : 0;
     if (!wrap) {
       for (auto& s : pendingSpace) line.Add(s);
       for (auto& w : word) line.Add(w);
-    } else if (!line.Empty() && line.Width() + pendingW + wordW > maxWidth + 0.01f) {
+    } else if (!line.Empty() && line.WidthWith(pendingSpace, word) > maxWidth + 0.01f) {
       line.Finish(out);
       if (wordW > maxWidth) BreakLongWord(word, maxWidth, line, out, measure);
       else for (auto& w : word) line.Add(w);
@@ -319,7 +342,6 @@ TextLayout LayoutText(const std::vector<TextPiece>& pieces, const TextStyle& bas
     }
     paragraphStart = false;
     pendingSpace.clear();
-    pendingW = 0;
   }
   if (!line.Empty() || out.lines.empty() || (!atoms.empty() && atoms.back().kind == Atom::Kind::Newline))
     line.Finish(out);

@@ -72,6 +72,34 @@ TEST_F(NativeTest, PreloadsEveryPlacementOnceFacebookFirstAndSendsTheColours) {
   EXPECT_TRUE(recorder->calls.empty());  // once per run
 }
 
+// Settings that name no placements (the built-in defaults) leave the ad manager's own, said in
+// one line, so the "default" card can show and no lookup fails; named ones replace them whole.
+TEST_F(NativeTest, WithNoPlacementsInTheSettingsTheGamesOwnArePreloaded) {
+  UseGroups({}, {});
+  AdSettingsView settings = DefaultAdSettings();
+  settings.FacebookNatives = {};
+  settings.FacebookNatives.Set("default", "own-fb");
+  settings.AdmobNatives = {};
+  settings.AdmobNatives.Set("default", "own-am");
+  settings.AdmobNatives.Set("shop", "own-shop");
+  recorder->filled = {"own-am"};
+  AdManager* m = StartManager(settings);
+  ASSERT_EQ(recorder->Methods(), (std::vector<std::string>{"LoadNativeAds", "LoadNativeAds", "LoadNativeAds",
+                                                           "SetColorCodeTitle", "SetColorCodeBody"}));
+  EXPECT_EQ(std::get<std::string>(recorder->calls[0].args[1]), "own-fb");
+  EXPECT_EQ(std::get<std::string>(recorder->calls[1].args[1]), "own-am");
+  EXPECT_TRUE(HasLine(LogLevel::Info,
+                      "[ZET-NativeAds] the remote settings name no native placements; using the game's own (default, shop)"));
+  EXPECT_TRUE(m->ShowNative(0.5f, 0.99f, 0.9f, "default"));
+  for (auto& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+
+  UseGroups({}, {{"default", "remote-1"}});
+  recorder->calls.clear();
+  StartManager(settings);
+  ASSERT_EQ(recorder->Methods(), (std::vector<std::string>{"LoadNativeAds", "SetColorCodeTitle", "SetColorCodeBody"}));
+  EXPECT_EQ(std::get<std::string>(recorder->calls[0].args[1]), "remote-1");
+}
+
 TEST_F(NativeTest, ColoursAreSentAsUpperCaseHex) {
   struct Case {
     Color colour;

@@ -173,28 +173,6 @@ TEST_F(ReplayRun, APressDuringAScreensEntryWaitsForTheButtonToStandStill) {
       << err;
 }
 
-// The last level, a nearly full 10 x 7 board, takes far more than 10 s of taps to solve: the
-// patience runs from the last tap, not from the step's start. The game itself, as a child.
-TEST_F(ReplayRun, SolveWinsTheLargestBoardThatTakesLongerThanItsPatience) {
-  std::string file = Write("large.replay", "200 solve\n0 quit\n");
-  const std::string command = std::string(WELLSPRING_GAME_BINARY) + " --headless --seed 3 --level 1000 --data-dir '" +
-                              (dir / "data").string() + "' --replay '" + file + "' > '" + (dir / "log.txt").string() + "' 2>&1";
-  const int status = std::system(command.c_str());
-  std::ifstream in(dir / "log.txt");
-  std::stringstream log;
-  log << in.rdbuf();
-  ASSERT_TRUE(WIFEXITED(status)) << log.str();
-  EXPECT_EQ(WEXITSTATUS(status), 0) << log.str();
-}
-
-TEST_F(ReplayRun, LeavingTheGameFromTheReplayEndsAHeadlessRunThere) {
-  std::string err;
-  std::string file = Write("leave.replay", "0 press \"Close\"\n30 press \"Levels\"\n0 key Escape\n30 key Escape\n30 press \"Yes\"\n"
-                                           "60 shot after.png\n");
-  EXPECT_EQ(Run({"--headless", "--seed", "1", "--data-dir", (dir / "data").string(), "--replay", file}, &err), 0) << err;
-  EXPECT_FALSE(fs::exists(dir / "after.png")) << "the run went on after the game quit";
-}
-
 struct EndState {
   int unlocked = -1, coins = -1;
   std::string picture;
@@ -211,6 +189,27 @@ EndState ReadEndState(const fs::path& data, const fs::path& picture) {
   bytes << in.rdbuf();
   s.picture = bytes.str();
   return s;
+}
+
+// The last level, a nearly full 10 x 7 board, takes far more than 10 s of taps to solve: the
+// patience runs from the last tap, not from the step's start. Run in this process (a headless
+// run needs nothing of its own process), and the win paid its coins.
+TEST_F(ReplayRun, SolveWinsTheLargestBoardThatTakesLongerThanItsPatience) {
+  std::string err;
+  std::string file = Write("large.replay", "200 solve\n300 shot won.png\n0 quit\n");
+  ASSERT_EQ(Run({"--headless", "--seed", "3", "--level", "1000", "--data-dir", (dir / "data").string(), "--replay", file}, &err), 0)
+      << err;
+  EndState end = ReadEndState(dir / "data", dir / "won.png");
+  EXPECT_GT(end.coins, 0) << "the level was not won";
+  EXPECT_FALSE(end.picture.empty());
+}
+
+TEST_F(ReplayRun, LeavingTheGameFromTheReplayEndsAHeadlessRunThere) {
+  std::string err;
+  std::string file = Write("leave.replay", "0 press \"Close\"\n30 press \"Levels\"\n0 key Escape\n30 key Escape\n30 press \"Yes\"\n"
+                                           "60 shot after.png\n");
+  EXPECT_EQ(Run({"--headless", "--seed", "1", "--data-dir", (dir / "data").string(), "--replay", file}, &err), 0) << err;
+  EXPECT_FALSE(fs::exists(dir / "after.png")) << "the run went on after the game quit";
 }
 
 TEST_F(ReplayRun, AReplayWinsLevelOneHeadlessAndTheSameSeedGivesTheSameRun) {

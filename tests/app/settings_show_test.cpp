@@ -36,7 +36,8 @@ TEST(SettingsShowTest, ShowsTheCachedRecordsWithTheirSourceAndStampOrTheDefaults
   ASSERT_NE(mkdtemp(made.data()), nullptr);
   const fs::path dir = made;
   std::ofstream(dir / "remote-settings.json")
-      << json{{"url", "http://127.0.0.1:1/s"}, {"hoursInterval", 0}, {"code", kKey}, {"codeiv", kIv}}.dump();
+      << json{{"url", "http://127.0.0.1:1/s"}, {"hoursInterval", 0}, {"code", kKey}, {"codeiv", kIv},
+              {"promotionUrl", "http://127.0.0.1:1/promotions.json"}}.dump();
 
   int code = 0;
   json empty = Show({"settings", "--show", "--data-dir", dir.string()}, &code);
@@ -48,6 +49,7 @@ TEST(SettingsShowTest, ShowsTheCachedRecordsWithTheirSourceAndStampOrTheDefaults
   EXPECT_EQ(empty["deployment"]["code"], "********");
   EXPECT_EQ(empty["deployment"]["codeiv"], "********");
   EXPECT_EQ(empty["deployment"]["from"], (dir / "remote-settings.json").string());
+  EXPECT_EQ(empty["deployment"]["promotionUrl"], "http://127.0.0.1:1/promotions.json");
 
   const json doc = {{"GameSettings", {{"coin_reward_per_level", 31}, {"cost_hint", -5}}},
                     {"VersionActiveSetting", "{\"version\": \"3.0\", \"bonus_active_time\": 2}"},
@@ -79,6 +81,7 @@ TEST(SettingsShowTest, ShowsTheCachedRecordsWithTheirSourceAndStampOrTheDefaults
   EXPECT_EQ(wrong["cache"]["decoded"], false);
   EXPECT_EQ(wrong["GameSettings"]["from"], "defaults");
   EXPECT_EQ(wrong["cache"]["nextFetch"], "never: no settings address");
+  EXPECT_EQ(wrong["deployment"]["promotionUrl"], "") << "no promotion by default";
 
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunSubcommand({"settings"}).value_or(-1), 2);

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <cstdio>
+#include <set>
 #include <string>
 
 #include "ads/AdOverlays.h"
@@ -13,7 +15,9 @@
 #include "content/AutoPlayer.h"
 #include "content/Content.h"
 #include "content/PlayScene.h"
+#include "core/BlockerIceCoin.h"
 #include "core/DailyPuzzle.h"
+#include "core/ThePie.h"
 #include "core/GameFeatures.h"
 #include "core/LevelMN.h"
 #include "engine/Engine.h"
@@ -58,8 +62,8 @@ class DailyPlayTest : public GameDataTest {
     TestServices().SetUtcClock([noon] { return noon; });
   }
   // The game from its first scene to home, the welcome popup closed.
-  void StartAtHome(Engine& engine, HeadlessHost& host) {
-    engine.Rng().Seed(11);
+  void StartAtHome(Engine& engine, HeadlessHost& host, uint64_t seed = 11) {
+    engine.Rng().Seed(seed);
     RegisterContent(engine);
     InstallAdOverlays();
     engine.LoadScene(FirstSceneName());
@@ -179,6 +183,46 @@ TEST_F(DailyPlayTest, ADailyTakenUpOnItsDateIsOnTimeWhenSolvedAfterMidnight) {
   ASSERT_NO_FATAL_FAILURE(SolveToTheEnd(host));
   EXPECT_TRUE(LoadDailyResult(*ParseDailyDate("2026-12-24")).onTime);
   EXPECT_EQ(DailyStreak(*ParseDailyDate("2026-12-25")), 2) << "the 23rd and the 24th";
+}
+
+// Every tile (decoys too) and ice block on the board: what it is, where, at which angle.
+std::set<std::string> Board() {
+  std::set<std::string> out;
+  char line[160];
+  for (ThePie* tile : Engine::Current().FindObjectsOfType<ThePie>()) {
+    const Vec3 at = tile->Object().Position();
+    std::snprintf(line, sizeof line, "%s %.2f %.2f %.0f%s", tile->Object().Name().c_str(), at.x, at.y,
+                  tile->currentRotation, tile->isTemp ? " decoy" : "");
+    out.insert(line);
+  }
+  for (BlockerIceCoin* ice : Engine::Current().FindObjectsOfType<BlockerIceCoin>()) {
+    const Vec3 at = ice->Object().Position();
+    std::snprintf(line, sizeof line, "ice %.2f %.2f", at.x, at.y);
+    out.insert(line);
+  }
+  return out;
+}
+
+// The whole board of a date, not just its path, is the date's: runs with other random seeds,
+// and a restart within a run, all show the same one.
+TEST_F(DailyPlayTest, OneDateGivesOneBoardWhateverTheRunsRandomSeed) {
+  std::vector<std::set<std::string>> boards;
+  for (uint64_t seed : {11u, 12345u}) {
+    Engine engine;
+    HeadlessHost host(engine);
+    ASSERT_NO_FATAL_FAILURE(StartAtHome(engine, host, seed));
+    ASSERT_TRUE(DailyPlay::Open(*ParseDailyDate("2026-12-24")));
+    host.RunFrames(3);  // the tiles take their starting angles in their first frame
+    boards.push_back(Board());
+    EXPECT_GT(boards.back().size(), 3u);
+    ASSERT_TRUE(DailyPlay::Restart());
+    host.RunFrames(3);
+    EXPECT_EQ(Board(), boards.back()) << "a restart is the same board";
+  }
+  EXPECT_EQ(boards[0], boards[1]);
+  bool decoys = false;
+  for (const std::string& tile : boards[0]) decoys |= tile.ends_with(" decoy");
+  EXPECT_TRUE(decoys) << "the date's board has decoys, so their cells and kinds are compared too";
 }
 
 TEST_F(DailyPlayTest, ADayToComeOrWithoutALevelMakerOpensNothing) {

@@ -94,6 +94,17 @@ TEST_F(PlayAidsTest, EachPressTurnsTheTileItsWayAndCountsOneTap) {
        }, +1},
       {"Space on the cursor", [](PlayAidsTest& t, HeadlessHost& h) { t.CursorOnOneZero(h); t.Keys(h, "0 key Space\n"); }, -1},
       {"Shift+Space on the cursor", [](PlayAidsTest& t, HeadlessHost& h) { t.CursorOnOneZero(h); t.Keys(h, "0 key Shift+Space\n"); }, +1},
+      // Two clicks reaching one frame: the right one turns the tile its way; the left one finds
+      // it turning and adds nothing.
+      {"right then left click in one frame", [](PlayAidsTest&, HeadlessHost& h) {
+         Vec2 p = ScreenOf("1-0");
+         Input& input = Engine::Current().GetInput();
+         for (int button : {1, 0}) {
+           input.Queue({InputEvent::Type::PointerDown, p, Key::Other, button});
+           input.Queue({InputEvent::Type::PointerUp, p, Key::Other, button});
+         }
+         h.RunFrames(1);
+       }, +1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -17,6 +17,7 @@
 #include "foundation/EventManager.h"
 #include "support/GameDataTest.h"
 #include "core/ThePie.h"
+#include "support/ReplayDriver.h"
 #include "support/ScreenDriver.h"
 #include "core/LevelManager.h"
 #include "editor/EditorFixture.h"
@@ -384,6 +385,21 @@ TEST_F(EditorCommands, UndoTakesBackOnePressAtATime) {
   host.KeyChar('z', true);  // the whole drag
   for (const char* name : {"0-0", "0-1", "0-2"}) EXPECT_FALSE(Cell(name)->GetNodeData()) << name;
   EXPECT_EQ(LabelText("File").find("(unsaved)"), std::string::npos);
+}
+
+// Keys as the window and a replay deliver them: Ctrl+Z (and Backspace) arrive as the undo key,
+// not as the character z with Ctrl, so the editor's undo must take that key.
+TEST_F(EditorCommands, TheUndoKeyOfTheWindowTakesBackTheLastEdit) {
+  OpenEditor();
+  SelectKind(NodeType::Straight);
+  Click("0-0", 0);
+  Click("0-1", 0);
+  std::string why;
+  ASSERT_TRUE(PlayReplay(host, "0 key Ctrl+Z\n", &why)) << why;
+  EXPECT_TRUE(Cell("0-0")->GetNodeData());
+  EXPECT_FALSE(Cell("0-1")->GetNodeData());
+  ASSERT_TRUE(PlayReplay(host, "0 key Backspace\n", &why)) << why;
+  EXPECT_FALSE(Cell("0-0")->GetNodeData());
 }
 
 TEST_F(EditorCommands, ResizingKeepsTheTilesThatStillFit) {

@@ -1077,6 +1077,36 @@ TEST(renderRichText, LinesBreakAtSpacesThenBetweenCharacters) {
   }
 }
 
+// A font measured in whole pixels, as SDL_ttf gives them: 7.4 px a character, each measured
+// string rounded down, so a line measured whole is wider than the sum of its words.
+class WholePixelMeasurer : public FixedMeasurer {
+ public:
+  float Width(const TextStyle& s, std::string_view text) override {
+    return std::floor(FixedMeasurer::Width(s, text) * 0.74f);
+  }
+};
+
+// Lines are broken by the width they are measured at once laid out, so none is wider than the
+// box: a line passed by the sum of its words' widths overflowed it, and a label shrunk to fit
+// took that for "too big" at nearly every size.
+TEST(renderRichText, NoLineIsWiderThanTheWidthItWasBrokenFor) {
+  WholePixelMeasurer m;
+  const std::string texts[] = {
+      "aaaa bbbb cccc dddd eeee ffff",
+      "no path from the valve to the goal: no turns of the tiles lead the water there",
+      "a <b>bold</b> word and a <sprite=s> sprite among short ones",
+      "abcdefghijklmnopqrstuvwxyz",
+  };
+  for (const std::string& text : texts)
+    for (float width = 20; width <= 200; width += 0.5f) {
+      TextLayout layout = LayoutText(ParseRichText(text, TextStyle{}), TextStyle{}, m, width);
+      for (const LaidLine& line : layout.lines) ASSERT_LE(line.width, width + 0.01f) << text << " at " << width;
+    }
+  // "aaaa bbbb" is 29 + 7 + 29 = 65 px by its pieces but 66 px whole: it no longer fits 65.5.
+  TextLayout two = LayoutText(ParseRichText("aaaa bbbb", TextStyle{}), TextStyle{}, m, 65.5f);
+  EXPECT_EQ(LineTexts(two), (std::vector<std::string>{"aaaa", "bbbb"}));
+}
+
 TEST(renderRichText, PlacementAlignsLinesAndTheBlock) {
   FixedMeasurer m;
   TextLayout layout = LayoutText(ParseRichText("ab\nabcd", TextStyle{}), TextStyle{}, m, 0);

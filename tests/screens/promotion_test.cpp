@@ -237,6 +237,11 @@ TEST_F(PromotionTest, TheFocusPanelPlaysAPromotedClipPausesWhileHiddenAndItsInst
     };
     EXPECT_TRUE(apart(card, ScreenRectOf(home->labelDaily->Object()))) << "the card runs into the daily caption";
     EXPECT_TRUE(apart(card, ScreenRectOf(home->buttonPlay->Object()))) << "the card runs into PLAY";
+    // The wheel's chat head, at its first rest, covers neither the card (its clip) nor PLAY.
+    SceneObject* head = home->Object().FindDescendant("ChatHead");
+    ASSERT_NE(head, nullptr);
+    EXPECT_TRUE(apart(ScreenRectOf(*head), card)) << "the chat head covers the promotion card";
+    EXPECT_TRUE(apart(ScreenRectOf(*head), ScreenRectOf(home->buttonPlay->Object()))) << "the chat head covers PLAY";
   }
 
   // Hidden (level selection over home): paused, no frames.
