@@ -56,8 +56,8 @@ class ManagersAfterFirstFrame : public Component {
   }
 };
 
-// The loading panel: sky, the game's drop and name, the animated "Loading" and a filling bar.
-void BuildLoadingPanel(SceneObject* panel) {
+// The loading panel's picture: its sky and the game's drop, over the whole portrait screen.
+void AddLoadingArt(SceneObject* panel) {
   auto* canvas = panel->AddComponent<Canvas>();
   canvas->sortingOrder = 20000;  // over every screen while a scene loads
   canvas->overrideSorting = true;
@@ -71,18 +71,42 @@ void BuildLoadingPanel(SceneObject* panel) {
   dropImage->sprite = Sprites::FromFile("art/icon.svg");
   dropImage->preserveAspect = true;
   drop->AddComponent<PulseWhileShown>();
+}
 
+// The empty track of the loading bar.
+SceneObject* AddBarTrack(SceneObject* panel) {
+  SceneObject* track = panel->AddChild("BarTrack");
+  track->SetRectAnchored({0.5f, 0.5f}, {300, 16}, {0, -200});
+  auto* trackImage = track->AddComponent<Image>();
+  trackImage->sprite = Sprites::Rounded({300, 16}, 8);
+  trackImage->color = Color{0, 0, 0, 0.3f};
+  return track;
+}
+
+// The camera and the sky behind the loading panel: a window wider than the portrait screen
+// shows it in its side bars as well (the panel's own sky covers only the portrait screen).
+void AddCameraAndBackdrop(Engine& e) {
+  SceneObject* cam = e.CreateObject("Main Camera");
+  cam->AddComponent<Camera>()->backgroundColor = palette::kSkyTop;
+  SceneObject* backdrop = e.CreateObject("Backdrop");
+  backdrop->AddComponent<Canvas>()->behindWorld = true;
+  SceneObject* sky = backdrop->AddChild("Sky");
+  sky->SetRectStretched();
+  auto* skyImage = sky->AddComponent<Image>();
+  skyImage->sprite = Sprites::FromFile("art/background.svg");
+  skyImage->raycastTarget = false;
+}
+
+// The loading panel: sky, the game's drop and name, the animated "Loading" and a filling bar.
+void BuildLoadingPanel(SceneObject* panel) {
+  AddLoadingArt(panel);
   Label* title = AddText(panel, "Title", "Wellspring", 60, {0, 10}, palette::kFoam);
   title->bold = true;
   title->outlineColor = palette::kShadow;
   title->outlineWidth = 2;
   AddText(panel, "Tagline", "Turn the pipes. Let the water run.", 24, {0, -48}, palette::kAqua);
 
-  SceneObject* track = panel->AddChild("BarTrack");
-  track->SetRectAnchored({0.5f, 0.5f}, {300, 16}, {0, -200});
-  auto* trackImage = track->AddComponent<Image>();
-  trackImage->sprite = Sprites::Rounded({300, 16}, 8);
-  trackImage->color = Color{0, 0, 0, 0.3f};
+  SceneObject* track = AddBarTrack(panel);
   SceneObject* fill = track->AddChild("Fill");
   fill->SetRectStretched();
   auto* fillImage = fill->AddComponent<Image>();
@@ -101,18 +125,18 @@ void BuildLoadingPanel(SceneObject* panel) {
   loading->Object().AddComponent<LabelLoadingAnimation>();
 }
 
+// The window's first frame, drawn before the rest of the start: the loading screen without
+// its text (four font opens and five text runs, ~2 ms), which the first scene adds a frame
+// later in the same places.
+void BuildSplashScene(Engine& e) {
+  AddCameraAndBackdrop(e);
+  SceneObject* panel = e.CreateObject("PanelLoading");
+  AddLoadingArt(panel);
+  AddBarTrack(panel);
+}
+
 void BuildFirstScene(Engine& e) {
-  SceneObject* cam = e.CreateObject("Main Camera");
-  cam->AddComponent<Camera>()->backgroundColor = palette::kSkyTop;
-  // The sky behind the loading panel: a window wider than the portrait screen shows it in its
-  // side bars as well (the panel's own sky covers only the portrait screen).
-  SceneObject* backdrop = e.CreateObject("Backdrop");
-  backdrop->AddComponent<Canvas>()->behindWorld = true;
-  SceneObject* sky = backdrop->AddChild("Sky");
-  sky->SetRectStretched();
-  auto* skyImage = sky->AddComponent<Image>();
-  skyImage->sprite = Sprites::FromFile("art/background.svg");
-  skyImage->raycastTarget = false;
+  AddCameraAndBackdrop(e);
 
   SceneObject* loader = e.CreateObject("SceneLoadingController");
   auto* controller = loader->AddComponent<SceneLoadingController>();
@@ -133,6 +157,9 @@ void BuildFirstScene(Engine& e) {
 
 }  // namespace
 
-void RegisterFirstScene(Engine& e) { e.RegisterScene(kFirstSceneName, BuildFirstScene); }
+void RegisterFirstScene(Engine& e) {
+  e.RegisterScene(kSplashSceneName, BuildSplashScene);
+  e.RegisterScene(kFirstSceneName, BuildFirstScene);
+}
 
 }  // namespace ws
