@@ -305,7 +305,7 @@ int RunGame(const std::vector<std::string>& args) {
                                             storeFirst && PopupSettings::StoredFullscreen()));
       if (host->Ok() && !o.frames && !o.editor && !o.adsDemo) {
         engine.LoadScene(kSplashSceneName);
-        host->RunOnce(0);
+        host->StepFirstFrame();
       }
     }
     installStore();

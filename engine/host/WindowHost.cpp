@@ -273,6 +273,10 @@ bool WindowHost::RunOnce(double maxWaitSeconds) {
   return true;
 }
 
+void WindowHost::StepFirstFrame() {
+  if (Ok() && frames_ == 0) StepFrame(false);
+}
+
 void WindowHost::StepFrame(bool afterIdle) {
   pacer_.SetRate(engine_.Time().targetFrameRate);
   if (!afterIdle) {

@@ -108,6 +108,10 @@ class WindowHost {
   // waits up to `maxWaitSeconds` (negative: without limit) for a reason to. Returns whether a
   // frame was stepped.
   bool RunOnce(double maxWaitSeconds);
+  // Steps and presents the window's first frame at once, before its first events are read
+  // (~0.7 ms of map, expose and focus reports that change nothing the frame shows; the next
+  // turn of the loop reads them). Does nothing once a frame was stepped.
+  void StepFirstFrame();
   // Any thread.
   void RequestQuit();
   bool QuitRequested() const { return quit_; }
