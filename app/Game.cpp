@@ -278,9 +278,13 @@ int RunGame(const std::vector<std::string>& args) {
   // are the runs whose first frame must be the game's own (headless, --frames).
   const bool storeFirst = o.headless || o.frames || !dataDir || secondCopy || StoreFileExists(*dataDir);
   auto storeTask = [&store, &openStore] { store = openStore(); };
+  // The game's interactive window starts on the splash (below), whose pictures are drawn ahead.
+  const bool splash = !o.headless && !o.frames && !o.editor && !o.adsDemo;
+  std::vector<std::function<void()>> alongside{PreloadDrawingLibraries};
+  if (splash) alongside.push_back(PrepareSplashPictures);
+  if (storeFirst) alongside.push_back(storeTask);
   if (o.headless) store = openStore();
-  else if (storeFirst) video.emplace(std::vector<std::function<void()>>{storeTask, PreloadDrawingLibraries});
-  else video.emplace(std::vector<std::function<void()>>{PreloadDrawingLibraries}, storeTask);
+  else video.emplace(alongside, storeFirst ? nullptr : std::function<void()>(storeTask));
   if (storeFirst) installStore();
 
   int code = 0;
@@ -303,7 +307,7 @@ int RunGame(const std::vector<std::string>& args) {
       // A store not read yet is a first run's: nothing chosen.
       host.emplace(engine, WindowOptionsFor(o, secondCopy ? std::nullopt : dataDir,
                                             storeFirst && PopupSettings::StoredFullscreen()));
-      if (host->Ok() && !o.frames && !o.editor && !o.adsDemo) {
+      if (host->Ok() && splash) {
         engine.LoadScene(kSplashSceneName);
         host->StepFirstFrame();
       }

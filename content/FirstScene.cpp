@@ -1,6 +1,8 @@
 // The first scene: the game's title behind the loading panel, which stays up until the play
 // scene is ready. The persistent managers of the game live here.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "content/AdsContent.h"
 #include "content/Content.h"
@@ -9,6 +11,7 @@
 #include "content/ShopContent.h"
 #include "content/UiParts.h"
 #include "engine/Engine.h"
+#include "engine/render/DrawingLibraries.h"
 #include "engine/ui/Graphics.h"
 #include "foundation/Palette.h"
 #include "screens/SceneLoading.h"
@@ -56,19 +59,40 @@ class ManagersAfterFirstFrame : public Component {
   }
 };
 
+// The splash's pictures, made on a worker before the scene exists (the start's join hands them
+// over). The sky at a quarter of its 540 x 960: a whole fraction leaves no partly covered edge,
+// so it draws opaque; the drop at its size on the portrait screen.
+constexpr int kSkyW = 135, kSkyH = 240, kDropPx = 150;
+struct SplashPictures {
+  std::vector<uint8_t> sky, drop;
+};
+SplashPictures& Prepared() {
+  static SplashPictures pictures;
+  return pictures;
+}
+
+// The prepared picture as a sprite, or the art file itself.
+Sprite PreparedOr(std::vector<uint8_t>& rgba, int w, int h, const char* file) {
+  if (rgba.empty()) return Sprites::FromFile(file);
+  Sprite s = Sprites::FromPixels(w, h, std::move(rgba));
+  rgba.clear();
+  return s ? s : Sprites::FromFile(file);
+}
+
 // The loading panel's picture: its sky and the game's drop, over the whole portrait screen.
-void AddLoadingArt(SceneObject* panel) {
+// The splash passes its prepared pictures; the loading panel draws the files.
+void AddLoadingArt(SceneObject* panel, Sprite skyPicture = nullptr, Sprite dropPicture = nullptr) {
   auto* canvas = panel->AddComponent<Canvas>();
   canvas->sortingOrder = 20000;  // over every screen while a scene loads
   canvas->overrideSorting = true;
   SceneObject* sky = panel->AddChild("Sky");
   sky->SetRectStretched();
-  sky->AddComponent<Image>()->sprite = Sprites::FromFile("art/background.svg");  // takes the presses too
+  sky->AddComponent<Image>()->sprite = skyPicture ? skyPicture : Sprites::FromFile("art/background.svg");  // takes the presses too
 
   SceneObject* drop = panel->AddChild("Drop");
   drop->SetRectAnchored({0.5f, 0.5f}, {150, 150}, {0, 150});
   auto* dropImage = drop->AddComponent<Image>();
-  dropImage->sprite = Sprites::FromFile("art/icon.svg");
+  dropImage->sprite = dropPicture ? dropPicture : Sprites::FromFile("art/icon.svg");
   dropImage->preserveAspect = true;
   drop->AddComponent<PulseWhileShown>();
 }
@@ -129,9 +153,20 @@ void BuildLoadingPanel(SceneObject* panel) {
 // its text (four font opens and five text runs, ~2 ms), which the first scene adds a frame
 // later in the same places.
 void BuildSplashScene(Engine& e) {
-  AddCameraAndBackdrop(e);
+  SceneObject* cam = e.CreateObject("Main Camera");
+  cam->AddComponent<Camera>()->backgroundColor = palette::kSkyTop;
+  SplashPictures& p = Prepared();
+  const Sprite sky = PreparedOr(p.sky, kSkyW, kSkyH, "art/background.svg");
+  // The same sky behind, for the side bars of a window wider than the portrait screen.
+  SceneObject* backdrop = e.CreateObject("Backdrop");
+  backdrop->AddComponent<Canvas>()->behindWorld = true;
+  SceneObject* behind = backdrop->AddChild("Sky");
+  behind->SetRectStretched();
+  auto* behindImage = behind->AddComponent<Image>();
+  behindImage->sprite = sky;
+  behindImage->raycastTarget = false;
   SceneObject* panel = e.CreateObject("PanelLoading");
-  AddLoadingArt(panel);
+  AddLoadingArt(panel, sky, PreparedOr(p.drop, kDropPx, kDropPx, "art/icon.svg"));
   AddBarTrack(panel);
 }
 
@@ -156,6 +191,12 @@ void BuildFirstScene(Engine& e) {
 }
 
 }  // namespace
+
+void PrepareSplashPictures() {
+  SplashPictures& p = Prepared();
+  p.sky = RasteriseAssetSvg("art/background.svg", kSkyW, kSkyH);
+  p.drop = RasteriseAssetSvg("art/icon.svg", kDropPx, kDropPx);
+}
 
 void RegisterFirstScene(Engine& e) {
   e.RegisterScene(kSplashSceneName, BuildSplashScene);
