@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -115,22 +116,29 @@ int RunHeadless(Engine& engine, const Options& o, ReplayPlayer* replay) {
   return 0;
 }
 
-int RunWindow(Engine& engine, const Options& o, const std::optional<std::string>& dataDir, ReplayPlayer* replay,
-              std::FILE* record, uint64_t seed) {
+// The window's options: its size, the fullscreen choice the player left in the settings, the
+// screenshot places.
+WindowOptions WindowOptionsFor(const Options& o, const std::optional<std::string>& dataDir, bool fullscreen) {
   // Links (the store page) open in the desktop's own opener; headless runs only log them.
   UrlOpener::SetLauncher(UrlOpener::SystemLauncher());
   WindowOptions wo;
   wo.width = o.windowWidth;
   wo.height = o.windowHeight;
-  wo.fullscreen = PopupSettings::StoredFullscreen();  // as the player left it in the settings
+  wo.fullscreen = fullscreen;
   wo.maxFrames = o.frames.value_or(0);
   if (o.screenshot) wo.screenshotPath = *o.screenshot;
   if (dataDir) wo.screenshotFolder = *dataDir + "/screenshots";
-  WindowHost host(engine, wo);
-  if (!host.Ok()) {
-    Log::Error("window: could not open a window; try --headless");
-    return 1;
-  }
+  return wo;
+}
+
+// Whether the data folder holds a preference file already (its fullscreen choice must be read
+// before the window is made).
+bool StoreFileExists(const std::string& dataDir) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::path(dataDir) / PreferenceStore::kFileName, ec) || ec;
+}
+
+int RunWindow(WindowHost& host, ReplayPlayer* replay, std::FILE* record, uint64_t seed, const Options& o) {
   if (replay) {
     replay->savePng = [&host](const std::string& path) { return host.Renderer().SavePng(path); };
     replay->hostKey = [&host](HostKey key) {
@@ -247,28 +255,37 @@ int RunGame(const std::vector<std::string>& args) {
   } else if (dataDir) {
     AnalyticsService::SetDataDir(*dataDir);
   }
-  // A window run opens the store (~2.5 ms: SQLite, the log check, a new file's syncs) and
-  // loads the picture and font libraries and the default fonts (~2.5 ms) on workers while
-  // SDL's video starts (~5 ms) on this thread, before the game's other threads; nothing uses
-  // them before all are done. The lock above is held first, so a second copy never writes.
+  // A window run opens the store (~2.5 ms: SQLite, the log check; a new file's seven syncs
+  // take 5-100 ms more on a busy disk) and loads the picture and font libraries and the
+  // default fonts (~2.5 ms) on workers while SDL's video starts (~5 ms) on this thread, before
+  // the game's other threads. The lock above is held first, so a second copy never writes.
   auto openStore = [secondCopy, dataDir] {
     return secondCopy ? PreferenceStore::OpenReadOnly(*dataDir, "the game is already running")
                       : PreferenceStore::Open(dataDir);  // memory-only, with a warning, without a folder
   };
+  std::unique_ptr<PreferenceStore> store;
   std::optional<EarlyVideo> video;
-  if (o.headless) {
-    PreferenceStore::SetCurrent(openStore());
-  } else {
-    std::unique_ptr<PreferenceStore> store;
-    video.emplace(std::vector<std::function<void()>>{[&store, &openStore] { store = openStore(); },
-                                                     PreloadDrawingLibraries});
-    PreferenceStore::SetCurrent(std::move(store));
-  }
-  if (!secondCopy && dataDir) HostBridge::SetDataDir(*dataDir);
-  // The notification bridge keeps its pending reward in the store just opened; a reward given
-  // on the command line waits there for the home screen's first showing.
-  InstallNotificationBridge();
-  if (o.notificationReward) NotificationBridge::SetPendingReward(*o.notificationReward);
+  // Installed once its worker is done; nothing reads the store before (a read would find none
+  // and make one in memory).
+  auto installStore = [&store, &video] {
+    if (video) video->JoinAfter();
+    if (store) PreferenceStore::SetCurrent(std::move(store));
+  };
+  // A first run's store is created with seven syncs (5-100 ms on a busy disk), and a window's
+  // first frame needs nothing of it: a file that is not there yet holds no fullscreen choice.
+  // Then the store is created on a worker while the window and its first frame are made. An
+  // existing file opens without a sync (~1-2 ms, within video's start) and is read first, as
+  // are the runs whose first frame must be the game's own (headless, --frames).
+  const bool storeFirst = o.headless || o.frames || !dataDir || secondCopy || StoreFileExists(*dataDir);
+  auto storeTask = [&store, &openStore] { store = openStore(); };
+  // The game's interactive window starts on the splash (below), whose pictures are drawn ahead.
+  const bool splash = !o.headless && !o.frames && !o.editor && !o.adsDemo;
+  std::vector<std::function<void()>> alongside{PreloadDrawingLibraries};
+  if (splash) alongside.push_back(PrepareSplashPictures);
+  if (storeFirst) alongside.push_back(storeTask);
+  if (o.headless) store = openStore();
+  else video.emplace(alongside, storeFirst ? nullptr : std::function<void()>(storeTask));
+  if (storeFirst) installStore();
 
   int code = 0;
   {
@@ -281,28 +298,52 @@ int RunGame(const std::vector<std::string>& args) {
     engine.Rng().Seed(seed);
     Log::Info("wellspring " + std::string(WELLSPRING_VERSION) + " starting (seed " + std::to_string(seed) + ")");
     RegisterContent(engine);
-    InstallDailyLevels();
-    const RemoteDeployment deployment =
-        InstallRemoteSettings(engine, dataDir, {o.settingsConfig, o.settingsUrl, o.settingsHours});
-    InstallPromotion(engine, deployment.promotionUrl);  // the deployment file's "promotionUrl"; none by default
-    // After the engine, so the sandbox's thread stops before the engine goes.
-    std::unique_ptr<AdSandbox> ads = StartAdSandbox(o.adsFile, dataDir, seed, o.adsAutoplay);
-    if (o.adsDemo) {
-      engine.LoadScene(kAdsDemoSceneName);
-    } else if (o.editor) {
-      SetEditorStart(EditorStartFor(o, dataDir));
-      engine.LoadScene(kEditorSceneName);
-    } else {
-      // --level N: the first scene (its advert managers) hands over to the level at once.
-      SetPlayStartLevel(o.level ? *o.level - 1 : -1);
-      SetPlayStartDaily(dailyStart);
-      engine.LoadScene(FirstSceneName());
+    // The window and its first frame come before the rest of the start. An interactive game
+    // run shows the loading screen's backdrop and drop first (the splash scene), then builds
+    // the loading screen itself over it; fixed-length runs (--frames: tools, screenshots)
+    // and the editor and the advert demo start on their own scene as before.
+    std::optional<WindowHost> host;
+    if (!o.headless) {
+      // A store not read yet is a first run's: nothing chosen.
+      host.emplace(engine, WindowOptionsFor(o, secondCopy ? std::nullopt : dataDir,
+                                            storeFirst && PopupSettings::StoredFullscreen()));
+      if (host->Ok() && splash) {
+        engine.LoadScene(kSplashSceneName);
+        host->StepFirstFrame();
+      }
     }
-    InstallAdOverlays();
-    InstallSaveNotice();  // "Progress can't be saved: ..." when the store reports trouble
-    ReplayPlayer* replay = replayScript ? AddReplayPlayer(engine, std::move(*replayScript)) : nullptr;
-    code = o.headless ? RunHeadless(engine, o, replay)
-                      : RunWindow(engine, o, secondCopy ? std::nullopt : dataDir, replay, record, seed);
+    installStore();
+    if (!secondCopy && dataDir) HostBridge::SetDataDir(*dataDir);
+    // The notification bridge keeps its pending reward in the store just opened; a reward given
+    // on the command line waits there for the home screen's first showing.
+    InstallNotificationBridge();
+    if (o.notificationReward) NotificationBridge::SetPendingReward(*o.notificationReward);
+    if (host && !host->Ok()) {
+      Log::Error("window: could not open a window; try --headless");
+      code = 1;
+    } else {
+      InstallDailyLevels();
+      const RemoteDeployment deployment =
+          InstallRemoteSettings(engine, dataDir, {o.settingsConfig, o.settingsUrl, o.settingsHours});
+      InstallPromotion(engine, deployment.promotionUrl);  // the deployment file's "promotionUrl"; none by default
+      // After the engine, so the sandbox's thread stops before the engine goes.
+      std::unique_ptr<AdSandbox> ads = StartAdSandbox(o.adsFile, dataDir, seed, o.adsAutoplay);
+      if (o.adsDemo) {
+        engine.LoadScene(kAdsDemoSceneName);
+      } else if (o.editor) {
+        SetEditorStart(EditorStartFor(o, dataDir));
+        engine.LoadScene(kEditorSceneName);
+      } else {
+        // --level N: the first scene (its advert managers) hands over to the level at once.
+        SetPlayStartLevel(o.level ? *o.level - 1 : -1);
+        SetPlayStartDaily(dailyStart);
+        engine.LoadScene(FirstSceneName());
+      }
+      InstallAdOverlays();
+      InstallSaveNotice();  // "Progress can't be saved: ..." when the store reports trouble
+      ReplayPlayer* replay = replayScript ? AddReplayPlayer(engine, std::move(*replayScript)) : nullptr;
+      code = host ? RunWindow(*host, replay, record, seed, o) : RunHeadless(engine, o, replay);
+    }
   }
   if (record) std::fclose(record);
   // Closed while the data folder is still locked: it folds its write-ahead log back in first.

@@ -1,6 +1,8 @@
 // The first scene: the game's title behind the loading panel, which stays up until the play
 // scene is ready. The persistent managers of the game live here.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "content/AdsContent.h"
 #include "content/Content.h"
@@ -9,6 +11,7 @@
 #include "content/ShopContent.h"
 #include "content/UiParts.h"
 #include "engine/Engine.h"
+#include "engine/render/DrawingLibraries.h"
 #include "engine/ui/Graphics.h"
 #include "foundation/Palette.h"
 #include "screens/SceneLoading.h"
@@ -56,33 +59,78 @@ class ManagersAfterFirstFrame : public Component {
   }
 };
 
-// The loading panel: sky, the game's drop and name, the animated "Loading" and a filling bar.
-void BuildLoadingPanel(SceneObject* panel) {
+// The splash's pictures, made on a worker before the scene exists (the start's join hands them
+// over). The sky at a quarter of its 540 x 960: a whole fraction leaves no partly covered edge,
+// so it draws opaque; the drop at its size on the portrait screen.
+constexpr int kSkyW = 135, kSkyH = 240, kDropPx = 150;
+struct SplashPictures {
+  std::vector<uint8_t> sky, drop;
+};
+SplashPictures& Prepared() {
+  static SplashPictures pictures;
+  return pictures;
+}
+
+// The prepared picture as a sprite, or the art file itself.
+Sprite PreparedOr(std::vector<uint8_t>& rgba, int w, int h, const char* file) {
+  if (rgba.empty()) return Sprites::FromFile(file);
+  Sprite s = Sprites::FromPixels(w, h, std::move(rgba));
+  rgba.clear();
+  return s ? s : Sprites::FromFile(file);
+}
+
+// The loading panel's picture: its sky and the game's drop, over the whole portrait screen.
+// The splash passes its prepared pictures; the loading panel draws the files.
+void AddLoadingArt(SceneObject* panel, Sprite skyPicture = nullptr, Sprite dropPicture = nullptr) {
   auto* canvas = panel->AddComponent<Canvas>();
   canvas->sortingOrder = 20000;  // over every screen while a scene loads
   canvas->overrideSorting = true;
   SceneObject* sky = panel->AddChild("Sky");
   sky->SetRectStretched();
-  sky->AddComponent<Image>()->sprite = Sprites::FromFile("art/background.svg");  // takes the presses too
+  sky->AddComponent<Image>()->sprite = skyPicture ? skyPicture : Sprites::FromFile("art/background.svg");  // takes the presses too
 
   SceneObject* drop = panel->AddChild("Drop");
   drop->SetRectAnchored({0.5f, 0.5f}, {150, 150}, {0, 150});
   auto* dropImage = drop->AddComponent<Image>();
-  dropImage->sprite = Sprites::FromFile("art/icon.svg");
+  dropImage->sprite = dropPicture ? dropPicture : Sprites::FromFile("art/icon.svg");
   dropImage->preserveAspect = true;
   drop->AddComponent<PulseWhileShown>();
+}
 
+// The empty track of the loading bar.
+SceneObject* AddBarTrack(SceneObject* panel) {
+  SceneObject* track = panel->AddChild("BarTrack");
+  track->SetRectAnchored({0.5f, 0.5f}, {300, 16}, {0, -200});
+  auto* trackImage = track->AddComponent<Image>();
+  trackImage->sprite = Sprites::Rounded({300, 16}, 8);
+  trackImage->color = Color{0, 0, 0, 0.3f};
+  return track;
+}
+
+// The camera and the sky behind the loading panel: a window wider than the portrait screen
+// shows it in its side bars as well (the panel's own sky covers only the portrait screen).
+void AddCameraAndBackdrop(Engine& e) {
+  SceneObject* cam = e.CreateObject("Main Camera");
+  cam->AddComponent<Camera>()->backgroundColor = palette::kSkyTop;
+  SceneObject* backdrop = e.CreateObject("Backdrop");
+  backdrop->AddComponent<Canvas>()->behindWorld = true;
+  SceneObject* sky = backdrop->AddChild("Sky");
+  sky->SetRectStretched();
+  auto* skyImage = sky->AddComponent<Image>();
+  skyImage->sprite = Sprites::FromFile("art/background.svg");
+  skyImage->raycastTarget = false;
+}
+
+// The loading panel: sky, the game's drop and name, the animated "Loading" and a filling bar.
+void BuildLoadingPanel(SceneObject* panel) {
+  AddLoadingArt(panel);
   Label* title = AddText(panel, "Title", "Wellspring", 60, {0, 10}, palette::kFoam);
   title->bold = true;
   title->outlineColor = palette::kShadow;
   title->outlineWidth = 2;
   AddText(panel, "Tagline", "Turn the pipes. Let the water run.", 24, {0, -48}, palette::kAqua);
 
-  SceneObject* track = panel->AddChild("BarTrack");
-  track->SetRectAnchored({0.5f, 0.5f}, {300, 16}, {0, -200});
-  auto* trackImage = track->AddComponent<Image>();
-  trackImage->sprite = Sprites::Rounded({300, 16}, 8);
-  trackImage->color = Color{0, 0, 0, 0.3f};
+  SceneObject* track = AddBarTrack(panel);
   SceneObject* fill = track->AddChild("Fill");
   fill->SetRectStretched();
   auto* fillImage = fill->AddComponent<Image>();
@@ -101,18 +149,29 @@ void BuildLoadingPanel(SceneObject* panel) {
   loading->Object().AddComponent<LabelLoadingAnimation>();
 }
 
-void BuildFirstScene(Engine& e) {
+// The window's first frame, drawn before the rest of the start: the loading screen without
+// its text (four font opens and five text runs, ~2 ms), which the first scene adds a frame
+// later in the same places.
+void BuildSplashScene(Engine& e) {
   SceneObject* cam = e.CreateObject("Main Camera");
   cam->AddComponent<Camera>()->backgroundColor = palette::kSkyTop;
-  // The sky behind the loading panel: a window wider than the portrait screen shows it in its
-  // side bars as well (the panel's own sky covers only the portrait screen).
+  SplashPictures& p = Prepared();
+  const Sprite sky = PreparedOr(p.sky, kSkyW, kSkyH, "art/background.svg");
+  // The same sky behind, for the side bars of a window wider than the portrait screen.
   SceneObject* backdrop = e.CreateObject("Backdrop");
   backdrop->AddComponent<Canvas>()->behindWorld = true;
-  SceneObject* sky = backdrop->AddChild("Sky");
-  sky->SetRectStretched();
-  auto* skyImage = sky->AddComponent<Image>();
-  skyImage->sprite = Sprites::FromFile("art/background.svg");
-  skyImage->raycastTarget = false;
+  SceneObject* behind = backdrop->AddChild("Sky");
+  behind->SetRectStretched();
+  auto* behindImage = behind->AddComponent<Image>();
+  behindImage->sprite = sky;
+  behindImage->raycastTarget = false;
+  SceneObject* panel = e.CreateObject("PanelLoading");
+  AddLoadingArt(panel, sky, PreparedOr(p.drop, kDropPx, kDropPx, "art/icon.svg"));
+  AddBarTrack(panel);
+}
+
+void BuildFirstScene(Engine& e) {
+  AddCameraAndBackdrop(e);
 
   SceneObject* loader = e.CreateObject("SceneLoadingController");
   auto* controller = loader->AddComponent<SceneLoadingController>();
@@ -133,6 +192,15 @@ void BuildFirstScene(Engine& e) {
 
 }  // namespace
 
-void RegisterFirstScene(Engine& e) { e.RegisterScene(kFirstSceneName, BuildFirstScene); }
+void PrepareSplashPictures() {
+  SplashPictures& p = Prepared();
+  p.sky = RasteriseAssetSvg("art/background.svg", kSkyW, kSkyH);
+  p.drop = RasteriseAssetSvg("art/icon.svg", kDropPx, kDropPx);
+}
+
+void RegisterFirstScene(Engine& e) {
+  e.RegisterScene(kSplashSceneName, BuildSplashScene);
+  e.RegisterScene(kFirstSceneName, BuildFirstScene);
+}
 
 }  // namespace ws

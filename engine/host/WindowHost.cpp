@@ -85,23 +85,31 @@ class EnvironmentOverride {
 
 }  // namespace
 
-EarlyVideo::EarlyVideo(const std::vector<std::function<void()>>& alongside) {
+EarlyVideo::EarlyVideo(const std::vector<std::function<void()>>& alongside, std::function<void()> after) {
   SetWindowHints();
-  // Xlib's own input method parses the locale's whole compose table when video starts (~6,000
-  // lines for a UTF-8 locale, ~5 ms of a ~10 ms start) so that dead keys can compose typed
-  // text. The game reads keys, never typed text, so it starts with an empty table; the
-  // variable is put back at once, so the programs the game starts (a browser for a link)
-  // compose as the player set up. Set before the workers start and put back after they end:
-  // the environment must not change under another thread.
-  EnvironmentOverride noCompose("XCOMPOSEFILE", "/dev/null");
-  std::vector<std::thread> workers;
-  for (const std::function<void()>& task : alongside) workers.emplace_back(task);
-  // A failure is the window host's to report: it tries again and says why there is no window.
-  started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  for (std::thread& worker : workers) worker.join();
+  {
+    // Xlib's own input method parses the locale's whole compose table when video starts
+    // (~6,000 lines for a UTF-8 locale, ~5 ms of a ~10 ms start) so that dead keys can compose
+    // typed text. The game reads keys, never typed text, so it starts with an empty table; the
+    // variable is put back at once, so the programs the game starts (a browser for a link)
+    // compose as the player set up. Set before the workers start and put back after they end:
+    // the environment must not change under another thread.
+    EnvironmentOverride noCompose("XCOMPOSEFILE", "/dev/null");
+    std::vector<std::thread> workers;
+    for (const std::function<void()>& task : alongside) workers.emplace_back(task);
+    // A failure is the window host's to report: it tries again and says why there is no window.
+    started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    for (std::thread& worker : workers) worker.join();
+  }
+  if (after) after_ = std::thread(std::move(after));
+}
+
+void EarlyVideo::JoinAfter() {
+  if (after_.joinable()) after_.join();
 }
 
 EarlyVideo::~EarlyVideo() {
+  JoinAfter();
   if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -263,6 +271,10 @@ bool WindowHost::RunOnce(double maxWaitSeconds) {
   }
   StepFrame(idled_);
   return true;
+}
+
+void WindowHost::StepFirstFrame() {
+  if (Ok() && frames_ == 0) StepFrame(false);
 }
 
 void WindowHost::StepFrame(bool afterIdle) {

@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -63,15 +64,23 @@ struct WindowOptions {
 class EarlyVideo {
  public:
   // Each task of `alongside` runs on a thread of its own while video starts (~5 ms); all have
-  // ended when the constructor returns. They must not start programs (those would inherit the
-  // empty compose table) nor reach SDL's video.
-  explicit EarlyVideo(const std::vector<std::function<void()>>& alongside = {});
+  // ended when the constructor returns. `after` (if any) starts on a thread once video is up
+  // and the compose setting is back, and is waited for only by JoinAfter (or the destructor):
+  // work the first frame can do without, such as creating the store, whose first run's syncs
+  // take 5-100 ms on a busy disk. No task may start programs (those would inherit the empty
+  // compose table) nor reach SDL's video.
+  explicit EarlyVideo(const std::vector<std::function<void()>>& alongside = {}, std::function<void()> after = {});
   ~EarlyVideo();
   EarlyVideo(const EarlyVideo&) = delete;
   EarlyVideo& operator=(const EarlyVideo&) = delete;
 
+  // Waits for the `after` task (returns at once when there is none or it was joined). Main
+  // thread.
+  void JoinAfter();
+
  private:
   bool started_ = false;
+  std::thread after_;
 };
 
 // One piece of the player's input as the window received it, for recording a session
@@ -99,6 +108,10 @@ class WindowHost {
   // waits up to `maxWaitSeconds` (negative: without limit) for a reason to. Returns whether a
   // frame was stepped.
   bool RunOnce(double maxWaitSeconds);
+  // Steps and presents the window's first frame at once, before its first events are read
+  // (~0.7 ms of map, expose and focus reports that change nothing the frame shows; the next
+  // turn of the loop reads them). Does nothing once a frame was stepped.
+  void StepFirstFrame();
   // Any thread.
   void RequestQuit();
   bool QuitRequested() const { return quit_; }

@@ -2,6 +2,7 @@
 // (engine/render/DrawingLibraries.h).
 #include "engine/render/DrawingLibraries.h"
 
+#include <cstring>
 #include <string>
 
 #include "engine/RuntimeLibrary.h"
@@ -108,6 +109,28 @@ void PreloadDrawingLibraries() {
   // Every window run's first screen has labels in both faces.
   render_detail::PrefetchFile(render_detail::DefaultFontPath(false));
   render_detail::PrefetchFile(render_detail::DefaultFontPath(true));
+}
+
+std::vector<uint8_t> RasteriseAssetSvg(const std::string& relativePath, int w, int h) {
+  if (w <= 0 || h <= 0) return {};
+  std::optional<std::string> svg = render_detail::ReadFile(Sprites::AssetDir() + "/" + relativePath);
+  if (!svg) return {};
+  SDL_RWops* rw = SDL_RWFromConstMem(svg->data(), static_cast<int>(svg->size()));
+  SDL_Surface* drawn = rw ? Img().loadSizedSvg(rw, w, h) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  SDL_Surface* rgba = drawn ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  SDL_FreeSurface(drawn);
+  std::vector<uint8_t> out;
+  // SDL_image fits the picture into the size asked for, keeping its shape: a surface of another
+  // size is not what the caller laid out.
+  if (rgba && rgba->w == w && rgba->h == h && !SDL_MUSTLOCK(rgba)) {
+    out.resize(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(out.data() + static_cast<size_t>(y) * w * 4, static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                  static_cast<size_t>(w) * 4);
+  }
+  SDL_FreeSurface(rgba);
+  return out;
 }
 
 }  // namespace ws

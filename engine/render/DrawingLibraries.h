@@ -12,6 +12,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace ws {
 
 struct ImageLibrary {
@@ -45,5 +49,9 @@ const FontLibrary& Ttf();
 // Loads both now and reads the default fonts' files ahead (a window run, on a worker while
 // video starts).
 void PreloadDrawingLibraries();
+// An SVG of the asset folder rasterised at w x h as RGBA bytes (rows from the top), for a
+// picture wanted before the renderer exists; empty when the file cannot be read or SDL_image
+// cannot draw it (the renderer reports such a file when it draws it). Any thread.
+std::vector<uint8_t> RasteriseAssetSvg(const std::string& relativePath, int w, int h);
 
 }  // namespace ws

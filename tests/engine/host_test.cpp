@@ -361,6 +361,29 @@ TEST_F(hostWindow, EarlyVideoPutsTheComposeSettingBack) {
   unsetenv("XCOMPOSEFILE");
 }
 
+// The task that outlasts the start runs with the player's compose setting already back (so
+// the environment never changes under it) and is waited for by JoinAfter, not the constructor.
+TEST_F(hostWindow, EarlyVideosLaterTaskRunsAfterTheComposeSettingIsBackAndIsJoinedLater) {
+  setenv("XCOMPOSEFILE", "/home/player/.XCompose", 1);
+  std::string duringVideo, later;
+  std::atomic<bool> release{false}, finished{false};
+  {
+    EarlyVideo video({[&] { duringVideo = std::getenv("XCOMPOSEFILE"); }}, [&] {
+      later = std::getenv("XCOMPOSEFILE");
+      while (!release) std::this_thread::yield();
+      finished = true;
+    });
+    EXPECT_EQ(duringVideo, "/dev/null");
+    EXPECT_FALSE(finished) << "the constructor waited for the later task";
+    release = true;
+    video.JoinAfter();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(later, "/home/player/.XCompose");
+    video.JoinAfter();  // a second join returns at once
+  }
+  unsetenv("XCOMPOSEFILE");
+}
+
 TEST_F(hostWindow, IdlesUntilWorkIsPostedFromAnotherThread) {
   Engine engine;
   ButtonScene scene(engine);

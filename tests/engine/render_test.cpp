@@ -17,6 +17,7 @@
 
 #include "engine/Engine.h"
 #include "engine/host/HeadlessHost.h"
+#include "engine/render/DrawingLibraries.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextLayout.h"
 #include "engine/ui/Graphics.h"
@@ -1123,6 +1124,38 @@ TEST(renderRichText, PlacementAlignsLinesAndTheBlock) {
   TextLayout mixed = LayoutText(ParseRichText("A<size=16>a</size>", TextStyle{}), TextStyle{}, m, 0);
   ASSERT_EQ(mixed.lines[0].segments.size(), 2u);
   EXPECT_FLOAT_EQ(mixed.lines[0].segments[1].y - mixed.lines[0].segments[0].y, 8);
+}
+
+// A picture drawn ahead of the renderer is exactly the size asked for, or nothing: a missing
+// file, an empty size, or a size of another shape than the art's (SDL_image would fit it in
+// and the caller's layout would be off) give no bytes, and the caller draws the file instead.
+TEST(RasteriseAssetSvg, GivesTheAskedSizeOrNothing) {
+  struct Case {
+    const char* file;
+    int w, h;
+    bool drawn;
+    bool opaqueCorner;  // a whole fraction of the art's size leaves no partly covered edge
+  } cases[] = {
+      {"art/icon.svg", 150, 150, true, false},  // rounded corners
+      {"art/background.svg", 135, 240, true, true},
+      {"art/background.svg", 100, 100, false, false},  // 540 x 960 art does not fill a square
+      {"art/no-such-picture.svg", 64, 64, false, false},
+      {"art/icon.svg", 0, 150, false, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> rgba = RasteriseAssetSvg(c.file, c.w, c.h);
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
+    if (!c.drawn) {
+      EXPECT_TRUE(rgba.empty());
+      continue;
+    }
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(c.w) * c.h * 4);
+    const size_t centre = (static_cast<size_t>(c.h / 2) * c.w + c.w / 2) * 4;
+    EXPECT_EQ(rgba[centre + 3], 255) << "the picture's centre is drawn opaque";
+    if (c.opaqueCorner) {
+      EXPECT_EQ(rgba.back(), 255) << "the last pixel is partly covered: every draw would blend";
+    }
+  }
 }
 
 }  // namespace
