@@ -74,7 +74,7 @@ int LargestLevelIndex(const LevelManager& loader) {
   int best = 0;
   long bestCells = 0;
   for (size_t i = 0; i < loader.levels.size(); ++i) {
-    LevelParseResult parsed = ParseLevel(loader.levels[i].text);
+    LevelParseResult parsed = ParseLevel(LevelManager::TextOf(loader.levels[i]));
     if (!parsed.ok()) continue;
     long cells = static_cast<long>(parsed.value().totalRows) * parsed.value().totalColumns;
     if (cells > bestCells) bestCells = cells, best = static_cast<int>(i);

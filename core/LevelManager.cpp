@@ -79,9 +79,19 @@ bool LevelManager::Refuse(const LevelText& level, const std::string& reason) {
   return false;
 }
 
+std::string LevelManager::TextOf(const LevelText& level, std::string* error) {
+  if (level.path.empty()) return level.text;
+  LevelFileRead read = ReadLevelFile(level.path);
+  if (!read.text && error) *error = read.error;
+  return read.text ? std::move(*read.text) : std::string();
+}
+
 bool LevelManager::LoadLevel(const LevelText& level) {
   CleanLevel();
-  LevelParseResult parsed = ParseLevel(level.text);
+  std::string unreadable;
+  const std::string text = TextOf(level, &unreadable);
+  if (!unreadable.empty()) return Refuse(level, unreadable);
+  LevelParseResult parsed = ParseLevel(text);
   if (!parsed.ok()) return Refuse(level, parsed.error());
   for (const std::string& warning : parsed.warnings)
     Log::Warning("level '" + NameOf(level) + "': " + warning + " (not read in play; the level plays)");
@@ -303,8 +313,10 @@ void LevelManager::LoadLevelData(const std::string& folder) {
     std::string name = std::to_string(n) + ".txt";
     std::filesystem::path path = std::filesystem::path(folder) / name;
     if (!std::filesystem::is_regular_file(path, ec)) continue;
+    // Read once so that a file that cannot be a level is skipped now, as before, keeping the
+    // numbers of the rest; its text is read again when the level is played.
     LevelFileRead read = ReadLevelFile(path);
-    if (read.text) levels.push_back({name, std::move(*read.text)});
+    if (read.text) levels.push_back({name, {}, path.string()});
     else Log::Error("levels: " + path.string() + ": " + read.error + "; skipped");
   }
 }

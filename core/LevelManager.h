@@ -51,6 +51,9 @@ struct DecoyTubeChance {
 struct LevelText {
   std::string name;
   std::string text;
+  // Where a shipped level is read from when it is played (then `text` is empty): the list of
+  // the thousand shipped levels held every text from the play scene's start, ~6 MB at home.
+  std::string path = {};
 };
 
 class LevelManager : public SingletonMono<LevelManager> {
@@ -85,6 +88,9 @@ class LevelManager : public SingletonMono<LevelManager> {
   // board stays empty, levelData is empty, an error names the level and the reason, no
   // OnGameStart is raised, and the result is false.
   bool LoadLevel(const LevelText& level);
+  // The level's text: `text`, or its file read now ("" when it cannot be read any more; the
+  // reason, when asked for, in `error`).
+  static std::string TextOf(const LevelText& level, std::string* error = nullptr);
   // Destroys every tile, decoy and ice block at once, stops a running post-win removal,
   // resets the level controller, clears the grid; broadcasts DEFAULT_OPERATING, raises
   // OnGameClear.
@@ -94,7 +100,7 @@ class LevelManager : public SingletonMono<LevelManager> {
   SceneObject* CreateIceBlock(const std::string& blockTemplate, int coin);
   // Appends every level file `<folder>/<n>.txt`, n = 1..kLastLevelNumber in order, to `levels`; missing
   // numbers are skipped, so later levels move up. Unreadable or oversized files are skipped
-  // with an error.
+  // with an error. Each entry keeps its file's path, not its text (TextOf reads it).
   void LoadLevelData(const std::string& folder);
   // Kept from the design; nothing calls it yet.
   void LoadDebugLevel();

@@ -109,6 +109,12 @@ class Component {
   // (addresses differ from run to run) stay out. Most components add nothing.
   virtual void HashState(StateHasher& /*hash*/) const {}
 
+  // What the drawing walk takes this component for (engine/ui/UiRaycast.h, DrawKindOf), worked
+  // out on first sight and kept: a component's type never changes, and the casts it replaces
+  // cost a third of a frame's walk when run for every object each frame.
+  uint16_t CachedDrawKind() const { return drawKind_; }
+  void CacheDrawKind(uint16_t kind) const { drawKind_ = kind; }
+
  private:
   friend class Engine;
   friend class SceneObject;
@@ -122,6 +128,7 @@ class Component {
   bool wantsFrames_ = false;
   bool destroying_ = false;
   int enabledIndex_ = -1;  // slot in the engine's enabled list, for O(1) removal
+  mutable uint16_t drawKind_ = 0;  // 0: not worked out yet
 };
 
 }  // namespace ws

@@ -51,7 +51,7 @@ void SdlRenderer::Impl::DrawBackdropIntoBars(const std::vector<CanvasItem>& item
         pass = Affine{-1, 0, 0, 1, 2 * centre, 0} * pass;
       }
       for (const CanvasItem& item : items)
-        if (!dynamic_cast<Label*>(item.drawable)) DrawItem(item, pass);
+        if (!(DrawKindOf(*item.drawable) & kDrawLabel)) DrawItem(item, pass);
     }
   viewport = screen;
 }
@@ -64,15 +64,17 @@ void SdlRenderer::Impl::DrawItem(const CanvasItem& item, const Affine& pass) {
   if (!SetClip(item.clip, pass)) return;
   animating = SizeChanging(*item.drawable, obj, T);
   anyAnimating = anyAnimating || animating;
-  if (auto* sr = dynamic_cast<SpriteRenderer*>(d)) {
+  const uint16_t kind = DrawKindOf(*d);
+  if (kind & kDrawSprite) {
+    auto* sr = static_cast<SpriteRenderer*>(d);
     Color c = sr->color;
     c.a *= item.alpha;
     Vec2 size = sr->DrawSize();
     DrawSprite(sr->sprite.get(), Rect{-size.x / 2, -size.y / 2, size.x, size.y}, T, c, sr->flipX, sr->flipY);
-  } else if (auto* img = dynamic_cast<Image*>(d)) {
-    DrawImage(*img, obj, T, item.alpha);
-  } else if (auto* label = dynamic_cast<Label*>(d)) {
-    DrawLabel(*label, obj, T, item.alpha);
+  } else if (kind & kDrawImage) {
+    DrawImage(*static_cast<Image*>(d), obj, T, item.alpha);
+  } else if (kind & kDrawLabel) {
+    DrawLabel(*static_cast<Label*>(d), obj, T, item.alpha);
   }
 }
 
@@ -82,7 +84,7 @@ void SdlRenderer::Impl::DrawItem(const CanvasItem& item, const Affine& pass) {
 bool SdlRenderer::Impl::SizeChanging(const Component& drawable, const SceneObject& obj, const Affine& T) {
   Rect rect = obj.LocalRect();
   Vec2 size{rect.w, rect.h};
-  if (auto* sr = dynamic_cast<const SpriteRenderer*>(&drawable)) size = sr->DrawSize();
+  if (DrawKindOf(drawable) & kDrawSprite) size = static_cast<const SpriteRenderer&>(drawable).DrawSize();
   float w = T.ApplyVector({size.x, 0}).Length(), h = T.ApplyVector({0, size.y}).Length();
   const long long now = engine.FrameNumber();
   auto [it, first] = seen.try_emplace(&drawable);

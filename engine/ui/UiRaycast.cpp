@@ -7,7 +7,31 @@
 #include "engine/ui/Graphics.h"
 
 namespace ws {
+
+uint16_t DrawKindOf(const Component& c) {
+  if (uint16_t known = c.CachedDrawKind()) return known;
+  uint16_t k = kDrawKindKnown;
+  if (dynamic_cast<const Canvas*>(&c)) k |= kDrawCanvas;
+  if (dynamic_cast<const FadeGroup*>(&c)) k |= kDrawFadeGroup;
+  if (dynamic_cast<const ClipMask*>(&c)) k |= kDrawClipMask;
+  if (dynamic_cast<const SpriteRenderer*>(&c)) k |= kDrawSprite;
+  if (dynamic_cast<const Graphic*>(&c)) k |= kDrawGraphic;
+  if (dynamic_cast<const Image*>(&c)) k |= kDrawImage;
+  if (dynamic_cast<const Label*>(&c)) k |= kDrawLabel;
+  if (dynamic_cast<const Camera*>(&c)) k |= kDrawCamera;
+  c.CacheDrawKind(k);
+  return k;
+}
+
 namespace {
+
+// GetComponent<T> for the kinds above, without its casts: the first live component of the kind.
+template <typename T>
+T* FirstOfKind(const SceneObject& o, uint16_t kind) {
+  for (auto& comp : o.Components())
+    if ((DrawKindOf(*comp) & kind) && !o.IsComponentDestroyed(comp.get())) return static_cast<T*>(comp.get());
+  return nullptr;
+}
 
 struct Walker {
   DrawList* out;
@@ -20,17 +44,21 @@ struct Walker {
     int pass;    // 0 behind, 1 world, 2 overlay
   };
   std::vector<Pending> items;
+  // The last screen canvas an item was drawn at, with its pass and order: items come in runs
+  // under one canvas, and each look-up walks the canvas' ancestors.
+  Canvas* lastCanvas = nullptr;
+  int lastPass = 0, lastOrder = 0;
 
   void Walk(SceneObject& o, Canvas* canvas, float alpha, bool blocks, std::optional<Rect> clip) {
     if (!o.ActiveSelf() || o.IsDestroyed()) return;
-    if (auto* c = o.GetComponent<Canvas>(); c && c->Enabled()) {
+    if (auto* c = FirstOfKind<Canvas>(o, kDrawCanvas); c && c->Enabled()) {
       if (!canvas || c->overrideSorting || c->worldSpace) canvas = c;
     }
-    if (auto* fg = o.GetComponent<FadeGroup>(); fg && fg->Enabled()) {
+    if (auto* fg = FirstOfKind<FadeGroup>(o, kDrawFadeGroup); fg && fg->Enabled()) {
       alpha *= fg->alpha;
       if (!fg->blocksRaycasts || !fg->interactable) blocks = false;
     }
-    if (auto* m = o.GetComponent<ClipMask>(); m && m->Enabled()) {
+    if (auto* m = FirstOfKind<ClipMask>(o, kDrawClipMask); m && m->Enabled()) {
       Rect local = o.HasRect() ? o.LocalRect() : Rect{-m->size.x / 2, -m->size.y / 2, m->size.x, m->size.y};
       float rv = Clamp01(m->reveal);
       switch (m->revealFrom) {
@@ -45,12 +73,13 @@ struct Walker {
     for (auto& comp : o.Components()) {
       Component* c = comp.get();
       if (c->IsDestroyed() || !c->Enabled()) continue;
-      bool isSprite = dynamic_cast<SpriteRenderer*>(c) != nullptr;
-      bool isGraphic = dynamic_cast<Graphic*>(c) != nullptr;
+      const uint16_t kind = DrawKindOf(*c);
+      bool isSprite = (kind & kDrawSprite) != 0;
+      bool isGraphic = (kind & kDrawGraphic) != 0;
       if (!isSprite && !isGraphic) {
         // The renderer's main camera comes with the walk it makes anyway (a second walk of the
         // scene for it cost as much as this one).
-        if (!out->camera) out->camera = dynamic_cast<Camera*>(c);
+        if (!out->camera && (kind & kDrawCamera)) out->camera = static_cast<Camera*>(c);
         continue;
       }
       Pending p;
@@ -68,12 +97,16 @@ struct Walker {
         p.layer = static_cast<int>(canvas->sortingLayer);
         p.order = canvas->EffectiveOrder();
       } else {
-        Canvas* root = canvas;
-        p.pass = root->behindWorld ? 0 : 2;
-        for (SceneObject* up = &root->Object(); up; up = up->Parent())
-          if (auto* rc = up->GetComponent<Canvas>(); rc && rc->behindWorld) p.pass = 0;
+        if (canvas != lastCanvas) {
+          lastCanvas = canvas;
+          lastPass = canvas->behindWorld ? 0 : 2;
+          for (SceneObject* up = &canvas->Object(); up; up = up->Parent())
+            if (auto* rc = FirstOfKind<Canvas>(*up, kDrawCanvas); rc && rc->behindWorld) lastPass = 0;
+          lastOrder = canvas->EffectiveOrder();
+        }
+        p.pass = lastPass;
         p.layer = 0;
-        p.order = canvas->EffectiveOrder();
+        p.order = lastOrder;
       }
       items.push_back(std::move(p));
     }
@@ -132,8 +165,9 @@ SceneObject* RaycastUi(const Engine& engine, Vec2 screen) {
   CollectDrawList(engine, list);
   Vec2 p = ScreenToCanvas(engine, screen);
   for (auto it = list.overlay.rbegin(); it != list.overlay.rend(); ++it) {
-    auto* g = dynamic_cast<Graphic*>(it->drawable);
-    if (!g || !g->raycastTarget || !it->blocksRaycasts) continue;
+    if (!(DrawKindOf(*it->drawable) & kDrawGraphic)) continue;
+    auto* g = static_cast<Graphic*>(it->drawable);
+    if (!g->raycastTarget || !it->blocksRaycasts) continue;
     if (it->clip && !it->clip->Contains(p)) continue;
     Vec2 local = it->object->InverseTransformPoint(p);
     if (it->object->LocalRect().Contains(local)) return it->object;

@@ -2,6 +2,7 @@
 // drawn, in what order, with what opacity and clip, and which one a screen point hits first.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,21 @@ struct CanvasItem {
   bool blocksRaycasts = true;     // false under a fade group that lets presses through
   std::optional<Rect> clip;       // in the item's space (canvas units, or world units)
 };
+
+// The kinds of component the drawing walk and the renderer look for, as bits, so that each
+// object's components are classified once instead of cast every frame.
+enum DrawKind : uint16_t {
+  kDrawKindKnown = 1,  // set once the bits below were worked out
+  kDrawCanvas = 1 << 1,
+  kDrawFadeGroup = 1 << 2,
+  kDrawClipMask = 1 << 3,
+  kDrawSprite = 1 << 4,  // SpriteRenderer
+  kDrawGraphic = 1 << 5,
+  kDrawImage = 1 << 6,
+  kDrawLabel = 1 << 7,
+  kDrawCamera = 1 << 8,
+};
+uint16_t DrawKindOf(const Component& c);
 
 // Every drawable in drawing order, split into the three passes.
 struct DrawList {

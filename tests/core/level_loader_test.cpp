@@ -214,9 +214,9 @@ TEST_F(LevelFolder, GapsInTheNumberingMoveLaterLevelsUp) {
   loader->LoadLevelData(dir.string());
   ASSERT_EQ(loader->levels.size(), 3u);
   EXPECT_EQ(loader->levels[0].name, "1.txt");
-  EXPECT_EQ(loader->levels[1].text, "two");
+  EXPECT_EQ(LevelManager::TextOf(loader->levels[1]), "two");
   EXPECT_EQ(loader->levels[2].name, "4.txt");
-  EXPECT_EQ(loader->levels[2].text, "four");
+  EXPECT_EQ(LevelManager::TextOf(loader->levels[2]), "four");
 }
 
 TEST_F(LevelFolder, OversizedFilesAndAMissingFolderAddNothingAndSaySo) {
@@ -226,12 +226,37 @@ TEST_F(LevelFolder, OversizedFilesAndAMissingFolderAddNothingAndSaySo) {
   LogCapture log;
   loader->LoadLevelData(dir.string());
   ASSERT_EQ(loader->levels.size(), 2u);
-  EXPECT_EQ(loader->levels[0].text, "");  // an empty file is a level; it is refused when played
+  EXPECT_EQ(LevelManager::TextOf(loader->levels[0]), "");  // an empty file is a level; it is refused when played
   EXPECT_EQ(loader->levels[1].name, "3.txt");
   EXPECT_TRUE(log.Contains("2.txt: the file is 1048577 bytes, more than a level can be (1 MiB); skipped"));
   loader->LoadLevelData((dir / "nowhere").string());
   EXPECT_EQ(loader->levels.size(), 2u);
   EXPECT_TRUE(log.Contains("is not a folder; no levels added"));
+}
+
+// The list keeps where each level is, not its text: a level is read when it is played, so one
+// whose file went away or grew past the limit after the list was made is refused by name, with
+// the reason, and the board stays empty.
+TEST_F(LevelFolder, ALevelIsReadFromItsFileWhenPlayed) {
+  const std::string good = SerializeLevel(Board(3, 3, {{NodeType::Start, "0-0", 0}, {NodeType::Goal, "0-1", 0}}));
+  Write("1.txt", good);
+  Write("2.txt", good);
+  Write("3.txt", good);
+  loader->LoadLevelData(dir.string());
+  ASSERT_EQ(loader->levels.size(), 3u);
+  for (const LevelText& level : loader->levels) EXPECT_TRUE(level.text.empty()) << level.name;
+  EXPECT_TRUE(loader->LoadLevel(loader->levels[0]));
+  EXPECT_EQ(loader->levelData.totalRows, 3);
+
+  std::filesystem::remove(dir / "2.txt");
+  Write("3.txt", std::string((1 << 20) + 1, ' '));
+  LogCapture log;
+  EXPECT_FALSE(loader->LoadLevel(loader->levels[1]));
+  EXPECT_TRUE(log.Contains("level '2.txt' not loaded (the file cannot be read (No such file or directory))"));
+  EXPECT_FALSE(loader->LoadLevel(loader->levels[2]));
+  EXPECT_TRUE(log.Contains("level '3.txt' not loaded (the file is 1048577 bytes, more than a level can be (1 MiB))"));
+  EXPECT_EQ(loader->levelData.totalRows, 0);
+  EXPECT_TRUE(loader->pipeDesigns.empty());
 }
 
 // The designer tools read levels and sources through the same reader: a file past the limit is

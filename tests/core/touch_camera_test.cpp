@@ -234,7 +234,7 @@ TEST(CameraScaleTest, TheLargestShippedBoardIsOnScreenInThePlayScene) {
     size_t largest = 0;
     int cells = 0;
     for (size_t i = 0; i < loader->levels.size(); ++i) {
-      auto parsed = ParseLevel(loader->levels[i].text);
+      auto parsed = ParseLevel(LevelManager::TextOf(loader->levels[i]));
       if (parsed.ok() && parsed.value().totalRows * parsed.value().totalColumns > cells) {
         cells = parsed.value().totalRows * parsed.value().totalColumns;
         largest = i;

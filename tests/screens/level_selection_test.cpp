@@ -427,7 +427,7 @@ TEST_F(LevelSelectionPlayTest, TheLevelsButtonShowsTheLevelPageAndALevelPressLoa
     EXPECT_NE(MenuGamePlay::Instance(), nullptr);
     LevelManager* loader = LevelManager::Instance();
     ASSERT_NE(loader, nullptr);
-    auto parsed = ParseLevel(loader->levels[4].text);
+    auto parsed = ParseLevel(LevelManager::TextOf(loader->levels[4]));
     ASSERT_TRUE(parsed.ok());
     EXPECT_EQ(loader->levelData, parsed.value());
     Shot(host, "level5-from-selection");

@@ -344,7 +344,7 @@ TEST_F(SettingsTest, PlayNamesAndOpensTheNewestUnlockedLevel) {
     ASSERT_TRUE(Showing<MenuGamePlay>());
     EXPECT_FALSE(Showing<MenuHome>());
     EXPECT_EQ(PlayerPrefManager::Instance().GetSelectedLevel(), index);
-    auto parsed = ParseLevel(loader->levels[static_cast<size_t>(index)].text);
+    auto parsed = ParseLevel(LevelManager::TextOf(loader->levels[static_cast<size_t>(index)]));
     ASSERT_TRUE(parsed.ok());
     EXPECT_EQ(loader->levelData, parsed.value());
   }
