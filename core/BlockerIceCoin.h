@@ -60,6 +60,8 @@ class BlockerIceCoin : public Component {
   void ShowEffect(const std::string& effectTemplate);
   void ShowTime();
   void ScheduleTick();
+  // True while a screen element (an advert, a popup) over the block's centre would take its taps.
+  bool Covered() const;
   void Expire();
   void Pulse();
   void Break();
@@ -69,6 +71,8 @@ class BlockerIceCoin : public Component {
 
   TweenPtr countdown_;  // the wait for the next change of the number shown
   double endsAt_ = 0;   // game time at which the countdown reaches zero
+  double lastTickAt_ = 0;       // game time of the previous wake (or of the start)
+  bool coveredAtTick_ = false;  // the previous wake found the block covered
   TweenPtr scaling_;
   bool finished_ = false;
 };

@@ -243,6 +243,43 @@ TEST_F(IceBlockTest, AMeltedBlockOnlyShrinksAwayAndATapWhileItShrinksDoesNotBrea
   EXPECT_EQ(Named("IceFlyingCoin") + Named("IceLabelCoin") + Named("IceShards"), 0);
 }
 
+// Game time runs under a full-screen advert (the double-coin video) or a popup: a block placed
+// or counting under one used to melt unseen or come back with a second left, so that four quick
+// taps found it melting and paid nothing.
+TEST_F(IceBlockTest, ABlockUnderAScreenThatTakesItsTapsKeepsItsTimeAndStillPays) {
+  AddInLevelScreen();
+  AddSpawner();
+  LoadBoard();
+  host.RunFrames(1);
+  for (int tap = 0; tap < 4; ++tap) Tap(OnlyBlock());
+  host.RunFrames(2);
+  ASSERT_EQ(broken.n, 1);
+  // A full-screen cover that takes every press, up longer than the pause before the next block
+  // and that block's whole countdown.
+  SceneObject* cover = engine.CreateObject("Advert");
+  cover->AddComponent<Canvas>()->sortingOrder = 30000;
+  SceneObject* shade = cover->AddChild("Shade");
+  shade->SetRectStretched();
+  shade->AddComponent<Image>();
+  host.RunSeconds(20);
+  BlockerIceCoin* block = OnlyBlock();
+  ASSERT_NE(block, nullptr) << "the next block melted under the cover";
+  Ref<BlockerIceCoin> alive(block);
+  engine.Destroy(cover);
+  host.RunSeconds(0.5f);
+  EXPECT_GT(block->durationLive, 9.0f);
+  host.RunSeconds(2);
+  EXPECT_LT(block->durationLive, 8.0f);  // counting again once uncovered
+  int before = Coins();
+  for (int tap = 0; tap < 4; ++tap) {
+    Tap(block);
+    host.RunFrames(3);
+  }
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(broken.n, 2);
+  EXPECT_GT(Coins(), before);
+}
+
 TEST_F(IceBlockTest, ABlockThatOutlivesTheWinCanStillBeBrokenButNoOtherBlockFollowsUntilTheNextLevel) {
   AddInLevelScreen();
   BlockSpawner* spawner = AddSpawner();
