@@ -70,10 +70,16 @@ void BlockerIceCoin::Start() {
   endsAt_ = Time().time + durationLive;
   ScheduleTick();
 
+  if (!placed_) Placed();
+  scaling_ = Tweens::Scale(&Object(), originScale, kPopSeconds);
+}
+
+void BlockerIceCoin::Placed() {
   Vec2 world = Object().LossyScale();
   originScale = {world.x, world.y, 1};
+  placed_ = true;
   Object().SetLocalScale(0);
-  scaling_ = Tweens::Scale(&Object(), originScale, kPopSeconds);
+  if (labelTime) labelTime->SetText(std::to_string(ShownSeconds(durationLive)));
 }
 
 float BlockerIceCoin::SecondsUntilShownChange(float secondsLeft) {

@@ -49,6 +49,10 @@ class BlockerIceCoin : public Component {
   Vec3 originScale{1, 1, 1};
 
   void Start() override;
+  // Called by whoever places the block, once it sits in its cell: takes its resting size and
+  // hides it until the pop-in. A block made during a frame's tweens is drawn in that frame, before
+  // its Start, and would otherwise flash at full size with an empty badge for one frame.
+  void Placed();
   void OnPointerDown() override;
 
   // The whole seconds shown for a time left: nearest whole number, halves to even.
@@ -75,6 +79,7 @@ class BlockerIceCoin : public Component {
   bool coveredAtTick_ = false;  // the previous wake found the block covered
   TweenPtr scaling_;
   bool finished_ = false;
+  bool placed_ = false;
 };
 
 }  // namespace ws

@@ -250,7 +250,7 @@ TEST_F(IceBlockTest, ABlockUnderAScreenThatTakesItsTapsKeepsItsTimeAndStillPays)
   AddInLevelScreen();
   AddSpawner();
   LoadBoard();
-  host.RunFrames(1);
+  host.RunSeconds(0.3f);  // popped in
   for (int tap = 0; tap < 4; ++tap) Tap(OnlyBlock());
   host.RunFrames(2);
   ASSERT_EQ(broken.n, 1);
@@ -278,6 +278,28 @@ TEST_F(IceBlockTest, ABlockUnderAScreenThatTakesItsTapsKeepsItsTimeAndStillPays)
   EXPECT_FALSE(alive);
   EXPECT_EQ(broken.n, 2);
   EXPECT_GT(Coins(), before);
+}
+
+// A block is made during a frame's tweens and drawn in that frame, before its Start: it used to
+// flash at full size with an empty badge for one frame, then vanish and pop in.
+TEST_F(IceBlockTest, ABlockIsDrawnHiddenWithItsCountdownUntilItPopsIn) {
+  AddInLevelScreen();
+  AddSpawner();
+  LoadBoard();
+  for (const char* which : {"the first block", "a later block"}) {
+    SCOPED_TRACE(which);
+    for (int frame = 0; frame < 1000 && Blocks().empty(); ++frame) host.RunFrames(1);
+    BlockerIceCoin* block = OnlyBlock();
+    ASSERT_NE(block, nullptr);
+    EXPECT_LT(block->Object().LocalScale().x, 0.5f * block->originScale.x);
+    ASSERT_TRUE(block->labelTime);
+    EXPECT_EQ(block->labelTime->text, "10");
+    host.RunSeconds(0.5f);
+    EXPECT_FLOAT_EQ(block->Object().LocalScale().x, block->originScale.x);
+    for (int tap = 0; tap < 4; ++tap) Tap(block);
+    host.RunFrames(2);
+  }
+  EXPECT_EQ(broken.n, 2);
 }
 
 TEST_F(IceBlockTest, ABlockThatOutlivesTheWinCanStillBeBrokenButNoOtherBlockFollowsUntilTheNextLevel) {
