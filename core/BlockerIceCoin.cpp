@@ -70,10 +70,16 @@ void BlockerIceCoin::Start() {
   endsAt_ = Time().time + durationLive;
   ScheduleTick();
 
+  if (!placed_) Placed();
+  scaling_ = Tweens::Scale(&Object(), originScale, kPopSeconds);
+}
+
+void BlockerIceCoin::Placed() {
   Vec2 world = Object().LossyScale();
   originScale = {world.x, world.y, 1};
+  placed_ = true;
   Object().SetLocalScale(0);
-  scaling_ = Tweens::Scale(&Object(), originScale, kPopSeconds);
+  if (labelTime) labelTime->SetText(std::to_string(ShownSeconds(durationLive)));
 }
 
 float BlockerIceCoin::SecondsUntilShownChange(float secondsLeft) {
@@ -87,12 +93,28 @@ float BlockerIceCoin::SecondsUntilShownChange(float secondsLeft) {
 // The countdown wakes only when the number it shows changes: a timed callback once a second
 // instead of a value tween, which cost a drawn frame every frame for the block's whole life.
 // The time left comes from the game clock, so late wakes never add up.
+//
+// Game time runs on under a full-screen advert, a reward popup or the pause card, so a block
+// placed or counting under one would melt where the player cannot reach it, or come back with a
+// second left. The clock therefore stops while a screen element covers the block's centre (it
+// would take the tap): a wake that finds it covered gives back the time since the previous wake
+// and looks again a quarter second later.
 void BlockerIceCoin::ScheduleTick() {
-  constexpr float kMinWait = 1.0f / 240;  // a wake that lands exactly on a boundary waits a hair longer
+  constexpr float kMinWait = 1.0f / 240;    // a wake that lands exactly on a boundary waits a hair longer
+  constexpr float kCoveredPoll = 0.25f;     // how often a covered block looks whether it is free again
   Ref<BlockerIceCoin> self(this);
-  countdown_ = Tweens::Delay(std::max(kMinWait, SecondsUntilShownChange(durationLive)), [self] {
+  lastTickAt_ = Time().time;
+  float wait = coveredAtTick_ ? kCoveredPoll : std::max(kMinWait, SecondsUntilShownChange(durationLive));
+  countdown_ = Tweens::Delay(wait, [self] {
     if (!self || self->finished_) return;
-    self->durationLive = std::max(0.0f, static_cast<float>(self->endsAt_ - Time().time));
+    double now = Time().time;
+    self->coveredAtTick_ = self->Covered();
+    if (self->coveredAtTick_) {
+      self->endsAt_ += now - self->lastTickAt_;
+      self->ScheduleTick();
+      return;
+    }
+    self->durationLive = std::max(0.0f, static_cast<float>(self->endsAt_ - now));
     self->ShowTime();
     if (self->durationLive <= 0) {
       self->Expire();
@@ -100,6 +122,12 @@ void BlockerIceCoin::ScheduleTick() {
     }
     self->ScheduleTick();
   }, Liveness());
+}
+
+bool BlockerIceCoin::Covered() const {
+  Camera* camera = Camera::Main();
+  if (!camera) return false;
+  return RaycastUi(Engine::Current(), camera->WorldToScreen(Object().Position().xy())) != nullptr;
 }
 
 void BlockerIceCoin::ShowTime() {

@@ -49,6 +49,10 @@ class BlockerIceCoin : public Component {
   Vec3 originScale{1, 1, 1};
 
   void Start() override;
+  // Called by whoever places the block, once it sits in its cell: takes its resting size and
+  // hides it until the pop-in. A block made during a frame's tweens is drawn in that frame, before
+  // its Start, and would otherwise flash at full size with an empty badge for one frame.
+  void Placed();
   void OnPointerDown() override;
 
   // The whole seconds shown for a time left: nearest whole number, halves to even.
@@ -60,6 +64,8 @@ class BlockerIceCoin : public Component {
   void ShowEffect(const std::string& effectTemplate);
   void ShowTime();
   void ScheduleTick();
+  // True while a screen element (an advert, a popup) over the block's centre would take its taps.
+  bool Covered() const;
   void Expire();
   void Pulse();
   void Break();
@@ -69,8 +75,11 @@ class BlockerIceCoin : public Component {
 
   TweenPtr countdown_;  // the wait for the next change of the number shown
   double endsAt_ = 0;   // game time at which the countdown reaches zero
+  double lastTickAt_ = 0;       // game time of the previous wake (or of the start)
+  bool coveredAtTick_ = false;  // the previous wake found the block covered
   TweenPtr scaling_;
   bool finished_ = false;
+  bool placed_ = false;
 };
 
 }  // namespace ws

@@ -267,7 +267,10 @@ SceneObject* LevelManager::CreateIceBlock(const std::string& blockTemplate, int 
   block->SetLocalPosition({0, 0, 0});
   block->SetLocalScale(1);
   block->SetParent(&Object(), true);
-  if (auto* ice = block->GetComponent<BlockerIceCoin>()) ice->coin = coin;
+  if (auto* ice = block->GetComponent<BlockerIceCoin>()) {
+    ice->coin = coin;
+    ice->Placed();
+  }
   return block;
 }
 

@@ -243,6 +243,65 @@ TEST_F(IceBlockTest, AMeltedBlockOnlyShrinksAwayAndATapWhileItShrinksDoesNotBrea
   EXPECT_EQ(Named("IceFlyingCoin") + Named("IceLabelCoin") + Named("IceShards"), 0);
 }
 
+// Game time runs under a full-screen advert (the double-coin video) or a popup: a block placed
+// or counting under one used to melt unseen or come back with a second left, so that four quick
+// taps found it melting and paid nothing.
+TEST_F(IceBlockTest, ABlockUnderAScreenThatTakesItsTapsKeepsItsTimeAndStillPays) {
+  AddInLevelScreen();
+  AddSpawner();
+  LoadBoard();
+  host.RunSeconds(0.3f);  // popped in
+  for (int tap = 0; tap < 4; ++tap) Tap(OnlyBlock());
+  host.RunFrames(2);
+  ASSERT_EQ(broken.n, 1);
+  // A full-screen cover that takes every press, up longer than the pause before the next block
+  // and that block's whole countdown.
+  SceneObject* cover = engine.CreateObject("Advert");
+  cover->AddComponent<Canvas>()->sortingOrder = 30000;
+  SceneObject* shade = cover->AddChild("Shade");
+  shade->SetRectStretched();
+  shade->AddComponent<Image>();
+  host.RunSeconds(20);
+  BlockerIceCoin* block = OnlyBlock();
+  ASSERT_NE(block, nullptr) << "the next block melted under the cover";
+  Ref<BlockerIceCoin> alive(block);
+  engine.Destroy(cover);
+  host.RunSeconds(0.5f);
+  EXPECT_GT(block->durationLive, 9.0f);
+  host.RunSeconds(2);
+  EXPECT_LT(block->durationLive, 8.0f);  // counting again once uncovered
+  int before = Coins();
+  for (int tap = 0; tap < 4; ++tap) {
+    Tap(block);
+    host.RunFrames(3);
+  }
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(broken.n, 2);
+  EXPECT_GT(Coins(), before);
+}
+
+// A block is made during a frame's tweens and drawn in that frame, before its Start: it used to
+// flash at full size with an empty badge for one frame, then vanish and pop in.
+TEST_F(IceBlockTest, ABlockIsDrawnHiddenWithItsCountdownUntilItPopsIn) {
+  AddInLevelScreen();
+  AddSpawner();
+  LoadBoard();
+  for (const char* which : {"the first block", "a later block"}) {
+    SCOPED_TRACE(which);
+    for (int frame = 0; frame < 1000 && Blocks().empty(); ++frame) host.RunFrames(1);
+    BlockerIceCoin* block = OnlyBlock();
+    ASSERT_NE(block, nullptr);
+    EXPECT_LT(block->Object().LocalScale().x, 0.5f * block->originScale.x);
+    ASSERT_TRUE(block->labelTime);
+    EXPECT_EQ(block->labelTime->text, "10");
+    host.RunSeconds(0.5f);
+    EXPECT_FLOAT_EQ(block->Object().LocalScale().x, block->originScale.x);
+    for (int tap = 0; tap < 4; ++tap) Tap(block);
+    host.RunFrames(2);
+  }
+  EXPECT_EQ(broken.n, 2);
+}
+
 TEST_F(IceBlockTest, ABlockThatOutlivesTheWinCanStillBeBrokenButNoOtherBlockFollowsUntilTheNextLevel) {
   AddInLevelScreen();
   BlockSpawner* spawner = AddSpawner();
