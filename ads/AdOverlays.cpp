@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/Services.h"
 #include "engine/ui/Graphics.h"
+#include "foundation/HLog.h"
 #include "foundation/MenuManager.h"
 #include "foundation/Palette.h"
 #include "platform/ads/AdSandbox.h"
@@ -284,8 +285,16 @@ void AdOverlays::ShowNative(const NativeCard& card) {
   SceneObject* cta = root->AddChild("Action");
   cta->SetRectAnchored({0.5f, 0}, {460, 52}, {0, 40});
   AddImage(cta, Sprites::Rounded({460, 52}, 26), kAction);
-  cta->AddComponent<Button>();
-  AddLabel(cta, "Text", card.callToAction, 22, palette::kFoam, {0.5f, 0.5f}, {440, 48}, {0, 0}, TextAlign::Center, true);
+  auto* action = cta->AddComponent<Button>();
+  Label* actionText = AddLabel(cta, "Text", card.callToAction, 22, palette::kFoam, {0.5f, 0.5f}, {440, 48}, {0, 0},
+                               TextAlign::Center, true);
+  // A real advert opens its advertiser's page here; the sandbox has none, so the tap says so on
+  // the card and in the log instead of doing nothing.
+  Ref<Label> said(actionText);
+  action->AddListener([said, network = card.network, title = card.title] {
+    HLog::D("ADS SANDBOX", network + " native advert \"" + title + "\" tapped: a real advert would open its page");
+    if (said) said->SetText("Sandbox advert: no page to open");
+  });
   native_ = Ref<SceneObject>(root);
   Engine::Current().MarkDirty();
 }

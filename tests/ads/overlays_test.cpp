@@ -11,6 +11,7 @@
 #include "content/Content.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/UiRaycast.h"
 
 namespace ws::adstest {
 namespace {
@@ -121,6 +122,12 @@ TEST_F(OverlaysTest, NativeCardShowsTheBridgesColoursAndHides) {
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(ResultText(), "Native advert shown");
   Shot("native");
+  // Its action answers a tap: the sandbox has no page to open and says so on the card.
+  SceneObject* action = card->FindChild("Action");
+  ASSERT_NE(action, nullptr);
+  const Rect box = TransformedRectBounds(*action, action->LocalRect());
+  Tap(CanvasToScreen(engine, {box.x + box.w / 2, box.y + box.h / 2}));
+  EXPECT_EQ(action->FindChild("Text")->GetComponent<Label>()->text, "Sandbox advert: no page to open");
   Tap(kHideNative);
   EXPECT_EQ(Overlay("NativeCard"), nullptr);
   Tap(kBannerTop);
