@@ -234,8 +234,14 @@ void AdOverlays::ShowBanner(const std::string& network, BannerSpot spot) {
   AddIcon(strip, "Lantern Post", 60, {0, 0.5f}, {44, 0});
   AddBadge(strip, {0, 0.5f}, {108, 18});
   AddLabel(strip, "Header", Header(network), 17, kMuted, {0, 0.5f}, {230, 24}, {250, 18}, TextAlign::Left, true);
-  AddLabel(strip, "Title", "Lantern Post — letters by lamplight", 20, kInkDark, {0, 0.5f}, {300, 28}, {234, -14},
-           TextAlign::Left, true);
+  Label* title = AddLabel(strip, "Title", "Lantern Post — letters by lamplight", 20, kInkDark, {0, 0.5f}, {300, 28},
+                          {234, -14}, TextAlign::Left, true);
+  // As the native card: a tap says there is no page to open rather than doing nothing.
+  Ref<Label> said(title);
+  strip->AddComponent<Button>()->AddListener([said, network] {
+    HLog::D("ADS SANDBOX", network + " banner tapped: a real advert would open its page");
+    if (said) said->SetText("Sandbox advert: no page to open");
+  });
   SceneObject* cta = strip->AddChild("Action");
   cta->SetRectAnchored({1, 0.5f}, {104, 44}, {-64, 0});
   AddImage(cta, Sprites::Rounded({104, 44}, 22), kAction)->raycastTarget = false;

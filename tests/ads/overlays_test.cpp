@@ -73,6 +73,8 @@ TEST_F(OverlaysTest, BannerStripsStandAtTheirAnchorAndNameTheirNetwork) {
   EXPECT_GT(bottom.r, 200);  // the light strip across the bottom
   EXPECT_LT(top.r, 120);     // the sky above
   Shot("banner");
+  Tap({270, 930});  // a tap on the strip answers on it
+  EXPECT_EQ(strip->FindChild("Title")->GetComponent<Label>()->text, "Sandbox advert: no page to open");
 }
 
 TEST_F(OverlaysTest, InterstitialTakesEveryPressAndClosesAfterItsWait) {
