@@ -1,10 +1,16 @@
 // The pacing counters, the end card's screenshot and the store link.
 #include "core/GameFeatures.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "ads/AdManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
+#include "engine/render/Viewport.h"
+#include "engine/ui/Sprite.h"
 #include "core/LevelMN.h"
 #include "foundation/EventManager.h"
 #include "foundation/PlayerPrefManager.h"
@@ -113,13 +119,39 @@ void GameFeatures::HandleGamePause(const OnGamePause&) {
 
 bool GameFeatures::GoToStore() { return UrlOpener::Open(std::string(kStorePagePrefix) + RemoteClientData::kPackageId); }
 
+namespace {
+
+// The end card frames the board in the design's 9:16. A window of another shape (a landscape
+// window, fullscreen on a wide monitor, a tall phone-like one) is captured whole, so its
+// picture is cut to 9:16 around its centre, where the board stands, instead of being shrunk
+// into the frame with the board a speck between bars.
+Sprite CutToDesignShape(const Sprite& shot) {
+  if (!shot || shot->kind != SpriteData::Kind::Pixels || !shot->pixels) return shot;
+  const int w = static_cast<int>(shot->pixelSize.x), h = static_cast<int>(shot->pixelSize.y);
+  if (w <= 0 || h <= 0 || shot->pixels->size() < static_cast<size_t>(w) * h * 4) return shot;
+  const float aspect = kDesignScreen.x / kDesignScreen.y;
+  int cw = w, ch = h;
+  if (static_cast<float>(w) > static_cast<float>(h) * aspect * 1.01f) cw = std::max(1, static_cast<int>(std::lround(h * aspect)));
+  else if (static_cast<float>(h) > static_cast<float>(w) / aspect * 1.01f) ch = std::max(1, static_cast<int>(std::lround(w / aspect)));
+  if (cw == w && ch == h) return shot;
+  const int x0 = (w - cw) / 2, y0 = (h - ch) / 2;
+  const std::vector<uint8_t>& from = *shot->pixels;
+  std::vector<uint8_t> cut(static_cast<size_t>(cw) * ch * 4);
+  for (int y = 0; y < ch; ++y)
+    std::copy_n(from.begin() + (static_cast<size_t>(y0 + y) * w + x0) * 4, static_cast<size_t>(cw) * 4,
+                cut.begin() + static_cast<size_t>(y) * cw * 4);
+  return Sprites::FromPixels(cw, ch, std::move(cut), shot->pixelsPerUnit);
+}
+
+}  // namespace
+
 void GameFeatures::CaptureScreenShot() {
   Ref<GameFeatures> self(this);
   Engine::Current().AtEndOfFrame([self] {
     if (!self) return;
     FrameRenderer* renderer = Engine::Current().Renderer();
     if (!renderer) return;  // nothing draws (a tool without pictures): keep what there is
-    self->screenShotTexture = renderer->CaptureWorld();
+    self->screenShotTexture = CutToDesignShape(renderer->CaptureWorld());
     // An older level's board would be a wrong picture: none is better.
     if (!self->screenShotTexture) Log::Error("GameFeatures: the board could not be captured; the end card shows no picture");
   });

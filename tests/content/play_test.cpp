@@ -219,6 +219,29 @@ TEST_F(PlayTest, TheEndCardShowsTheSolvedBoardWithoutAnyScreenOverIt) {
   }
 }
 
+// The end card's frame is 9:16: a landscape or a very tall window's picture is cut to that shape
+// around the board, not shrunk into the frame whole. A 540 x 960 window's is the whole window.
+TEST_F(PlayTest, TheEndCardPictureHasTheFramesShapeInAnyWindow) {
+  struct Case {
+    int w, h;
+    Vec2 expected;
+  } cases[] = {{540, 960, {540, 960}}, {1100, 700, {394, 700}}, {480, 1066, {480, 853}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    completions = {};
+    Engine engine;
+    HeadlessHost host(engine, HeadlessOptions{c.w, c.h});
+    Start(engine, host, 1);
+    SolveByTaps(host, ShippedLevel(1));
+    ASSERT_EQ(completions.n, 1);
+    ASSERT_TRUE(RunUntil(host, [] { return Showing<MenuPreEndGame>(); }, 8));
+    Sprite captured = GameFeatures::Instance()->screenShotTexture;
+    ASSERT_NE(captured, nullptr);
+    EXPECT_EQ(captured->pixelSize.x, c.expected.x);
+    EXPECT_EQ(captured->pixelSize.y, c.expected.y);
+  }
+}
+
 // How far the water has come: the least reveal over the valve's path channels, and their number.
 struct WaterRun {
   float least = 1;
