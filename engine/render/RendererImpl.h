@@ -161,6 +161,46 @@ struct ScaledCopy {
   long long usedAt = 0;  // the send that last drew or kept it
 };
 
+// A copy drawn at a quarter turn or mirrored (angle a whole multiple of 90 degrees), turned once
+// into a texture of its own and then drawn straight (RendererDamage.cpp), keyed by what decides
+// its pixels and where they land: the source's pixels and part, the drawn size (SDL turns about
+// the float rectangle's centre) and the turn.
+struct TurnedKey {
+  uint64_t serial = 0;
+  int sx = 0, sy = 0, sw = 0, sh = 0;
+  float w = 0, h = 0;
+  double angle = 0;
+  int flip = 0;
+  bool operator==(const TurnedKey&) const = default;
+};
+
+struct TurnedKeyHash {
+  size_t operator()(const TurnedKey& k) const {
+    size_t h = std::hash<uint64_t>()(k.serial);
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.flip}) h = h * 1000003u ^ std::hash<int>()(v);
+    h = h * 1000003u ^ std::hash<float>()(k.w);
+    h = h * 1000003u ^ std::hash<float>()(k.h);
+    return h * 1000003u ^ std::hash<double>()(k.angle);
+  }
+};
+
+struct TurnedCopy {
+  SDL_Texture* texture = nullptr;  // null: SDL's own turn is drawn (the placement could not be had)
+  SDL_Rect at{0, 0, 0, 0};         // where it lands, from the copy's whole-pixel corner
+  size_t bytes = 0;
+  long long usedAt = 0;            // the send that last drew or kept it
+};
+
+// Where SDL's software renderer puts the pixels of a w x h copy drawn at a quarter turn or
+// mirrored: turned pixel (x, y) is source pixel (x0 + xx * x + xy * y, y0 + yx * x + yy * y), and
+// the turned box lies at `at` from the drawn rectangle's whole-pixel corner. Found once per size
+// and turn by drawing a probe (RendererDamage.cpp).
+struct TurnPlacement {
+  bool ok = false;
+  SDL_Rect at{0, 0, 0, 0};
+  int x0 = 0, xx = 0, xy = 0, y0 = 0, yx = 0, yy = 0;
+};
+
 struct CachedSurface {
   SDL_Surface* surface = nullptr;
   long long lastUsed = 0;
@@ -249,6 +289,12 @@ struct SdlRenderer::Impl : TextMeasurer {
   std::vector<SDL_Rect> damage;  // what the last frame sent changed; empty: the whole output
   std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled;
   size_t scaledBytes = 0;
+  std::unordered_map<TurnedKey, TurnedCopy, TurnedKeyHash> turned;
+  size_t turnedBytes = 0;
+  bool turnCopies = true;
+  // Placements by size and turn (the key's serial and source corner unused): a board's tiles
+  // share a handful.
+  std::unordered_map<TurnedKey, TurnPlacement, TurnedKeyHash> placements;
   long long sends = 0;
   SDL_Texture* plate = nullptr;  // opaque white, for scaled copies of white textures
 
@@ -322,7 +368,7 @@ struct SdlRenderer::Impl : TextMeasurer {
   // frame's drawing goes on in another Send.
   void Send(const std::vector<DrawCmd>& frameCmds, const std::vector<SDL_Rect>* only = nullptr, size_t from = 0,
             bool more = false);
-  void Copy(const DrawCmd& d, SDL_Texture* stretched, const SDL_Rect& clip);
+  void Copy(const DrawCmd& d, SDL_Texture* stretched, const TurnedCopy* turnedCopy, const SDL_Rect& clip);
 
   // ---- damage (RendererDamage.cpp) ----
 
@@ -351,6 +397,13 @@ struct SdlRenderer::Impl : TextMeasurer {
            r.x >= clip.x && r.y >= clip.y && r.x + r.w <= clip.x + clip.w && r.y + r.h <= clip.y + clip.h;
   }
   SDL_Texture* Stretched(const DrawCmd& d, int outW, int outH, bool make);
+  // A copy SDL would turn at each draw by a whole number of quarter turns (mirrors included).
+  static bool QuarterTurned(const DrawCmd& d) {
+    return (d.angle != 0 || d.flip != 0) && std::fmod(d.angle, 90.0) == 0;
+  }
+  const TurnedCopy* Turned(const DrawCmd& d, SDL_Texture* stretchedCopy, bool make);
+  TurnPlacement PlaceTurn(int w, int h, float dw, float dh, double angle, int flip);
+  void DropTurned(bool all);
   SDL_Texture* Plate();
   void DropStretched();
   void Quad(const CachedTexture& tex, SDL_Rect src, Rect local, const Affine& T, Color c, bool flipX = false,
