@@ -52,6 +52,7 @@ void SdlRenderer::Impl::ReleaseAll() {
   scaledBytes = stats.scaledBytes = 0;
   damage.clear();
   sentCmds.clear();
+  sentHidden.clear();
   sentStale = true;
   stats.textureBytes = 0;
   stats.textures = 0;

@@ -179,12 +179,13 @@ std::vector<SDL_Rect> SdlRenderer::Impl::MergeDamage(std::vector<SDL_Rect> rects
 // whole output is to be drawn: another size or background, a frame without a clear, copies too
 // many to diff, or damage over most of the output.
 bool SdlRenderer::Impl::DamageBetween(const std::vector<DrawCmd>& before, const std::vector<DrawCmd>& after,
-                                      std::vector<SDL_Rect>& out) {
+                                      std::vector<SDL_Rect>& out, const std::vector<bool>* hiddenBefore,
+                                      const std::vector<bool>* hiddenAfter) {
   out.clear();
   if (before.empty() || after.empty() || before[0].kind != DrawCmd::Kind::Clear || !(before[0] == after[0]))
     return false;
-  const std::vector<bool> hiddenBefore = HiddenCopies(before), hiddenAfter = HiddenCopies(after);
-  const std::vector<Paint> a = Paints(before, hiddenBefore), b = Paints(after, hiddenAfter);
+  const std::vector<Paint> a = Paints(before, hiddenBefore ? *hiddenBefore : HiddenCopies(before));
+  const std::vector<Paint> b = Paints(after, hiddenAfter ? *hiddenAfter : HiddenCopies(after));
   const int outW = after[0].src.w, outH = after[0].src.h;
   std::vector<char> inA, inB;
   if (!PairUp(a, b, inA, inB)) return false;

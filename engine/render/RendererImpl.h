@@ -225,6 +225,10 @@ struct SeenSize {
 struct FileSprite {
   std::string path, assetDir, resolved;
   bool svg = false;
+  // The cache key of its raster at the size last drawn: a sprite at rest is looked up at one
+  // size frame after frame, and building the key cost three strings a draw.
+  std::string key;
+  int keyW = 0, keyH = 0;
 };
 
 // What a label looked like last time; laying out again costs a measure per word.
@@ -265,6 +269,9 @@ struct SdlRenderer::Impl : TextMeasurer {
   std::unordered_map<const SpriteData*, FileSprite> fileSprites;
   std::set<std::string> reported;  // problems already logged once
   std::vector<DrawCmd> cmds, sentCmds;  // this frame's steps; the last frame sent to SDL
+  // HiddenCopies of cmds and of sentCmds (each frame's worked out once: it is diffed against the
+  // next frame too); sentHidden is used only while its size is sentCmds'.
+  std::vector<bool> cmdsHidden, sentHidden;
   bool sentStale = true;                // the output may not hold sentCmds (nothing sent yet, caches cleared)
   bool skipUnchanged = true;
   uint64_t nextSerial = 1;
@@ -366,14 +373,17 @@ struct SdlRenderer::Impl : TextMeasurer {
   // rectangles, the rest of the output keeping the frame sent before.
   // `from`: the commands before it were drawn already this frame (RasteriseWanted); `more`: the
   // frame's drawing goes on in another Send.
+  // `hiddenCmds`: HiddenCopies(frameCmds) when the caller has it already.
   void Send(const std::vector<DrawCmd>& frameCmds, const std::vector<SDL_Rect>* only = nullptr, size_t from = 0,
-            bool more = false);
+            bool more = false, const std::vector<bool>* hiddenCmds = nullptr);
   void Copy(const DrawCmd& d, SDL_Texture* stretched, const TurnedCopy* turnedCopy, const SDL_Rect& clip);
 
   // ---- damage (RendererDamage.cpp) ----
 
+  // `hiddenBefore`, `hiddenAfter`: the frames' HiddenCopies when the caller has them already.
   static bool DamageBetween(const std::vector<DrawCmd>& before, const std::vector<DrawCmd>& after,
-                            std::vector<SDL_Rect>& out);
+                            std::vector<SDL_Rect>& out, const std::vector<bool>* hiddenBefore = nullptr,
+                            const std::vector<bool>* hiddenAfter = nullptr);
   static std::vector<SDL_Rect> MergeDamage(std::vector<SDL_Rect> rects, int outW, int outH);
   static SDL_Rect Reach(const DrawCmd& d);
   // A copy drawn at another size than its source rectangle's. Turned and mirrored ones too:

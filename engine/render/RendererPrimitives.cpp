@@ -85,13 +85,15 @@ std::vector<bool> SdlRenderer::Impl::HiddenCopies(const std::vector<DrawCmd>& fr
 // When the frame's commands before `from` are not those drawn ahead (nothing known makes them
 // differ), the whole frame is drawn again.
 void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds, const std::vector<SDL_Rect>* only, size_t from,
-                             bool more) {
+                             bool more, const std::vector<bool>* hiddenCmds) {
   if (frameCmds.empty()) return;
   if (from > 0 && (only || from > frameCmds.size() || from != sentAhead.size() ||
                    !std::equal(sentAhead.begin(), sentAhead.end(), frameCmds.begin())))
     from = 0;
   if (!more) sentAhead.clear();
-  const std::vector<bool> hidden = HiddenCopies(frameCmds);
+  std::vector<bool> worked;
+  if (!hiddenCmds || hiddenCmds->size() != frameCmds.size()) worked = HiddenCopies(frameCmds);
+  const std::vector<bool>& hidden = worked.empty() ? *hiddenCmds : worked;
   if (from == 0) ++sends;  // a frame's second part keeps its first's stretches
   const SDL_Rect whole = frameCmds[0].kind == DrawCmd::Kind::Clear ? frameCmds[0].src : SDL_Rect{0, 0, 0, 0};
   auto touches = [&](const DrawCmd& d) {
