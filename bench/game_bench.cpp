@@ -148,6 +148,8 @@ void BM_FrameInLevelScreen(benchmark::State& state) {
       // How many of the frames sent were drawn only where they changed (the rest whole).
       const long long sent = stats.frames - stats.framesUnchanged - sentBefore;
       state.counters["partial"] = sent > 0 ? double(stats.framesPartial - partialBefore) / double(sent) : 0;
+      state.counters["turned_copies"] = static_cast<double>(stats.turned);
+      state.counters["turned_KB"] = static_cast<double>(stats.turnedBytes) / 1024;
     }
     state.counters["level"] = largest + 1;
   }
