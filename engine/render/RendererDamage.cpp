@@ -14,6 +14,10 @@
 // textures (plain rectangles, a rounded panel's middle) drawn straight are drawn as a
 // filled rectangle instead (Copy): white stretched is white.
 //
+// Copies at a whole number of quarter turns or mirrored (tiles at rest) are turned once into a
+// texture of their own and drawn straight from it (Turned): SDL turns a whole texture at every
+// draw (~41 us for a 102 px tile), cut or not.
+//
 // The diff: a frame's copies, each with the clip it is drawn under, against the last frame's.
 // Copies that pair up in order in both (equal texture pixels, rectangles, angle, colour,
 // blending and clip) leave their pixels as they were; a copy of either frame that does not pair
