@@ -5,7 +5,9 @@
 //                                 board while a tile turns: /0 the step, /1 the step and the draw
 //                                 list handed to the renderer                        target <= 300 us
 //                                 /2 adds the headless software rasteriser's pixel work (on a
-//                                 window that is the GPU's), for information
+//                                 window that is the GPU's), for information; /3 the same with
+//                                 SDL turning the quarter-turned tiles at every draw instead of
+//                                 drawing their copies turned once
 //   BM_MemoryOverAHundredLevels  resident memory at the home screen, in the largest level and
 //                                 after 5 ... 100 levels played through the end screens, every
 //                                 frame drawn as in a window (software): the caches fill over the
@@ -127,6 +129,7 @@ void BM_FrameInLevelScreen(benchmark::State& state) {
     if (!turning && !loader->allPipes.empty()) turning = loader->allPipes.back().Get();
     long frames = 0;
     DrawList list;
+    if (state.range(0) == 3) host.Renderer().SetTurnedCopies(false);
     const SdlRenderer::Stats& stats = host.Renderer().GetStats();
     const long long sentBefore = stats.frames - stats.framesUnchanged, partialBefore = stats.framesPartial;
     for (auto _ : state) {
@@ -135,23 +138,25 @@ void BM_FrameInLevelScreen(benchmark::State& state) {
       if (state.range(0) == 1) {
         CollectDrawList(engine, list);
         benchmark::DoNotOptimize(list);
-      } else if (state.range(0) == 2) {
+      } else if (state.range(0) >= 2) {
         host.RenderFrame();
       }
       ++frames;
     }
     state.counters["cells"] = static_cast<double>(loader->levelData.totalRows * loader->levelData.totalColumns);
-    if (state.range(0) == 2) {
+    if (state.range(0) >= 2) {
       // How many of the frames sent were drawn only where they changed (the rest whole).
       const long long sent = stats.frames - stats.framesUnchanged - sentBefore;
       state.counters["partial"] = sent > 0 ? double(stats.framesPartial - partialBefore) / double(sent) : 0;
+      state.counters["turned_copies"] = static_cast<double>(stats.turned);
+      state.counters["turned_KB"] = static_cast<double>(stats.turnedBytes) / 1024;
     }
     state.counters["level"] = largest + 1;
   }
   PreferenceStore::SetCurrent(nullptr);
   fs::remove_all(data);
 }
-BENCHMARK(BM_FrameInLevelScreen)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_FrameInLevelScreen)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1)->Arg(2)->Arg(3);
 
 // One level as a player plays it: solved by taps, through the level-complete screen and the end
 // popup's next level.

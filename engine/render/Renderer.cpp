@@ -45,11 +45,14 @@ void SdlRenderer::Impl::ReleaseAll() {
   fileSprites.clear();
   for (auto& [k, c] : scaled) SDL_DestroyTexture(c.texture);
   scaled.clear();
+  DropTurned(true);
+  placements.clear();
   if (plate) SDL_DestroyTexture(plate);
   plate = nullptr;
   scaledBytes = stats.scaledBytes = 0;
   damage.clear();
   sentCmds.clear();
+  sentHidden.clear();
   sentStale = true;
   stats.textureBytes = 0;
   stats.textures = 0;
@@ -111,6 +114,13 @@ void SdlRenderer::SetDamageLimiting(bool on) {
   // Stretched copies and direct ones differ in their last bits: the next frame is drawn whole.
   impl_->ReleaseAll();
   impl_->damageLimiting = on;
+}
+
+void SdlRenderer::SetTurnedCopies(bool on) {
+  if (on == impl_->turnCopies) return;
+  impl_->DropTurned(true);
+  impl_->turnCopies = on;
+  impl_->sentStale = true;  // the next frame is drawn whole
 }
 
 const std::vector<SDL_Rect>& SdlRenderer::LastDamage() const { return impl_->damage; }

@@ -63,6 +63,8 @@ class SdlRenderer : public FrameRenderer {
     long long framesPartial = 0;    // frames sent as only the rectangles that changed
     long long framesDrawnAhead = 0;  // frames drawn in part while their new SVG rasters were made
     size_t scaledBytes = 0;         // straight copies stretched to their drawn size, held now
+    size_t turnedBytes = 0;         // copies turned once (quarter turns, mirrors), held now (in textureBytes too)
+    size_t turned = 0;              // how many of those
     size_t textureBytes = 0;       // held by the caches now
     size_t textures = 0;
     size_t fonts = 0;              // open fonts and laid-out labels held, as of the last sweep
@@ -105,6 +107,10 @@ class SdlRenderer : public FrameRenderer {
   // a frame is drawn only inside the rectangles where it differs from the frame on the output,
   // and LastDamage() names them for the present. Off, or on another renderer: whole frames.
   void SetDamageLimiting(bool on);
+  // On by default with damage limiting: a copy at a quarter turn or mirrored is turned once into
+  // a texture of its own and drawn straight from it, the same pixels as SDL's turn at each draw.
+  // Off: SDL turns it every time it is drawn.
+  void SetTurnedCopies(bool on);
   // The output rectangles the last frame sent changed; empty when it sent the whole output.
   const std::vector<SDL_Rect>& LastDamage() const;
   SDL_Renderer* Sdl() const;

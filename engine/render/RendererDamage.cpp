@@ -14,6 +14,10 @@
 // textures (plain rectangles, a rounded panel's middle) drawn straight are drawn as a
 // filled rectangle instead (Copy): white stretched is white.
 //
+// Copies at a whole number of quarter turns or mirrored (tiles at rest) are turned once into a
+// texture of their own and drawn straight from it (Turned): SDL turns a whole texture at every
+// draw (~41 us for a 102 px tile), cut or not.
+//
 // The diff: a frame's copies, each with the clip it is drawn under, against the last frame's.
 // Copies that pair up in order in both (equal texture pixels, rectangles, angle, colour,
 // blending and clip) leave their pixels as they were; a copy of either frame that does not pair
@@ -179,12 +183,13 @@ std::vector<SDL_Rect> SdlRenderer::Impl::MergeDamage(std::vector<SDL_Rect> rects
 // whole output is to be drawn: another size or background, a frame without a clear, copies too
 // many to diff, or damage over most of the output.
 bool SdlRenderer::Impl::DamageBetween(const std::vector<DrawCmd>& before, const std::vector<DrawCmd>& after,
-                                      std::vector<SDL_Rect>& out) {
+                                      std::vector<SDL_Rect>& out, const std::vector<bool>* hiddenBefore,
+                                      const std::vector<bool>* hiddenAfter) {
   out.clear();
   if (before.empty() || after.empty() || before[0].kind != DrawCmd::Kind::Clear || !(before[0] == after[0]))
     return false;
-  const std::vector<bool> hiddenBefore = HiddenCopies(before), hiddenAfter = HiddenCopies(after);
-  const std::vector<Paint> a = Paints(before, hiddenBefore), b = Paints(after, hiddenAfter);
+  const std::vector<Paint> a = Paints(before, hiddenBefore ? *hiddenBefore : HiddenCopies(before));
+  const std::vector<Paint> b = Paints(after, hiddenAfter ? *hiddenAfter : HiddenCopies(after));
   const int outW = after[0].src.w, outH = after[0].src.h;
   std::vector<char> inA, inB;
   if (!PairUp(a, b, inA, inB)) return false;
@@ -296,6 +301,155 @@ void SdlRenderer::Impl::DropStretched() {
     }
   }
   stats.scaledBytes = scaledBytes;
+  DropTurned(false);
+}
+
+// Where SDL's software renderer puts each pixel of a w x h copy drawn dw x dh (w, h: the whole
+// pixels of that) at `angle` with `flip`: a probe whose pixels number themselves, drawn opaque
+// and unblended into a clear target the way the copy is drawn, read back. A quarter turn is a
+// pure rearrangement of pixels in SDL (it turns the source about the float rectangle's centre,
+// then copies the result at the rectangle's whole-pixel corner plus an offset that depends on
+// the sizes and the turn, odd sizes included); the probe finds that rearrangement and offset as
+// SDL makes them instead of working them out again. Not ok when the read back is not a plain
+// rearrangement of the source (then the copy keeps SDL's own turn).
+TurnPlacement SdlRenderer::Impl::PlaceTurn(int w, int h, float dw, float dh, double angle, int flip) {
+  TurnPlacement out;
+  const TurnedKey key{0, 0, 0, w, h, dw, dh, angle, flip};
+  if (auto it = placements.find(key); it != placements.end()) return it->second;
+  constexpr size_t kMaxPlacements = 256;  // sizes and turns seen; each is 7 ints
+  if (placements.size() >= kMaxPlacements) placements.clear();
+  TurnPlacement& kept = placements[key];
+  // Pixel values 1 .. w * h in the 24 colour bits; a copy that large is not turned by hand.
+  if (w <= 0 || h <= 0 || static_cast<long long>(w) * h >= 0xffffff) return kept;
+  const int margin = std::max(w, h) + 4, side = 2 * margin + std::max(w, h);
+  SDL_Texture* probe = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, w, h);
+  SDL_Texture* target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, side, side);
+  std::vector<Uint32> px(static_cast<size_t>(std::max(w * h, side * side)));
+  bool probed = false;
+  if (probe && target) {
+    for (int i = 0; i < w * h; ++i) px[static_cast<size_t>(i)] = static_cast<Uint32>(i + 1);
+    SDL_SetTextureBlendMode(probe, SDL_BLENDMODE_NONE);
+    if (SDL_UpdateTexture(probe, nullptr, px.data(), w * 4) == 0 && SDL_SetRenderTarget(sdl, target) == 0) {
+      SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+      SDL_RenderClear(sdl);
+      const SDL_FRect at{static_cast<float>(margin), static_cast<float>(margin), dw, dh};
+      probed = SDL_RenderCopyExF(sdl, probe, nullptr, &at, angle, nullptr, static_cast<SDL_RendererFlip>(flip)) == 0 &&
+              SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), side * 4) == 0;
+      SDL_SetRenderTarget(sdl, nullptr);
+    }
+  }
+  if (probe) SDL_DestroyTexture(probe);
+  if (target) SDL_DestroyTexture(target);
+  if (!probed) return kept;
+  auto source = [&](int x, int y) { return static_cast<int>(px[static_cast<size_t>(y) * side + x] & 0xffffff) - 1; };
+  int bx0 = side, by0 = side, bx1 = -1, by1 = -1;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      if (source(x, y) >= 0) bx0 = std::min(bx0, x), by0 = std::min(by0, y), bx1 = std::max(bx1, x), by1 = std::max(by1, y);
+  const int tw = bx1 - bx0 + 1, th = by1 - by0 + 1;
+  if (bx1 < 0 || static_cast<long long>(tw) * th != static_cast<long long>(w) * h) return kept;
+  auto at = [&](int x, int y) { return source(bx0 + x, by0 + y); };
+  const int s00 = at(0, 0);
+  const int s10 = tw > 1 ? at(1, 0) : s00, s01 = th > 1 ? at(0, 1) : s00;
+  if (s00 < 0 || s10 < 0 || s01 < 0) return kept;
+  out.x0 = s00 % w;
+  out.y0 = s00 / w;
+  out.xx = s10 % w - out.x0;
+  out.yx = s10 / w - out.y0;
+  out.xy = s01 % w - out.x0;
+  out.yy = s01 / w - out.y0;
+  // Every pixel of the box must be its source pixel under that map: each source pixel once.
+  for (int y = 0; y < th; ++y)
+    for (int x = 0; x < tw; ++x) {
+      const int sx = out.x0 + out.xx * x + out.xy * y, sy = out.y0 + out.yx * x + out.yy * y;
+      if (sx < 0 || sy < 0 || sx >= w || sy >= h || at(x, y) != sy * w + sx) return kept;
+    }
+  out.at = {bx0 - margin, by0 - margin, tw, th};
+  out.ok = true;
+  return kept = out;
+}
+
+// The copy turned once, when it is drawn at a quarter turn or mirrored, kept for this send;
+// made now if there is none and `make`. Its pixels are those SDL turns at each draw: the
+// stretch, or the copy's part of its texture in a format with alpha (SDL turns only 32-bit
+// surfaces with alpha: others go through a scratch one first), rearranged as the probe found;
+// drawn straight with the copy's tint and blending, as SDL draws its own turn. Null: SDL turns
+// it (a scaled copy without a stretch, or an unblended tinted one, which SDL tints before it
+// turns).
+const TurnedCopy* SdlRenderer::Impl::Turned(const DrawCmd& d, SDL_Texture* stretchedCopy, bool make) {
+  if (NeedsStretch(d) && !stretchedCopy) return nullptr;
+  if (!d.blend && (d.r & d.g & d.b & d.a) != 255) return nullptr;
+  const TurnedKey key{d.serial, d.src.x, d.src.y, d.src.w, d.src.h, d.dst.w, d.dst.h, d.angle, d.flip};
+  if (auto it = turned.find(key); it != turned.end()) {
+    it->second.usedAt = sends;
+    return it->second.texture ? &it->second : nullptr;
+  }
+  if (!make) return nullptr;
+  float scaleX = 1, scaleY = 1;
+  SDL_RenderGetScale(sdl, &scaleX, &scaleY);
+  SDL_Texture* source = stretchedCopy ? stretchedCopy : d.texture;
+  const SDL_Rect part = stretchedCopy ? SDL_Rect{0, 0, static_cast<int>(d.dst.w), static_cast<int>(d.dst.h)} : d.src;
+  TurnedCopy& c = turned[key];  // kept empty when it cannot be made: not tried again each frame
+  c.usedAt = sends;
+  if (scaleX != 1 || scaleY != 1) return nullptr;
+  const TurnPlacement place = PlaceTurn(part.w, part.h, d.dst.w, d.dst.h, d.angle, d.flip);
+  if (!place.ok) return nullptr;
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  if (SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr) != 0 || SDL_BITSPERPIXEL(format) != 32 ||
+      SDL_PIXELLAYOUT(format) != SDL_PACKEDLAYOUT_8888 || !SDL_ISPIXELFORMAT_ALPHA(format))
+    format = SDL_PIXELFORMAT_ARGB8888;
+  // The source's pixels, read through a target of that format (copied unblended, untinted).
+  std::vector<Uint32> from(static_cast<size_t>(part.w) * part.h), to(from.size());
+  SDL_Texture* scratch = SDL_CreateTexture(sdl, format, SDL_TEXTUREACCESS_TARGET, part.w, part.h);
+  bool read = false;
+  if (scratch && SDL_SetRenderTarget(sdl, scratch) == 0) {
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    read = SDL_RenderCopy(sdl, source, &part, nullptr) == 0 &&
+           SDL_RenderReadPixels(sdl, nullptr, format, from.data(), part.w * 4) == 0;
+    SDL_SetRenderTarget(sdl, nullptr);
+  }
+  if (scratch) SDL_DestroyTexture(scratch);
+  if (!read) return nullptr;
+  for (int y = 0; y < place.at.h; ++y)
+    for (int x = 0; x < place.at.w; ++x) {
+      const int sx = place.x0 + place.xx * x + place.xy * y, sy = place.y0 + place.yx * x + place.yy * y;
+      to[static_cast<size_t>(y) * place.at.w + x] = from[static_cast<size_t>(sy) * part.w + sx];
+    }
+  SDL_Texture* t = SDL_CreateTexture(sdl, format, SDL_TEXTUREACCESS_STATIC, place.at.w, place.at.h);
+  if (!t || SDL_UpdateTexture(t, nullptr, to.data(), place.at.w * 4) != 0) {
+    if (t) SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  c.texture = t;
+  c.at = place.at;
+  c.bytes = to.size() * 4;
+  turnedBytes += c.bytes;
+  stats.textureBytes += c.bytes;
+  stats.turnedBytes = turnedBytes;
+  stats.turned++;
+  return &c;
+}
+
+// Turned copies the send just made did not keep go (all of them: `all`).
+void SdlRenderer::Impl::DropTurned(bool all) {
+  for (auto it = turned.begin(); it != turned.end();) {
+    if (all || it->second.usedAt < sends) {
+      turnedBytes -= it->second.bytes;
+      stats.textureBytes -= it->second.bytes;
+      releasedSinceTrim += it->second.bytes;
+      if (it->second.texture) {
+        SDL_DestroyTexture(it->second.texture);
+        stats.turned--;
+      }
+      it = turned.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  stats.turnedBytes = turnedBytes;
 }
 
 }  // namespace ws

@@ -164,16 +164,20 @@ void SdlRenderer::Impl::Render(bool screenCanvases) {
   if (repaint || cmds != sentCmds) {
     // On the software renderer only what changed is drawn (RendererDamage.cpp); a repaint, a
     // first frame, another size or most of the output changing: all of it.
-    const bool partial = !repaint && damageLimiting && DamageBetween(sentCmds, cmds, damage);
+    cmdsHidden = HiddenCopies(cmds);
+    const bool knownBefore = sentHidden.size() == sentCmds.size();
+    const bool partial = !repaint && damageLimiting &&
+                         DamageBetween(sentCmds, cmds, damage, knownBefore ? &sentHidden : nullptr, &cmdsHidden);
     if (!partial) damage.clear();
     if (partial && damage.empty()) {
       stats.framesUnchanged++;  // only copies hidden under others changed: the output shows this frame
     } else {
-      Send(cmds, partial ? &damage : nullptr, drawnAhead);
+      Send(cmds, partial ? &damage : nullptr, drawnAhead, false, &cmdsHidden);
       if (partial) stats.framesPartial++;
       drawn = true;
     }
     std::swap(cmds, sentCmds);
+    std::swap(cmdsHidden, sentHidden);
     sentStale = false;
   } else {
     stats.framesUnchanged++;  // the output already shows this frame: nothing sent, nothing to present

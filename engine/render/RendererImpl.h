@@ -161,6 +161,46 @@ struct ScaledCopy {
   long long usedAt = 0;  // the send that last drew or kept it
 };
 
+// A copy drawn at a quarter turn or mirrored (angle a whole multiple of 90 degrees), turned once
+// into a texture of its own and then drawn straight (RendererDamage.cpp), keyed by what decides
+// its pixels and where they land: the source's pixels and part, the drawn size (SDL turns about
+// the float rectangle's centre) and the turn.
+struct TurnedKey {
+  uint64_t serial = 0;
+  int sx = 0, sy = 0, sw = 0, sh = 0;
+  float w = 0, h = 0;
+  double angle = 0;
+  int flip = 0;
+  bool operator==(const TurnedKey&) const = default;
+};
+
+struct TurnedKeyHash {
+  size_t operator()(const TurnedKey& k) const {
+    size_t h = std::hash<uint64_t>()(k.serial);
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.flip}) h = h * 1000003u ^ std::hash<int>()(v);
+    h = h * 1000003u ^ std::hash<float>()(k.w);
+    h = h * 1000003u ^ std::hash<float>()(k.h);
+    return h * 1000003u ^ std::hash<double>()(k.angle);
+  }
+};
+
+struct TurnedCopy {
+  SDL_Texture* texture = nullptr;  // null: SDL's own turn is drawn (the placement could not be had)
+  SDL_Rect at{0, 0, 0, 0};         // where it lands, from the copy's whole-pixel corner
+  size_t bytes = 0;
+  long long usedAt = 0;            // the send that last drew or kept it
+};
+
+// Where SDL's software renderer puts the pixels of a w x h copy drawn at a quarter turn or
+// mirrored: turned pixel (x, y) is source pixel (x0 + xx * x + xy * y, y0 + yx * x + yy * y), and
+// the turned box lies at `at` from the drawn rectangle's whole-pixel corner. Found once per size
+// and turn by drawing a probe (RendererDamage.cpp).
+struct TurnPlacement {
+  bool ok = false;
+  SDL_Rect at{0, 0, 0, 0};
+  int x0 = 0, xx = 0, xy = 0, y0 = 0, yx = 0, yy = 0;
+};
+
 struct CachedSurface {
   SDL_Surface* surface = nullptr;
   long long lastUsed = 0;
@@ -185,6 +225,10 @@ struct SeenSize {
 struct FileSprite {
   std::string path, assetDir, resolved;
   bool svg = false;
+  // The cache key of its raster at the size last drawn: a sprite at rest is looked up at one
+  // size frame after frame, and building the key cost three strings a draw.
+  std::string key;
+  int keyW = 0, keyH = 0;
 };
 
 // What a label looked like last time; laying out again costs a measure per word.
@@ -225,6 +269,9 @@ struct SdlRenderer::Impl : TextMeasurer {
   std::unordered_map<const SpriteData*, FileSprite> fileSprites;
   std::set<std::string> reported;  // problems already logged once
   std::vector<DrawCmd> cmds, sentCmds;  // this frame's steps; the last frame sent to SDL
+  // HiddenCopies of cmds and of sentCmds (each frame's worked out once: it is diffed against the
+  // next frame too); sentHidden is used only while its size is sentCmds'.
+  std::vector<bool> cmdsHidden, sentHidden;
   bool sentStale = true;                // the output may not hold sentCmds (nothing sent yet, caches cleared)
   bool skipUnchanged = true;
   uint64_t nextSerial = 1;
@@ -249,6 +296,12 @@ struct SdlRenderer::Impl : TextMeasurer {
   std::vector<SDL_Rect> damage;  // what the last frame sent changed; empty: the whole output
   std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled;
   size_t scaledBytes = 0;
+  std::unordered_map<TurnedKey, TurnedCopy, TurnedKeyHash> turned;
+  size_t turnedBytes = 0;
+  bool turnCopies = true;
+  // Placements by size and turn (the key's serial and source corner unused): a board's tiles
+  // share a handful.
+  std::unordered_map<TurnedKey, TurnPlacement, TurnedKeyHash> placements;
   long long sends = 0;
   SDL_Texture* plate = nullptr;  // opaque white, for scaled copies of white textures
 
@@ -320,14 +373,17 @@ struct SdlRenderer::Impl : TextMeasurer {
   // rectangles, the rest of the output keeping the frame sent before.
   // `from`: the commands before it were drawn already this frame (RasteriseWanted); `more`: the
   // frame's drawing goes on in another Send.
+  // `hiddenCmds`: HiddenCopies(frameCmds) when the caller has it already.
   void Send(const std::vector<DrawCmd>& frameCmds, const std::vector<SDL_Rect>* only = nullptr, size_t from = 0,
-            bool more = false);
-  void Copy(const DrawCmd& d, SDL_Texture* stretched, const SDL_Rect& clip);
+            bool more = false, const std::vector<bool>* hiddenCmds = nullptr);
+  void Copy(const DrawCmd& d, SDL_Texture* stretched, const TurnedCopy* turnedCopy, const SDL_Rect& clip);
 
   // ---- damage (RendererDamage.cpp) ----
 
+  // `hiddenBefore`, `hiddenAfter`: the frames' HiddenCopies when the caller has them already.
   static bool DamageBetween(const std::vector<DrawCmd>& before, const std::vector<DrawCmd>& after,
-                            std::vector<SDL_Rect>& out);
+                            std::vector<SDL_Rect>& out, const std::vector<bool>* hiddenBefore = nullptr,
+                            const std::vector<bool>* hiddenAfter = nullptr);
   static std::vector<SDL_Rect> MergeDamage(std::vector<SDL_Rect> rects, int outW, int outH);
   static SDL_Rect Reach(const DrawCmd& d);
   // A copy drawn at another size than its source rectangle's. Turned and mirrored ones too:
@@ -351,6 +407,13 @@ struct SdlRenderer::Impl : TextMeasurer {
            r.x >= clip.x && r.y >= clip.y && r.x + r.w <= clip.x + clip.w && r.y + r.h <= clip.y + clip.h;
   }
   SDL_Texture* Stretched(const DrawCmd& d, int outW, int outH, bool make);
+  // A copy SDL would turn at each draw by a whole number of quarter turns (mirrors included).
+  static bool QuarterTurned(const DrawCmd& d) {
+    return (d.angle != 0 || d.flip != 0) && std::fmod(d.angle, 90.0) == 0;
+  }
+  const TurnedCopy* Turned(const DrawCmd& d, SDL_Texture* stretchedCopy, bool make);
+  TurnPlacement PlaceTurn(int w, int h, float dw, float dh, double angle, int flip);
+  void DropTurned(bool all);
   SDL_Texture* Plate();
   void DropStretched();
   void Quad(const CachedTexture& tex, SDL_Rect src, Rect local, const Affine& T, Color c, bool flipX = false,

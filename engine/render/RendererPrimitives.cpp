@@ -85,13 +85,15 @@ std::vector<bool> SdlRenderer::Impl::HiddenCopies(const std::vector<DrawCmd>& fr
 // When the frame's commands before `from` are not those drawn ahead (nothing known makes them
 // differ), the whole frame is drawn again.
 void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds, const std::vector<SDL_Rect>* only, size_t from,
-                             bool more) {
+                             bool more, const std::vector<bool>* hiddenCmds) {
   if (frameCmds.empty()) return;
   if (from > 0 && (only || from > frameCmds.size() || from != sentAhead.size() ||
                    !std::equal(sentAhead.begin(), sentAhead.end(), frameCmds.begin())))
     from = 0;
   if (!more) sentAhead.clear();
-  const std::vector<bool> hidden = HiddenCopies(frameCmds);
+  std::vector<bool> worked;
+  if (!hiddenCmds || hiddenCmds->size() != frameCmds.size()) worked = HiddenCopies(frameCmds);
+  const std::vector<bool>& hidden = worked.empty() ? *hiddenCmds : worked;
   if (from == 0) ++sends;  // a frame's second part keeps its first's stretches
   const SDL_Rect whole = frameCmds[0].kind == DrawCmd::Kind::Clear ? frameCmds[0].src : SDL_Rect{0, 0, 0, 0};
   auto touches = [&](const DrawCmd& d) {
@@ -106,16 +108,20 @@ void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds, const std::v
   // scaled draw of it is the stretch's pixels, without the stretch's texture and second copy
   // (the first frame's full-screen stand-in: ~4.5 ms). A later frame drawn in part makes the
   // stretch when it reaches the copy; one already made is used.
+  // Copies at a quarter turn or mirrored are drawn straight from a copy turned once (Turned),
+  // made likewise when the copy is drawn in this send.
   std::vector<SDL_Texture*> stretched(frameCmds.size(), nullptr);
+  std::vector<const TurnedCopy*> turnedCopies(frameCmds.size(), nullptr);
   if (damageLimiting) {
     SDL_Rect clip = whole;
     for (size_t i = 0; i < frameCmds.size(); ++i) {
       const DrawCmd& d = frameCmds[i];
       if (d.kind == DrawCmd::Kind::Clear) clip = whole;
       else if (d.kind == DrawCmd::Kind::Clip) clip = d.src;
-      if (i < from || d.kind != DrawCmd::Kind::Copy || hidden[i] || !NeedsStretch(d)) continue;
-      if (d.white && d.angle == 0 && d.flip == 0) continue;  // filled, no stretch (Copy)
-      if (!d.transient) stretched[i] = Stretched(d, whole.w, whole.h, only ? touches(d) : !ScalesAsItsStretch(d, clip));
+      if (i < from || d.kind != DrawCmd::Kind::Copy || hidden[i] || d.transient) continue;
+      if (NeedsStretch(d) && !(d.white && d.angle == 0 && d.flip == 0))  // a white one is filled (Copy)
+        stretched[i] = Stretched(d, whole.w, whole.h, only ? touches(d) : !ScalesAsItsStretch(d, clip));
+      if (turnCopies && QuarterTurned(d)) turnedCopies[i] = Turned(d, stretched[i], only ? touches(d) : true);
     }
   }
   auto pass = [&](const SDL_Rect* region) {
@@ -160,7 +166,7 @@ void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds, const std::v
             const SDL_Rect reach = Reach(d);
             if (!SDL_HasIntersection(&reach, &clip)) break;
           }
-          Copy(d, stretched[i], clip);
+          Copy(d, stretched[i], turnedCopies[i], clip);
           break;
       }
     }
@@ -174,9 +180,21 @@ void SdlRenderer::Impl::Send(const std::vector<DrawCmd>& frameCmds, const std::v
   if (damageLimiting && !more) DropStretched();
 }
 
-// One copy: from its stretch when it has one, a white one as a filled rectangle (cut to its
-// clip: white is white wherever it is cut), else as recorded.
-void SdlRenderer::Impl::Copy(const DrawCmd& d, SDL_Texture* stretchedCopy, const SDL_Rect& clip) {
+// One copy: turned already when it has a turned copy, from its stretch when it has one, a white
+// one as a filled rectangle (cut to its clip: white is white wherever it is cut), else as
+// recorded.
+void SdlRenderer::Impl::Copy(const DrawCmd& d, SDL_Texture* stretchedCopy, const TurnedCopy* turnedCopy,
+                             const SDL_Rect& clip) {
+  if (turnedCopy) {
+    // Where SDL puts its own turn: from the drawn rectangle's corner cut to whole pixels.
+    const SDL_Rect at{static_cast<int>(d.dst.x) + turnedCopy->at.x, static_cast<int>(d.dst.y) + turnedCopy->at.y,
+                      turnedCopy->at.w, turnedCopy->at.h};
+    SDL_SetTextureColorMod(turnedCopy->texture, d.r, d.g, d.b);
+    SDL_SetTextureAlphaMod(turnedCopy->texture, d.a);
+    SDL_SetTextureBlendMode(turnedCopy->texture, d.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(sdl, turnedCopy->texture, nullptr, &at);
+    return;
+  }
   SDL_Texture* t = d.texture;
   const SDL_Rect* src = &d.src;
   SDL_FRect dst = d.dst;

@@ -112,16 +112,16 @@ SdlRenderer::Impl::SpriteRaster SdlRenderer::Impl::RasterFor(const SpriteData& s
   SpriteRaster r;
   r.w = animating ? SizeClass(pxW) : Bucket(pxW);
   r.h = animating ? SizeClass(pxH) : Bucket(pxH);
-  std::string size = std::to_string(r.w) + "x" + std::to_string(r.h);
+  auto sized = [&r] { return std::to_string(r.w) + "x" + std::to_string(r.h); };
   switch (s.kind) {
-    case SpriteData::Kind::SolidRect: r.key = "solid:" + size; break;
+    case SpriteData::Kind::SolidRect: r.key = "solid:" + sized(); break;
     case SpriteData::Kind::RoundedRect: {
       float scale = std::min(r.w / std::max(1.0f, s.pixelSize.x), r.h / std::max(1.0f, s.pixelSize.y));
       r.radius = Round(s.cornerRadius * scale);
-      r.key = "rr:" + size + "r" + std::to_string(static_cast<int>(r.radius));
+      r.key = "rr:" + sized() + "r" + std::to_string(static_cast<int>(r.radius));
       break;
     }
-    case SpriteData::Kind::Circle: r.key = "circle:" + size; break;
+    case SpriteData::Kind::Circle: r.key = "circle:" + sized(); break;
     case SpriteData::Kind::Pixels:  // one texture at the natural size, scaled when drawn
       r.w = std::max(1, static_cast<int>(s.pixelSize.x));
       r.h = std::max(1, static_cast<int>(s.pixelSize.y));
@@ -135,10 +135,16 @@ SdlRenderer::Impl::SpriteRaster SdlRenderer::Impl::RasterFor(const SpriteData& s
         f.assetDir = Sprites::AssetDir();
         f.resolved = AssetPath(s.path);
         f.svg = EndsWith(f.resolved, ".svg");
+        f.key.clear();
       }
       r.path = f.resolved;
       r.svg = f.svg;
-      r.key = r.svg ? "svg:" + r.path + "@" + size : "img:" + r.path;  // bitmaps load once and scale
+      if (f.key.empty() || (r.svg && (f.keyW != r.w || f.keyH != r.h))) {
+        f.key = r.svg ? "svg:" + r.path + "@" + sized() : "img:" + r.path;  // bitmaps load once and scale
+        f.keyW = r.w;
+        f.keyH = r.h;
+      }
+      r.key = f.key;
       break;
     }
   }

@@ -760,6 +760,91 @@ TEST_F(renderPixels, DrawingOnlyWhatChangedGivesTheWholeRedrawsPixels) {
   EXPECT_GE(r.GetStats().framesPartial - partialBefore, 20) << "most of these frames change a small part";
 }
 
+// Copies at quarter turns and mirrored, drawn from copies turned once, against SDL turning them
+// at each draw: every turn and mirror, odd and even and oblong sizes, at their own size and
+// stretched (a fractional drawn size turns about a fractional centre), at fractional places,
+// with and without alpha and tint, blended and not, over a backdrop that shows any blending
+// difference; whole frames and frames drawn in part by a square sliding across them.
+TEST_F(renderPixels, CopiesTurnedOnceHaveThePixelsOfSdlsTurn) {
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, static_cast<uint8_t>(seed >> 24); };
+  auto pixels = [&](int w, int h, bool alpha) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = (i % 4 == 3 && !alpha) ? 255 : next();
+    return Sprites::FromPixels(w, h, std::move(rgba));
+  };
+  SceneObject* back = MakeCanvas(0, true);
+  MakeImage(back, {540, 960}, Color::White())->sprite = pixels(135, 240, false);  // stretched 4x: gradients
+  SceneObject* canvas = MakeCanvas(1);
+  struct Turn {
+    float degrees;
+    Vec2 scale;
+  };
+  const Turn turns[] = {{90, {1, 1}},  {-90, {1, 1}}, {180, {1, 1}}, {270, {1, 1}},
+                        {0, {-1, 1}},  {0, {1, -1}},  {90, {1, -1}}, {-90, {1, -1}}};
+  struct Size {
+    int w, h;      // the texture
+    float dw, dh;  // drawn
+  };
+  const Size sizes[] = {{37, 37, 37, 37}, {38, 38, 38, 38}, {37, 24, 37, 24}, {24, 37, 24, 37},
+                        {37, 37, 37.6f, 37.6f}, {30, 30, 41.3f, 40.7f}, {31, 22, 44, 29.5f}};
+  const Color tints[] = {Color::White(), Color{0.8f, 0.45f, 0.9f, 1}, Color{1, 1, 1, 0.6f}};
+  int cell = 0, expectTurned = 0;
+  for (const Size& size : sizes)
+    for (const Turn& turn : turns)
+      for (bool alpha : {false, true}) {
+          const Color tint = tints[cell % 3];  // each turn meets each tint over the sizes
+          const int col = cell % 10, row = cell / 10;
+          const Vec2 at{-243.0f + 54 * col + 0.25f * (cell % 4), 452.0f - 56 * row + 0.5f * (cell % 3)};
+          Image* img = MakeImage(canvas, {size.dw, size.dh}, tint, at);
+          img->sprite = pixels(size.w, size.h, alpha);
+          img->Object().SetLocalRotation(turn.degrees);
+          img->Object().SetLocalScale(Vec3{turn.scale.x, turn.scale.y, 1});
+          // SDL tints an unblended copy before it turns it: that one keeps SDL's own turn.
+          const bool straight = std::fmod(turn.degrees, 180.0f) == 0;
+          const bool unblended = !alpha && straight && tint.a == 1;
+          if (!(unblended && (tint.r < 1 || tint.g < 1 || tint.b < 1))) expectTurned++;
+          ++cell;
+        }
+  ASSERT_LE(cell, 10 * 16);
+  Image* slider = MakeImage(canvas, {23, 23}, Color{0.2f, 0.9f, 0.4f, 0.7f}, {-270, 0});
+
+  SdlRenderer& r = host.Renderer();
+  auto capture = [&] {
+    Sprite shot = r.CaptureFrame();
+    return shot && shot->pixels ? *shot->pixels : std::vector<uint8_t>{};
+  };
+  auto same = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) -> ::testing::AssertionResult {
+    if (a.empty() || a.size() != b.size()) return ::testing::AssertionFailure() << "no picture";
+    size_t differ = 0, first = a.size();
+    for (size_t k = 0; k < a.size(); k += 4)
+      if (std::memcmp(&a[k], &b[k], 4) != 0) differ++, first = std::min(first, k);
+    if (differ == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differ << " pixels differ, the first at x " << (first / 4) % 540 << ", y "
+                                         << (first / 4) / 540;
+  };
+  host.RenderFrame();
+  EXPECT_EQ(r.GetStats().turned, static_cast<size_t>(expectTurned));
+  const long long partialBefore = r.GetStats().framesPartial;
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    slider->Object().SetRectAnchored({0.5f, 0.5f}, {23, 23}, {-250.0f + 47.3f * i, 430.0f - 83.1f * i});
+    host.Step();
+    r.Render();  // in part, turned copies cut by the damage
+    const std::vector<uint8_t> partial = capture();
+    r.SetTurnedCopies(false);
+    engine.RequestRedraw();
+    r.Render();  // whole, SDL turning every copy
+    const std::vector<uint8_t> bySdl = capture();
+    r.SetTurnedCopies(true);
+    r.Render();  // whole, turned copies
+    const std::vector<uint8_t> whole = capture();
+    EXPECT_TRUE(same(partial, bySdl)) << "in part";
+    EXPECT_TRUE(same(whole, bySdl)) << "whole";
+  }
+  EXPECT_GE(r.GetStats().framesPartial - partialBefore, 10);
+}
+
 // A dialog opening over a screen with pictures not rasterised yet: the screen under the first of
 // them is drawn while they are made, the rest after. The frame must be the one drawn whole,
 // including a picture cut by a clip that was already in force where the first part ended.
