@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/Content.h"
+#include "content/UiParts.h"
 #include "core/GridController.h"
 #include "engine/Engine.h"
 #include "engine/ui/Graphics.h"
@@ -51,13 +52,7 @@ void BuildBoardPreview(Engine& e) {
   camera->orthographicSize = 4.8f;
   camera->backgroundColor = palette::kSkyTop;
 
-  SceneObject* backdrop = e.CreateObject("Backdrop");
-  auto* backCanvas = backdrop->AddComponent<Canvas>();
-  backCanvas->behindWorld = true;
-  SceneObject* sky = backdrop->AddChild("Sky");
-  sky->SetRectStretched();
-  sky->AddComponent<Image>()->sprite = Sprites::FromFile("art/background.svg");
-  sky->GetComponent<Image>()->raycastTarget = false;
+  AddSkyBackdrop(e);
 
   float planeHeight = kPlaneWidth * kPreviewRows / kPreviewColumns;
   SceneObject* plane = e.CreateObject("BoardPlane");

@@ -109,16 +109,10 @@ SceneObject* AddBarTrack(SceneObject* panel) {
 
 // The camera and the sky behind the loading panel: a window wider than the portrait screen
 // shows it in its side bars as well (the panel's own sky covers only the portrait screen).
-void AddCameraAndBackdrop(Engine& e) {
+void AddCameraAndBackdrop(Engine& e, Sprite sky = nullptr) {
   SceneObject* cam = e.CreateObject("Main Camera");
   cam->AddComponent<Camera>()->backgroundColor = palette::kSkyTop;
-  SceneObject* backdrop = e.CreateObject("Backdrop");
-  backdrop->AddComponent<Canvas>()->behindWorld = true;
-  SceneObject* sky = backdrop->AddChild("Sky");
-  sky->SetRectStretched();
-  auto* skyImage = sky->AddComponent<Image>();
-  skyImage->sprite = Sprites::FromFile("art/background.svg");
-  skyImage->raycastTarget = false;
+  AddSkyBackdrop(e, sky);
 }
 
 // The loading panel: sky, the game's drop and name, the animated "Loading" and a filling bar.
@@ -153,18 +147,9 @@ void BuildLoadingPanel(SceneObject* panel) {
 // its text (four font opens and five text runs, ~2 ms), which the first scene adds a frame
 // later in the same places.
 void BuildSplashScene(Engine& e) {
-  SceneObject* cam = e.CreateObject("Main Camera");
-  cam->AddComponent<Camera>()->backgroundColor = palette::kSkyTop;
   SplashPictures& p = Prepared();
   const Sprite sky = PreparedOr(p.sky, kSkyW, kSkyH, "art/background.svg");
-  // The same sky behind, for the side bars of a window wider than the portrait screen.
-  SceneObject* backdrop = e.CreateObject("Backdrop");
-  backdrop->AddComponent<Canvas>()->behindWorld = true;
-  SceneObject* behind = backdrop->AddChild("Sky");
-  behind->SetRectStretched();
-  auto* behindImage = behind->AddComponent<Image>();
-  behindImage->sprite = sky;
-  behindImage->raycastTarget = false;
+  AddCameraAndBackdrop(e, sky);  // the same sky behind, for the side bars
   SceneObject* panel = e.CreateObject("PanelLoading");
   AddLoadingArt(panel, sky, PreparedOr(p.drop, kDropPx, kDropPx, "art/icon.svg"));
   AddBarTrack(panel);

@@ -17,6 +17,7 @@
 #include "core/LevelManager.h"
 #include "core/PlayAids.h"
 #include "economy/ShopManager.h"
+#include "content/UiParts.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
@@ -53,13 +54,7 @@ void BuildPlay(Engine& e) {
   // The board (at most 5 units and its rim across) stays whole on the narrowest phones too.
   cam->AddComponent<CameraScale>()->minVisibleWidth = BoardLayout::kMaxWidth + 2 * BoardLayout::kRim + 0.12f;
 
-  SceneObject* backdrop = e.CreateObject("Backdrop");
-  backdrop->AddComponent<Canvas>()->behindWorld = true;
-  SceneObject* sky = backdrop->AddChild("Sky");
-  sky->SetRectStretched();
-  auto* skyImage = sky->AddComponent<Image>();
-  skyImage->sprite = Sprites::FromFile("art/background.svg");
-  skyImage->raycastTarget = false;
+  SceneObject* sky = &AddSkyBackdrop(e)->Object();
   // The first scene made the shop managers; a run that starts here (tests, previews of the
   // play scene) gets its own, so the board and the sky are dressed either way.
   CreateShopManagers(e);

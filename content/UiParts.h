@@ -15,6 +15,20 @@
 
 namespace ws {
 
+// The sky behind the world and every screen (a canvas drawn behind the world): a window wider
+// than the portrait screen shows it in its side bars too. `sky` is the picture to show, the art
+// file when none is given. Returns the sky's image.
+inline Image* AddSkyBackdrop(Engine& e, Sprite sky = nullptr) {
+  SceneObject* backdrop = e.CreateObject("Backdrop");
+  backdrop->AddComponent<Canvas>()->behindWorld = true;
+  SceneObject* object = backdrop->AddChild("Sky");
+  object->SetRectStretched();
+  auto* image = object->AddComponent<Image>();
+  image->sprite = sky ? sky : Sprites::FromFile("art/background.svg");
+  image->raycastTarget = false;
+  return image;
+}
+
 // A label child anchored at `anchor` of its parent, `size` logical pixels, at `at`.
 inline Label* AddLabel(SceneObject* parent, const char* name, Vec2 anchor, Vec2 size, Vec2 at, float fontSize,
                        Color color = palette::kFoam, const std::string& text = "") {
