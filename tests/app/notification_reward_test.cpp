@@ -4,19 +4,17 @@
 // (the welcome popup opens as without one); a text refused at the door stops the start with
 // exit code 2 before anything is kept.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fcntl.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/NotificationBridge.h"
 #include "platform/PreferenceStore.h"
+#include "support/ChildProcess.h"
 #include "support/TestServices.h"
 
 namespace ws {
@@ -34,22 +32,7 @@ class NotificationRewardRun : public ::testing::Test {
     std::vector<std::string> args = {WELLSPRING_GAME_BINARY, "--headless", "--frames", "240", "--seed", "3",
                                      "--data-dir", (dir / "data").string(), "--log", (dir / log).string()};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string errFile = (dir / "stderr.txt").string();
-    pid_t child = fork();
-    if (child == 0) {
-      int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int null = open("/dev/null", O_WRONLY);
-      if (err >= 0) dup2(err, 2);
-      if (null >= 0) dup2(null, 1);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunChildProcess(std::move(args), (dir / "stderr.txt").string());
   }
   std::string Text(const std::string& name) const {
     std::ifstream in(dir / name);

@@ -3,18 +3,16 @@
 // first frame, so nothing may read or write the store before it is installed. A read before it
 // would find no store and use one in memory, and whatever was written there would be gone.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fcntl.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/PreferenceStore.h"
+#include "support/ChildProcess.h"
 #include "support/TestServices.h"
 
 namespace ws {
@@ -34,22 +32,7 @@ class WindowStart : public ::testing::Test {
   int Start(const std::string& log) {
     std::vector<std::string> args = {WELLSPRING_GAME_BINARY, "--seed", "3", "--data-dir", (dir / "data").string(),
                                      "--replay", (dir / "quit.replay").string(), "--log", (dir / log).string()};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-      int null = open("/dev/null", O_WRONLY);
-      if (null >= 0) {
-        dup2(null, 1);
-        dup2(null, 2);
-      }
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunChildProcess(std::move(args));
   }
 
   std::string Text(const std::string& name) const {
