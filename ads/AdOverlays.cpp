@@ -86,6 +86,16 @@ float Luminance(Color c) {
   return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
 }
 
+// A real advert opens its advertiser's page when tapped; the sandbox has none, so a tap says so
+// on the advert (in `label`) and in the log instead of doing nothing.
+void AnswerTaps(Button* button, Label* label, const std::string& what) {
+  Ref<Label> said(label);
+  button->AddListener([said, what] {
+    HLog::D("ADS SANDBOX", what + " tapped: a real advert would open its page");
+    if (said) said->SetText("Sandbox advert: no page to open");
+  });
+}
+
 }  // namespace
 
 void AdOverlays::SetAutoplay(bool on) { Services::Current().Slot<AutoplaySlot>().on = on; }
@@ -236,12 +246,7 @@ void AdOverlays::ShowBanner(const std::string& network, BannerSpot spot) {
   AddLabel(strip, "Header", Header(network), 17, kMuted, {0, 0.5f}, {230, 24}, {250, 18}, TextAlign::Left, true);
   Label* title = AddLabel(strip, "Title", "Lantern Post — letters by lamplight", 20, kInkDark, {0, 0.5f}, {300, 28},
                           {234, -14}, TextAlign::Left, true);
-  // As the native card: a tap says there is no page to open rather than doing nothing.
-  Ref<Label> said(title);
-  strip->AddComponent<Button>()->AddListener([said, network] {
-    HLog::D("ADS SANDBOX", network + " banner tapped: a real advert would open its page");
-    if (said) said->SetText("Sandbox advert: no page to open");
-  });
+  AnswerTaps(strip->AddComponent<Button>(), title, network + " banner");
   SceneObject* cta = strip->AddChild("Action");
   cta->SetRectAnchored({1, 0.5f}, {104, 44}, {-64, 0});
   AddImage(cta, Sprites::Rounded({104, 44}, 22), kAction)->raycastTarget = false;
@@ -294,13 +299,7 @@ void AdOverlays::ShowNative(const NativeCard& card) {
   auto* action = cta->AddComponent<Button>();
   Label* actionText = AddLabel(cta, "Text", card.callToAction, 22, palette::kFoam, {0.5f, 0.5f}, {440, 48}, {0, 0},
                                TextAlign::Center, true);
-  // A real advert opens its advertiser's page here; the sandbox has none, so the tap says so on
-  // the card and in the log instead of doing nothing.
-  Ref<Label> said(actionText);
-  action->AddListener([said, network = card.network, title = card.title] {
-    HLog::D("ADS SANDBOX", network + " native advert \"" + title + "\" tapped: a real advert would open its page");
-    if (said) said->SetText("Sandbox advert: no page to open");
-  });
+  AnswerTaps(action, actionText, card.network + " native advert \"" + card.title + "\"");
   native_ = Ref<SceneObject>(root);
   Engine::Current().MarkDirty();
 }
