@@ -47,8 +47,6 @@ void SdlRenderer::Impl::ReleaseAll() {
   scaled.clear();
   DropTurned(true);
   placements.clear();
-  if (plate) SDL_DestroyTexture(plate);
-  plate = nullptr;
   scaledBytes = stats.scaledBytes = 0;
   damage.clear();
   sentCmds.clear();

@@ -271,23 +271,6 @@ SDL_Texture* SdlRenderer::Impl::Stretched(const DrawCmd& d, int outW, int outH, 
   return t;
 }
 
-// Opaque white, kPlateSize square, for copies of white textures (copied in tiles of it).
-SDL_Texture* SdlRenderer::Impl::Plate() {
-  if (plate) return plate;
-  SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kPlateSize, kPlateSize);
-  if (!t || SDL_SetRenderTarget(sdl, t) != 0) {
-    if (t) SDL_DestroyTexture(t);
-    return nullptr;
-  }
-  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(sdl, 255, 255, 255, 255);
-  SDL_RenderClear(sdl);
-  SDL_SetRenderTarget(sdl, nullptr);
-  plate = t;
-  scaledBytes += static_cast<size_t>(kPlateSize) * kPlateSize * 4;
-  return plate;
-}
-
 // Stretches the frame just sent did not keep go.
 void SdlRenderer::Impl::DropStretched() {
   for (auto it = scaled.begin(); it != scaled.end();) {

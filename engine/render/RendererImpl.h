@@ -39,7 +39,6 @@ constexpr size_t kTextureBudget = 48u << 20;  // bytes
 constexpr size_t kMaxTextures = 768;
 constexpr size_t kMaxFonts = 24;              // an open face with its glyph cache: ~50-200 KB
 constexpr size_t kMaxLayouts = 256;
-constexpr int kPlateSize = 256;               // the white plate's side: 256 KB
 constexpr size_t kTrimAfterBytes = 4u << 20;  // released rasters after which the heap is trimmed,
 constexpr long long kTrimEvery = 60;           // at most once in this many frames (~1 ms a time)
 constexpr size_t kMaxFileSprites = 1024;    // paths of file sprites worked out, ~200 bytes each
@@ -303,7 +302,6 @@ struct SdlRenderer::Impl : TextMeasurer {
   // share a handful.
   std::unordered_map<TurnedKey, TurnPlacement, TurnedKeyHash> placements;
   long long sends = 0;
-  SDL_Texture* plate = nullptr;  // opaque white, for scaled copies of white textures
 
   Impl(Engine& e, SDL_Renderer* r);
   ~Impl() override;
@@ -414,7 +412,6 @@ struct SdlRenderer::Impl : TextMeasurer {
   const TurnedCopy* Turned(const DrawCmd& d, SDL_Texture* stretchedCopy, bool make);
   TurnPlacement PlaceTurn(int w, int h, float dw, float dh, double angle, int flip);
   void DropTurned(bool all);
-  SDL_Texture* Plate();
   void DropStretched();
   void Quad(const CachedTexture& tex, SDL_Rect src, Rect local, const Affine& T, Color c, bool flipX = false,
             bool flipY = false);
